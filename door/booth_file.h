@@ -1,0 +1,46 @@
+#pragma once
+// The booth file (.VTE): one booth's title, options, counters, question and choices.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "term/text_file.h"
+
+namespace ballotix {
+
+constexpr int kMaxChoices = 40;
+
+struct ChoiceEntry {
+    int32_t Votes = 0;
+    std::string Text;  // up to 30
+    bool operator==(const ChoiceEntry&) const = default;
+};
+
+struct BoothRecord {
+    std::string BoothName;       // 20
+    std::string Creator;         // 35
+    std::string CreatedOn;       // 8
+    std::string AddChoiceText;   // 8
+    std::string ChangeVoteText;  // 8
+    int32_t TotalVotes = 0;
+    int32_t MinAccess = 0;
+    std::string Question;  // 70
+    int32_t ChoiceCount = 0;
+    std::array<ChoiceEntry, kMaxChoices + 1> Choices{};  // 1..ChoiceCount
+    bool MayAddChoice = false;
+    bool MayChangeVote = false;
+    bool operator==(const BoothRecord&) const = default;
+};
+
+struct DoorConfig;
+
+// dataPath + BoothFileName of booth n + ".VTE", cut to 80 characters.
+std::string BoothFilePath(const DoorConfig& config, int booth);
+
+// Reads an opened booth file from its start; replaces the whole record.
+void LoadBooth(TextInFile& file, BoothRecord& booth);
+// Writes the record as booth file text (the caller commits it).
+void SaveBooth(TextOutFile& file, const BoothRecord& booth);
+
+}  // namespace ballotix

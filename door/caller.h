@@ -1,0 +1,37 @@
+#pragma once
+// The door's switches and the caller record.
+#include <cstdint>
+#include <string>
+
+namespace ballotix {
+
+struct SessionOptions {
+    std::string configFile = "BALLOTIX.CFG";  // up to 255
+    std::string menuName = "BXMENU";          // up to 66
+    std::string dropPath;                     // up to 66
+    std::string altDropFile = "LASTUS00.DAT";  // up to 80
+    int32_t presetLevel = 0;
+    bool useInt14 = false;
+    bool logEnabled = true;
+    bool mandatoryAtStart = false;
+    bool forceVote = false;
+    bool testMode = false;
+    bool quietStart = false;
+    bool hideList = false;
+    bool createOnly = false;
+    bool deleteOnly = false;
+    bool editOnly = false;
+    bool resultsNeedVote = false;
+};
+
+struct CallerInfo {
+    std::string name;  // up to 255
+    int32_t accessLevel = 0;
+    int16_t timeLimit = 0;
+    bool ansi = true;
+    uint16_t channel = 1;
+    int32_t connectSpeed = 0;
+    bool local = false;
+};
+
+}  // namespace ballotix

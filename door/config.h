@@ -1,0 +1,60 @@
+#pragma once
+// The configuration file (default BALLOTIX.CFG) with its booth list, and the level file
+// BLOXLEV.INF.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ballotix {
+
+constexpr int kMaxBooths = 100;
+
+struct BoothEntry {
+    std::string fileName;     // up to 9: up to 8 characters, "!" in front when mandatory
+    std::string description;  // up to 60
+};
+
+struct DoorConfig {
+    uint8_t bbsType = 0;  // 1..6
+    uint8_t comPort = 1;
+    int32_t sysopLevel = 0;
+    std::string dataPath;  // up to 66, ends in "\" unless empty
+    std::string logFile;   // up to 66, empty = BALLOTIX.LOG
+    std::string bbsName;   // up to 80
+    std::string sysopName; // up to 35
+    int32_t reserved = 0;
+    int16_t boothCount = 0;
+    std::array<BoothEntry, kMaxBooths + 1> booths{};  // 1..boothCount
+    bool mandatoryListed = false;
+    bool operator==(const DoorConfig&) const = default;
+};
+
+// The six required levels, in the order of the level file.
+struct CommandLevels {
+    int32_t vote = 0, list = 0, results = 0, edit = 0, create = 0, remove = 0;
+};
+
+struct DoorContext;
+
+// Reads ctx.options.configFile into ctx.config. Invalid BBS type or too many booths end the
+// door through AbortSession (exit code 2); a read failure through a RunError.
+void LoadConfig(DoorContext& ctx);
+// Rewrites ctx.options.configFile from ctx.config, atomically.
+void SaveConfig(DoorContext& ctx);
+// The same two on their own, for the setup utility and tests: they raise RunError, and
+// LoadConfigFile reports what the door aborts on through its result.
+enum class ConfigProblem { kNone, kInvalidBbsType, kTooManyBooths };
+ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config);
+void SaveConfigFile(std::string_view dosName, const DoorConfig& config);
+
+std::string BoothFileName(const BoothEntry& entry);
+
+// Reads dataPath + "BLOXLEV.INF" into ctx.levels; a missing file or an invalid level ends the
+// door through AbortSession.
+void LoadLevels(DoorContext& ctx);
+int32_t ParseLevel(std::string_view text);
+// As ParseLevel, but tells whether the text has a defined value within -32768..32767.
+bool ParseLevelChecked(std::string_view text, int32_t& value);
+
+}  // namespace ballotix

@@ -1,0 +1,55 @@
+#pragma once
+// Everything one run of the door holds: passed by reference to every operation, so tests can
+// run many whole sessions in one process.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "door/booth_file.h"
+#include "door/caller.h"
+#include "door/config.h"
+#include "door/voter_file.h"
+#include "term/terminal.h"
+
+namespace ballotix {
+
+// What the local status bar shows.
+struct StatusInfo {
+    std::string name;       // 45
+    std::string levelText;  // 45
+    int32_t speed = 0;
+    uint16_t channel = 1;
+    bool inChat = false;
+};
+
+struct DoorContext {
+    DoorContext() = default;
+    DoorContext(const DoorContext&) = delete;
+    DoorContext& operator=(const DoorContext&) = delete;
+
+    SessionOptions options;
+    DoorConfig config;
+    CommandLevels levels;
+    CallerInfo caller;
+    BoothRecord booth;   // the current booth
+    VoterList voters;    // its voters
+    CallerVote callerVote;
+    Terminal term;
+    StatusInfo status;
+
+    bool ExpertMode = false;
+    bool EditorMode = false;
+    int16_t minutesLeft = 0;   // as the watchdog computed it last
+    bool portOpen = false;     // start-up opened the port
+    bool infoScreenShown = false;
+
+    // The exit procedure, run by RunDoorToExit at every end with the run-time error number
+    // (0 when the program ends without one). Start-up installs FatalErrorReport.
+    std::function<void(int runErrorNumber)> exitProcedure;
+};
+
+// Sets up the terminal layer on the clock and the door's defaults.
+void InitDoorContext(DoorContext& ctx, Clock& clock);
+
+}  // namespace ballotix

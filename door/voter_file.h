@@ -1,0 +1,44 @@
+#pragma once
+// The voter file (.DAT): who voted on a booth and for which choice.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "term/text_file.h"
+
+namespace ballotix {
+
+constexpr int kMaxVoters = 1000;
+
+struct VoterEntry {
+    std::string VoterName;  // up to 36
+    int16_t ChoiceNumber = 0;
+    bool operator==(const VoterEntry&) const = default;
+};
+
+struct VoterList {
+    std::array<VoterEntry, kMaxVoters + 1> entries{};  // 1..count
+    int count = 0;  // entries read by LoadVoterFile
+};
+
+struct CallerVote {
+    bool HasVoted = false;
+    int16_t CurrentChoice = 0;
+    int16_t VoterIndex = 0;
+};
+
+struct DoorConfig;
+std::string VoterFilePath(const DoorConfig& config, int booth);
+
+// Reads all entries of an opened voter file and finds the caller (name cut to 36, compared
+// upper-cased, last occurrence wins). Returns false when the file holds more than
+// kMaxVoters entries (the list then holds the first kMaxVoters).
+bool LoadVoterFile(TextInFile& file, const std::string& callerName, VoterList& voters,
+                   CallerVote& vote);
+// Writes the voter file text for totalVotes entries: with `changed` the caller's entry at
+// VoterIndex takes CurrentChoice, otherwise the caller is appended as entry totalVotes.
+// totalVotes must not exceed kMaxVoters.
+void SaveVoterFile(TextOutFile& file, bool changed, const std::string& callerName,
+                   int32_t totalVotes, VoterList& voters, const CallerVote& vote);
+
+}  // namespace ballotix

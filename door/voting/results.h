@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+namespace ballotix {
+struct DoorContext;
+
+struct ResultStyle {
+    bool showChart = false;
+    bool showGraph = false;
+};
+
+void ResultsCommand(DoorContext& ctx);
+void ShowResults(DoorContext& ctx, int16_t booth, bool all);
+void AskResultStyle(DoorContext& ctx, ResultStyle& style);
+void ShowStatistics(DoorContext& ctx);
+void AnsiGotoXY(DoorContext& ctx, int column, int row);
+bool ContinueAtBottom(DoorContext& ctx, bool defaultYes);
+// Rounded to nearest, halves up: votes * 100 / total, and 40 columns for 100 %.
+int32_t ResultPercent(int32_t votes, int32_t total);
+int32_t BarLength(int32_t votes, int32_t total);
+
+}  // namespace ballotix

@@ -1,0 +1,75 @@
+#pragma once
+// The port driver table: one set of port operations with the driver behind it chosen at
+// start-up. Ports are addressed by port index (0-based COM number). Every entry starts as a
+// stub that only records error 8905 (no driver installed).
+#include <cstdint>
+#include <functional>
+
+namespace ballotix {
+
+constexpr int kMaxPorts = 20;
+
+// Last-error codes of the driver.
+enum PortErrorCode : uint16_t {
+    kPortOk = 0,
+    kPortNoMemory = 8,
+    kPortNoSlot = 2900,
+    kPortBufferFull = 2921,
+    kPortBufferEmpty = 2922,
+    kPortTimeout = 2923,
+    kPortBadArgument = 8901,
+    kPortNoDriver = 8905,
+    kPortNoUart = 8906,
+    kPortNotSupported = 8911,
+};
+
+// Option bits of a port.
+constexpr uint16_t kPortRestoreOnClose = 0x10;
+constexpr uint16_t kPortDropLinesOnClose = 0x20;
+
+struct PortSavedState {
+    uint32_t words[8] = {};
+};
+
+struct PortDriver {
+    std::function<bool(int port, int rxSize, int txSize)> PortOpen;
+    std::function<void(int port)> PortClose;
+    std::function<void(int port, bool dtr, bool rts)> PortSetModemLines;
+    std::function<bool(int port, bool& dtr, bool& rts)> PortGetModemLines;
+    std::function<uint8_t(int port)> PortGetChar;
+    std::function<void(int port, uint8_t byte)> PortPutChar;  // into the transmit ring
+    std::function<bool(int port)> PortCharReady;
+    std::function<bool(int port)> PortTransmitReady;  // room in the transmit ring
+    std::function<bool(int port)> PortCarrier;
+    std::function<void(int port)> PortFlushInput;
+    // Moves what waits in the transmit ring to the line; called before every wait and at close.
+    std::function<void(int port)> PortFlushOutput;
+    // Descriptor to poll() for input while waiting, -1 when there is none.
+    std::function<int(int port)> PortPollFd;
+    std::function<void(int port, uint16_t mask)> PortClearOptions;
+    std::function<void(int port, int fullMark, int resumeMark)> PortEnableSwFlow;
+    std::function<void(int port, int fullMark, int resumeMark, int lines)> PortEnableHwFlow;
+    std::function<void(int port, PortSavedState& state)> PortSaveState;
+    std::function<void(int port, const PortSavedState& state)> PortRestoreState;
+    std::function<void(int port, bool installVector)> PortActivate;
+    std::function<void(int port, bool restoreVector)> PortDeactivate;
+    std::function<void(int port, uint16_t code)> PortError;
+    std::function<void(int port, uint16_t base, uint8_t irq, uint8_t vector)> PortSetResources;
+};
+
+struct SerialPorts {
+    PortDriver driver;
+    uint16_t lastError = kPortOk;
+};
+
+// Every entry a stub that records kPortNoDriver.
+void InstallStubDriver(SerialPorts& ports);
+
+// Common operations above the table, for either driver.
+// Waits up to `ticks` timer ticks (1/18.2 s) for room, flushing the ring meanwhile; on
+// time-out the byte is dropped and the time-out recorded.
+void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks);
+void PortSetDtr(SerialPorts& ports, int port, bool on);  // keeps RTS
+void PortSetRts(SerialPorts& ports, int port, bool on);  // keeps DTR
+
+}  // namespace ballotix

@@ -1,0 +1,26 @@
+#pragma once
+// Turns the bytes a local terminal sends (xterm, the Linux console) into PC keys: plain bytes
+// are keys; escape sequences become extended keys (0 + scan code) as in DESIGN; a lone ESC
+// with nothing after it within kLoneEscMs is the Esc key (27).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ballotix {
+
+constexpr int kLoneEscMs = 40;
+
+struct KeyDecoder {
+    std::string pending;   // an unfinished escape sequence
+    int64_t pendingSinceMs = 0;
+};
+
+// Key words: character in the low byte, scan code in the high byte (0 for plain bytes).
+void DecodeKeyBytes(KeyDecoder& d, std::string_view bytes, int64_t nowMs,
+                    std::vector<uint16_t>& keys);
+// Finishes a pending sequence that has waited kLoneEscMs or more.
+void DecodeKeyTimeout(KeyDecoder& d, int64_t nowMs, std::vector<uint16_t>& keys);
+bool DecoderHasPending(const KeyDecoder& d);
+
+}  // namespace ballotix

@@ -1,0 +1,40 @@
+#pragma once
+// The SysOp's local terminal: raw-mode keyboard decoded into PC keys, and the screen model
+// drawn to it in batches. When there is no usable terminal the door runs headless.
+#include <string>
+#include <termios.h>
+
+#include "term/key_decoder.h"
+#include "term/local_keys.h"
+#include "term/screen_model.h"
+
+namespace ballotix {
+
+struct LocalConsole {
+    int fd = -1;  // /dev/tty on a descriptor of its own; -1 when headless
+    termios saved{};
+    bool rawMode = false;
+    bool utf8 = false;
+    ScreenModel drawn;  // what the terminal shows now
+    bool drawnValid = false;
+    uint64_t drawnChangeCount = 0;
+    int drawnBells = 0;
+    KeyDecoder decoder;
+    std::string outBuffer;
+};
+
+// Opens the controlling terminal unless it is missing or is the caller's line (callerFd, or
+// -1 when there is no such line); puts it in raw mode and arranges that it is restored at
+// every end (normal exit, SIGTERM, SIGHUP, SIGINT, a crash signal). Returns false headless.
+bool OpenLocalConsole(LocalConsole& c, int callerFd);
+void CloseLocalConsole(LocalConsole& c);  // restores cooked mode, cursor and colours
+bool LocalConsoleActive(const LocalConsole& c);
+// Draws what changed since the last call in one write.
+void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount);
+// Reads what the keyboard has sent (non-blocking) and puts the decoded keys in the queue.
+void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs);
+// Cooked mode for a child program (the SysOp shell), raw again afterwards.
+void SuspendLocalConsole(LocalConsole& c);
+void ResumeLocalConsole(LocalConsole& c);
+
+}  // namespace ballotix

@@ -1,0 +1,24 @@
+#pragma once
+// All waiting for the caller: the key-wait loop and the line editors and fixed questions on
+// top of it. Everything typed is echoed through the output channel.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "term/terminal.h"
+
+namespace ballotix {
+
+uint8_t PromptKey(Terminal& t, int16_t channel, std::string_view prompt);
+std::string InputLine(Terminal& t, int16_t channel, std::string_view prompt, int16_t maxLen,
+                      bool showField);
+std::string InputLineAlt(Terminal& t, int16_t channel, std::string_view prompt, int width);
+void DrawInputField(Terminal& t, int16_t channel, int width);
+bool AskYesNo(Terminal& t, std::string_view prompt, bool defaultYes);
+// 0 = no, 1 = yes, 2 = quit; mode 0 default no, 1 default yes, 2 default quit.
+int AskYesNoQuit(Terminal& t, std::string_view prompt, int mode);
+bool AskContinue(Terminal& t, bool defaultYes);
+void PressAnyKey(Terminal& t);
+bool AskAbort(Terminal& t, std::string_view verb, bool ask);
+
+}  // namespace ballotix

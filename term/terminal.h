@@ -1,0 +1,73 @@
+#pragma once
+// The state of the terminal layer of one program run: the channel flags, the hooks the door
+// fills, the local screen and keyboard, the port table and the clock. One per session; the
+// door's context holds it. Not copyable or movable: hooks keep references into it.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "serial/port_driver.h"
+#include "term/ansi_emulator.h"
+#include "term/clock.h"
+#include "term/local_console.h"
+#include "term/local_keys.h"
+#include "term/screen_model.h"
+#include "term/stopwatch.h"
+
+namespace ballotix {
+
+constexpr int kMaxChannels = 20;
+
+struct Terminal {
+    Terminal() = default;
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // Channel flags shared with the door.
+    bool LocalMode = false;
+    bool LocalDisplay = true;
+    bool AnsiEnabled = true;
+    int16_t CurrentChannel = 1;
+
+    // Hooks the door fills; empty ones do nothing.
+    std::function<void(int16_t channel)> KeyWaitHook;   // the session watchdog
+    std::function<void(uint8_t scanCode)> SysOpKeyHandler;
+    std::function<void()> StatusKeyCheck;      // after every SendLine
+    std::function<void()> UpdateStatusClock;   // after PromptKey took a key
+    // Waits until input may be there or maxMs passed. The default polls the local console
+    // and the open ports; the test harness advances its fake clock instead.
+    std::function<void(int maxMs)> WaitForInput;
+
+    // Local screen and keyboard.
+    ScreenModel screen;
+    AnsiEmulator ansi;
+    int bellCount = 0;
+    LocalKeyQueue localKeys;
+    LocalConsole console;  // fd -1: headless
+
+    // Ports: channel c uses port index c - 1; entry true while that port is open.
+    SerialPorts ports;
+    std::array<bool, kMaxChannels + 1> channelOpen{};
+
+    Clock* clock = nullptr;
+    Stopwatch stopwatch;
+
+    // State of the fixed prompts and the display-file writer that must survive calls.
+    bool usingInt14 = false;
+};
+
+// Sets up the emulator hooks, an empty port table with the stub driver, the clock and the
+// default WaitForInput. Does not open the local console.
+void InitTerminal(Terminal& t, Clock& clock);
+
+// Draws the screen model on the local console and pushes pending port output. Called before
+// every key wait, every delay and at program end; never per byte.
+void FlushOutput(Terminal& t);
+// A pause: FlushOutput, then the clock's sleep.
+void Delay(Terminal& t, int ms);
+// The default WaitForInput: poll() on the local console and the open ports' descriptors for
+// at most maxMs, then pumps local keys.
+void PollForInput(Terminal& t, int maxMs);
+
+}  // namespace ballotix

@@ -1,0 +1,86 @@
+#pragma once
+// DOS text files on Linux: names looked up without regard to case, "\" mapped to "/" at the
+// operating-system boundary, CR LF written, CR LF or bare LF read, whole-file rewrites atomic.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ballotix {
+
+// The operating-system path of a DOS name: every "\" becomes "/", and when the exact last
+// component does not exist, an existing entry of the same directory that differs only in
+// case is used instead. Directory components are looked up the same way.
+std::string OsPath(std::string_view dosName);
+
+// True when the name (cut to 127 characters) names an existing ordinary file. Never fails.
+bool FileExists(std::string_view dosName);
+
+// A text file read whole when opened. Reading past the end gives empty texts and 0.
+struct TextInFile {
+    std::string osPath;
+    std::string data;
+    size_t pos = 0;
+};
+
+// Opens and reads the file. Returns the DOS error number on failure (2 not found, 5 access
+// denied, ...), 0 on success. A failure of the read itself after a successful open raises
+// RunError 100.
+int OpenTextIn(TextInFile& file, std::string_view dosName);
+// The same, raising RunError with the DOS error number when the file cannot be opened.
+void OpenTextInOrFail(TextInFile& file, std::string_view dosName);
+
+bool AtEof(const TextInFile& file);
+// One line: its first maxLen characters are kept, the rest of the line and its line end are
+// skipped. At the end of the file it gives empty text.
+std::string ReadTextLine(TextInFile& file, size_t maxLen = 255);
+// Skips n line ends.
+void SkipLines(TextInFile& file, int n);
+// A number: blanks and line ends before it are skipped, the characters up to the next blank
+// or line end are the number (ParseNumberToken), the rest of its line is skipped. At the end
+// of the file it gives 0. A token that is no number or lies outside the range raises
+// RunError 106.
+int32_t ReadNumber(TextInFile& file, int32_t minValue, int32_t maxValue);
+inline int16_t ReadInt16(TextInFile& file) {
+    return static_cast<int16_t>(ReadNumber(file, INT16_MIN, INT16_MAX));
+}
+inline int32_t ReadInt32(TextInFile& file) { return ReadNumber(file, INT32_MIN, INT32_MAX); }
+// One byte; false at the end of the file.
+bool ReadTextChar(TextInFile& file, char& ch);
+
+// A whole-file rewrite, collected in memory and put in place atomically by CommitTextFile.
+struct TextOutFile {
+    std::string dosName;
+    std::string data;
+};
+void WriteText(TextOutFile& file, std::string_view text);
+void WriteTextLine(TextOutFile& file, std::string_view line);  // line + CR LF
+// Writes a temporary file in the same directory, fsyncs it, renames it over the old file
+// (or over a file that differs only in case), fsyncs the directory. Raises RunError with the
+// DOS error number on failure; the old file is then untouched.
+void CommitTextFile(const TextOutFile& file);
+// The same, returning the DOS error number instead of raising (0 on success).
+int TryCommitTextFile(const TextOutFile& file);
+
+// Appends text (one write, O_APPEND) to an existing file, first cutting the file at the
+// first end-of-file character (26) of its last 128 bytes. With createIfMissing the file is
+// created when it does not exist. Returns the DOS error number, 0 on success.
+int AppendToTextFile(std::string_view dosName, std::string_view text, bool createIfMissing);
+
+// Removes a file; returns the DOS error number, 0 on success.
+int EraseFile(std::string_view dosName);
+
+// An exclusive flock on a stable lock file of a directory, held for one read-modify-write of
+// that directory's files and released on destruction. Never held while waiting for a key.
+class DirectoryLock {
+public:
+    // dosDirectory is a data path as the configuration gives it ("" = current directory).
+    explicit DirectoryLock(std::string_view dosDirectory);
+    ~DirectoryLock();
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace ballotix
