@@ -20,15 +20,17 @@ cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
-fuzzer_lib=$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null || true)
-if command -v clang++ >/dev/null && [ -f "$fuzzer_lib" ] || \
-   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+probe=$(mktemp -d)
+if command -v clang++ >/dev/null &&
+   echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+     clang++ -x c++ -fsanitize=fuzzer - -o "$probe/probe" 2>/dev/null; then
   echo "== fuzz targets (short runs)"
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DBALLOTIX_FUZZ=ON -DBALLOTIX_SANITIZE=ON \
     -DBALLOTIX_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j "$jobs"
+  cmake --build build-fuzz -j "$jobs" --target fuzz_targets
   ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -R '^fuzz_'
 else
   echo "== clang's libFuzzer not available: fuzz targets skipped"
 fi
+rm -rf "$probe"
