@@ -15,7 +15,8 @@ std::string OsPath(std::string_view dosName);
 // True when the name (cut to 127 characters) names an existing ordinary file. Never fails.
 bool FileExists(std::string_view dosName);
 
-// A text file read whole when opened. Reading past the end gives empty texts and 0.
+// A text file read whole when opened. Reading past the end gives empty texts and 0. As in DOS,
+// the text ends at the first end-of-file character (26), which DOS editors leave at the end.
 struct TextInFile {
     std::string osPath;
     std::string data;
@@ -74,6 +75,8 @@ int EraseFile(std::string_view dosName);
 class DirectoryLock {
 public:
     // dosDirectory is a data path as the configuration gives it ("" = current directory).
+    // When the lock file cannot be opened (missing or read-only directory) nothing is locked
+    // and the reads and writes that follow report the failure themselves.
     explicit DirectoryLock(std::string_view dosDirectory);
     ~DirectoryLock();
     DirectoryLock(const DirectoryLock&) = delete;

@@ -1,0 +1,406 @@
+#include "term/text_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "term/halt.h"
+#include "term/number_reader.h"
+
+namespace ballotix {
+
+namespace {
+
+constexpr char kEndOfFileChar = 26;
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+// The entry of a directory whose name equals `name` without regard to case; empty when there
+// is none. Among several, the first in byte order, so the choice does not depend on the
+// order in which the file system lists them.
+std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return {};
+    std::string best;
+    while (const dirent* e = readdir(d)) {
+        const std::string_view entry(e->d_name);
+        if (entry == "." || entry == "..") continue;
+        if (SameIgnoringCase(entry, name) && (best.empty() || entry < best)) best = entry;
+    }
+    closedir(d);
+    return best;
+}
+
+std::string DirectoryOf(const std::string& osPath) {
+    const size_t slash = osPath.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return osPath.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& osPath) {
+    struct stat st {};
+    return stat(osPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// DOS tells a missing file (2) from a missing directory on its path (3).
+int DosErrorForName(int err, const std::string& osPath, bool writing) {
+    if (err == ENOENT && !IsDirectory(DirectoryOf(osPath))) return 3;
+    return DosErrorFromErrno(err, writing);
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Writes all of `data`; false with errno set on failure.
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// DOS wildcard match of one name component: "*" any run of characters, "?" any one, letters
+// without regard to case. A pattern ending in ".*" also matches a name without extension.
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+    size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    if (p == pattern.size()) return true;
+    return pattern.substr(p) == ".*" && name.find('.') == std::string_view::npos;
+}
+
+bool IsRegularFile(const std::string& osPath) {
+    struct stat st {};
+    return stat(osPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string OsPath(std::string_view dosName) {
+    std::string path(dosName);
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    std::string out;
+    size_t i = 0;
+    if (!path.empty() && path[0] == '/') {
+        out = "/";
+        i = 1;
+    }
+    // Once a component is missing under every case, nothing below it can exist.
+    bool lookUp = true;
+    while (i < path.size()) {
+        size_t end = path.find('/', i);
+        if (end == std::string::npos) end = path.size();
+        const std::string component = path.substr(i, end - i);
+        if (!component.empty()) {
+            std::string candidate = out + component;
+            struct stat st {};
+            if (lookUp && component != "." && component != ".." &&
+                lstat(candidate.c_str(), &st) != 0) {
+                const std::string match = FindIgnoringCase(out, component);
+                if (match.empty()) {
+                    lookUp = false;
+                } else {
+                    candidate = out + match;
+                }
+            }
+            out = std::move(candidate);
+        }
+        if (end < path.size()) out += '/';
+        i = end + 1;
+    }
+    return out;
+}
+
+bool FileExists(std::string_view dosName) {
+    dosName = dosName.substr(0, 127);
+    if (dosName.empty()) return false;
+    const size_t sep = dosName.find_last_of("\\/");
+    const std::string_view last = sep == std::string_view::npos ? dosName : dosName.substr(sep + 1);
+    if (last.find_first_of("*?") == std::string_view::npos) return IsRegularFile(OsPath(dosName));
+
+    std::string dir = sep == std::string_view::npos ? "." : OsPath(dosName.substr(0, sep + 1));
+    if (dir.empty()) dir = ".";
+    if (dir.back() != '/') dir += '/';
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return false;
+    bool found = false;
+    while (const dirent* e = readdir(d)) {
+        // Dot files are Linux's hidden files (our own temporary files among them), which a
+        // DOS search for ordinary files does not find either.
+        if (e->d_name[0] == '.' && last[0] != '.') continue;
+        if (WildcardMatch(last, e->d_name) && IsRegularFile(dir + e->d_name)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+int OpenTextIn(TextInFile& file, std::string_view dosName) {
+    file = TextInFile{};
+    file.osPath = OsPath(dosName);
+    const int fd = OpenRetrying(file.osPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return DosErrorForName(errno, file.osPath, false);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int err = errno;
+        close(fd);
+        return DosErrorFromErrno(err, false);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        close(fd);
+        return 5;
+    }
+    // Sized to the file plus one byte, so a regular file is read in one call and the next
+    // call sees its end; anything that grows meanwhile is read in doubling blocks.
+    size_t capacity = static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
+    if (capacity < 4096) capacity = 4096;
+    std::string data(capacity, '\0');
+    size_t length = 0;
+    for (;;) {
+        if (length == data.size()) data.resize(data.size() * 2);
+        const ssize_t n = read(fd, data.data() + length, data.size() - length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            RaiseRunError(100);
+        }
+        if (n == 0) break;
+        length += static_cast<size_t>(n);
+    }
+    close(fd);
+    data.resize(length);
+    // A DOS text file ends at its first end-of-file character; editors put one at the end.
+    const size_t eof = data.find(kEndOfFileChar);
+    if (eof != std::string::npos) data.resize(eof);
+    file.data = std::move(data);
+    return 0;
+}
+
+void OpenTextInOrFail(TextInFile& file, std::string_view dosName) {
+    const int err = OpenTextIn(file, dosName);
+    if (err != 0) RaiseRunError(err);
+}
+
+bool AtEof(const TextInFile& file) {
+    return file.pos >= file.data.size();
+}
+
+std::string ReadTextLine(TextInFile& file, size_t maxLen) {
+    if (AtEof(file)) return {};
+    const size_t lf = file.data.find('\n', file.pos);
+    size_t end = lf == std::string::npos ? file.data.size() : lf;
+    const size_t next = lf == std::string::npos ? file.data.size() : lf + 1;
+    if (lf != std::string::npos && end > file.pos && file.data[end - 1] == '\r') --end;
+    const size_t length = end - file.pos;
+    std::string line = file.data.substr(file.pos, length < maxLen ? length : maxLen);
+    file.pos = next;
+    return line;
+}
+
+void SkipLines(TextInFile& file, int n) {
+    for (int i = 0; i < n && !AtEof(file); ++i) {
+        const size_t lf = file.data.find('\n', file.pos);
+        file.pos = lf == std::string::npos ? file.data.size() : lf + 1;
+    }
+}
+
+int32_t ReadNumber(TextInFile& file, int32_t minValue, int32_t maxValue) {
+    const std::string_view separators(" \t\r\n");
+    const size_t start = file.data.find_first_not_of(separators, file.pos);
+    if (start == std::string::npos) {
+        file.pos = file.data.size();
+        return 0;
+    }
+    size_t end = file.data.find_first_of(separators, start);
+    if (end == std::string::npos) end = file.data.size();
+    const auto value = ParseNumberToken(std::string_view(file.data).substr(start, end - start),
+                                        minValue, maxValue);
+    if (!value) RaiseRunError(106);
+    file.pos = end;
+    // The rest of the number's line is a comment as far as the reader is concerned.
+    if (file.pos < file.data.size() && file.data[file.pos] != '\n') {
+        const size_t lf = file.data.find('\n', file.pos);
+        file.pos = lf == std::string::npos ? file.data.size() : lf;
+    }
+    if (file.pos < file.data.size()) ++file.pos;
+    return *value;
+}
+
+bool ReadTextChar(TextInFile& file, char& ch) {
+    if (AtEof(file)) return false;
+    ch = file.data[file.pos++];
+    return true;
+}
+
+void WriteText(TextOutFile& file, std::string_view text) {
+    file.data.append(text);
+}
+
+void WriteTextLine(TextOutFile& file, std::string_view line) {
+    file.data.append(line);
+    file.data.append("\r\n");
+}
+
+int TryCommitTextFile(const TextOutFile& file) {
+    // OsPath already names an existing file that differs only in case, so the rename below
+    // replaces that file instead of leaving two.
+    const std::string target = OsPath(file.dosName);
+    if (target.empty() || target.back() == '/') return 3;
+    const std::string dir = DirectoryOf(target);
+    const size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    mode_t mode;
+    struct stat old {};
+    if (stat(target.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) {
+        mode = old.st_mode & 07777;
+    } else {
+        // umask can only be read by setting it; the programs are single-threaded.
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    std::string temp = (dir == "/" ? std::string("/") : dir + "/") + "." + base + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return DosErrorForName(errno, target, true);
+    temp = name.data();
+
+    const auto fail = [&](int err) {
+        close(fd);
+        unlink(temp.c_str());
+        return DosErrorFromErrno(err, true);
+    };
+    if (!WriteAll(fd, file.data)) return fail(errno);
+    if (fchmod(fd, mode) != 0) return fail(errno);
+    if (fsync(fd) != 0) return fail(errno);
+    if (close(fd) != 0) {
+        const int err = errno;
+        unlink(temp.c_str());
+        return DosErrorFromErrno(err, true);
+    }
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        unlink(temp.c_str());
+        return DosErrorFromErrno(err, true);
+    }
+    // The new file is in place; a directory that cannot be synced (some file systems refuse)
+    // does not undo that, so it is not reported as a failure of the rewrite.
+    const int dirFd = OpenRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return 0;
+}
+
+void CommitTextFile(const TextOutFile& file) {
+    const int err = TryCommitTextFile(file);
+    if (err != 0) RaiseRunError(err);
+}
+
+int AppendToTextFile(std::string_view dosName, std::string_view text, bool createIfMissing) {
+    const std::string path = OsPath(dosName);
+    // Read access too: the tail is searched for an end-of-file character.
+    int flags = O_RDWR | O_APPEND | O_CLOEXEC;
+    if (createIfMissing) flags |= O_CREAT;
+    const int fd = OpenRetrying(path.c_str(), flags, 0666);
+    if (fd < 0) return DosErrorForName(errno, path, true);
+    const auto fail = [&](int err, bool writing) {
+        close(fd);
+        return DosErrorFromErrno(err, writing);
+    };
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return fail(errno, false);
+    const off_t tailStart = st.st_size > 128 ? st.st_size - 128 : 0;
+    char tail[128];
+    ssize_t got;
+    do {
+        got = pread(fd, tail, sizeof tail, tailStart);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return fail(errno, false);
+    const void* eof = std::memchr(tail, kEndOfFileChar, static_cast<size_t>(got));
+    if (eof != nullptr) {
+        const off_t cut = tailStart + (static_cast<const char*>(eof) - tail);
+        if (ftruncate(fd, cut) != 0) return fail(errno, true);
+    }
+    if (!WriteAll(fd, text)) return fail(errno, true);
+    if (close(fd) != 0) return DosErrorFromErrno(errno, true);
+    return 0;
+}
+
+int EraseFile(std::string_view dosName) {
+    const std::string path = OsPath(dosName);
+    if (unlink(path.c_str()) != 0) return DosErrorForName(errno, path, true);
+    return 0;
+}
+
+DirectoryLock::DirectoryLock(std::string_view dosDirectory) {
+    std::string name(dosDirectory);
+    if (!name.empty() && name.back() != '\\' && name.back() != '/') name += '\\';
+    name += "BALLOTIX.LCK";
+    // Without a lock file (missing or read-only directory) the operation goes ahead and its
+    // own reads and writes report the failure the caller expects.
+    fd_ = OpenRetrying(OsPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+DirectoryLock::~DirectoryLock() {
+    if (fd_ >= 0) close(fd_);
+}
+
+}  // namespace ballotix
