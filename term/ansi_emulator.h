@@ -19,17 +19,16 @@ struct AnsiEmulator {
     bool reverse = false;
     int savedX = 0, savedY = 0;  // window-relative; 0 = nothing saved yet
     // Replaceable hooks.
-    std::function<void(uint8_t ch)> controlWriter;               // bytes 0..32
-    std::function<void(const std::string& report)> statusReport;  // ESC [ 6 n answer
+    std::function<void(uint8_t ch)> controlWriter;                   // bytes 0..32
+    std::function<void(const std::string& report)> statusReport;     // ESC [ 6 n answer
     std::function<void(const std::string& quoted)> keyRedefinition;  // ESC [ ... p
-    std::function<void(int hz, int ms)> tone;                    // bell
+    std::function<void(int hz, int ms)> tone;                        // bell
 };
 
 // Installs the default hooks: the control writer renders bell, backspace and tab on the
 // screen, the status report is typed into the local key queue, key redefinition does nothing,
 // the tone increments bellCount (the local console turns that into a terminal bell).
-void InitAnsiEmulator(AnsiEmulator& e, ScreenModel& screen, LocalKeyQueue& keys,
-                      int& bellCount);
+void InitAnsiEmulator(AnsiEmulator& e, ScreenModel& screen, LocalKeyQueue& keys, int& bellCount);
 
 void AnsiPutChar(AnsiEmulator& e, ScreenModel& screen, uint8_t ch);
 

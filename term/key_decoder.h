@@ -12,11 +12,17 @@ namespace ballotix {
 constexpr int kLoneEscMs = 40;
 
 struct KeyDecoder {
-    std::string pending;   // an unfinished escape sequence
+    std::string pending;  // an unfinished escape sequence or UTF-8 character
     int64_t pendingSinceMs = 0;
+    bool overlong = false;  // the pending sequence outgrew any key; dropped at its end
+    // The terminal sends UTF-8: characters are turned into their code page 437 bytes and
+    // characters without one are dropped. Off: bytes above 127 are keys as they come.
+    bool utf8 = false;
 };
 
 // Key words: character in the low byte, scan code in the high byte (0 for plain bytes).
+// Two bytes become the PC's keys rather than themselves: DEL (127), which the Backspace key
+// of a Linux terminal sends, is Backspace (8); NUL is the PC's Ctrl-@ (0 + scan 3).
 void DecodeKeyBytes(KeyDecoder& d, std::string_view bytes, int64_t nowMs,
                     std::vector<uint16_t>& keys);
 // Finishes a pending sequence that has waited kLoneEscMs or more.

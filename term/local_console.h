@@ -1,8 +1,8 @@
 #pragma once
 // The SysOp's local terminal: raw-mode keyboard decoded into PC keys, and the screen model
 // drawn to it in batches. When there is no usable terminal the door runs headless.
-#include <string>
 #include <termios.h>
+#include <string>
 
 #include "term/key_decoder.h"
 #include "term/local_keys.h"
@@ -18,7 +18,7 @@ struct LocalConsole {
     ScreenModel drawn;  // what the terminal shows now
     bool drawnValid = false;
     uint64_t drawnChangeCount = 0;
-    int drawnBells = 0;
+    int drawnBells = -1;  // -1: not drawn yet, bells rung before that are not replayed
     KeyDecoder decoder;
     std::string outBuffer;
 };
@@ -32,9 +32,20 @@ bool LocalConsoleActive(const LocalConsole& c);
 // Draws what changed since the last call in one write.
 void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount);
 // Reads what the keyboard has sent (non-blocking) and puts the decoded keys in the queue.
+// A terminal that has gone away (hung up) leaves the console headless.
 void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs);
 // Cooked mode for a child program (the SysOp shell), raw again afterwards.
 void SuspendLocalConsole(LocalConsole& c);
 void ResumeLocalConsole(LocalConsole& c);
+
+// SIGTERM and SIGHUP only raise flags, so that the program ends through its normal exit
+// procedure (SIGTERM) or treats the signal as carrier loss (SIGHUP) at its next key wait.
+// Installs those two handlers (without SA_RESTART, so a waiting poll() returns) and ignores
+// SIGPIPE. Programs call it at start whether or not a console opens.
+void InstallSignalFlags();
+bool TerminationRequested();
+bool HangupSignalled();
+// Lowers both flags again (for tests that run many sessions in one process).
+void ClearSignalFlags();
 
 }  // namespace ballotix

@@ -10,8 +10,8 @@ namespace ballotix {
 
 struct LocalKeyQueue {
     std::array<uint16_t, 16> ring{};
-    int head = 0;  // next read
-    int tail = 0;  // next write
+    int head = 0;          // next read
+    int tail = 0;          // next write
     int pendingScan = -1;  // scan code still to deliver after a 0 of an extended key
 };
 

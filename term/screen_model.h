@@ -29,7 +29,7 @@ struct ScreenModel {
     uint64_t changeCount = 0;  // bumped on every change, so the renderer can skip idle frames
 };
 
-int ScreenWidth(const ScreenModel& s);  // 40 or 80 by text mode
+int ScreenWidth(const ScreenModel& s);             // 40 or 80 by text mode
 ScreenCell& CellAt(ScreenModel& s, int x, int y);  // absolute, 1-based
 const ScreenCell& CellAt(const ScreenModel& s, int x, int y);
 
@@ -46,13 +46,17 @@ void GotoXY(ScreenModel& s, int x, int y);  // ignored when outside the window
 // and the cursor advances, wrapping and scrolling inside the window.
 void ConsoleWrite(ScreenModel& s, uint8_t ch);
 void ConsoleWriteText(ScreenModel& s, const std::string& text);
-void ClearWindow(ScreenModel& s);          // blanks in the current attribute, cursor 1,1
-void ClearToEndOfLine(ScreenModel& s);     // from the cursor, inside the window
-void InsertLine(ScreenModel& s);           // at the cursor row, window rows below move down
-void DeleteLine(ScreenModel& s);           // at the cursor row, window rows below move up
+void ClearWindow(ScreenModel& s);            // blanks in the current attribute, cursor 1,1
+void ClearToEndOfLine(ScreenModel& s);       // from the cursor, inside the window
+void InsertLine(ScreenModel& s);             // at the cursor row, window rows below move down
+void DeleteLine(ScreenModel& s);             // at the cursor row, window rows below move up
 void SetTextMode(ScreenModel& s, int mode);  // 0..3; clears the screen, full window
+// Blanks columns fromX..toX (window-relative, inclusive, clipped to the window) of window row
+// y in the current attribute; the cursor stays. The partial clears of the emulation use it.
+void ClearWindowSpan(ScreenModel& s, int y, int fromX, int toX);
 
-// The characters of one screen row (absolute), for tests and diagnostics.
+// The characters of one screen row (absolute, the mode's width), trailing blanks removed, for
+// tests and diagnostics.
 std::string RowText(const ScreenModel& s, int y);
 
 }  // namespace ballotix

@@ -1,0 +1,300 @@
+#include "term/key_decoder.h"
+
+#include "term/cp437.h"
+
+namespace ballotix {
+
+namespace {
+
+constexpr uint8_t kEsc = 27;
+// No key sends a longer sequence; a longer one is noise and is dropped whole.
+constexpr size_t kMaxSequence = 32;
+
+// PC scan codes.
+constexpr uint8_t kScanCtrlAt = 3;
+constexpr uint8_t kScanShiftTab = 15;
+constexpr uint8_t kScanF1 = 59;
+constexpr uint8_t kScanHome = 71;
+constexpr uint8_t kScanUp = 72;
+constexpr uint8_t kScanPgUp = 73;
+constexpr uint8_t kScanLeft = 75;
+constexpr uint8_t kScanRight = 77;
+constexpr uint8_t kScanEnd = 79;
+constexpr uint8_t kScanDown = 80;
+constexpr uint8_t kScanPgDn = 81;
+constexpr uint8_t kScanIns = 82;
+constexpr uint8_t kScanDel = 83;
+constexpr uint8_t kScanF11 = 133;
+constexpr uint8_t kScanF12 = 134;
+constexpr uint8_t kScanAlt1 = 120;  // Alt-1 .. Alt-9, Alt-0, Alt-minus, Alt-equals: 120..131
+
+// Alt + letter, A to Z, as the PC keyboard reports them.
+constexpr uint8_t kAltLetter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+uint16_t Extended(uint8_t scan) {
+    return static_cast<uint16_t>(scan << 8);
+}
+
+uint16_t PlainKey(uint8_t b) {
+    if (b == 0) return Extended(kScanCtrlAt);
+    if (b == 127) return 8;
+    return b;
+}
+
+bool IsLetter(uint8_t b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+// 0 when the byte has no Alt key of its own.
+uint8_t AltScan(uint8_t b) {
+    if (IsLetter(b)) return kAltLetter[(b | 0x20) - 'a'];
+    if (b >= '1' && b <= '9') return static_cast<uint8_t>(kScanAlt1 + (b - '1'));
+    if (b == '0') return kScanAlt1 + 9;
+    if (b == '-') return kScanAlt1 + 10;
+    if (b == '=') return kScanAlt1 + 11;
+    return 0;
+}
+
+// Keys named by a letter after ESC [ or ESC O, whatever parameters came before it.
+uint8_t LetterKey(uint8_t last) {
+    switch (last) {
+        case 'A':
+            return kScanUp;
+        case 'B':
+            return kScanDown;
+        case 'C':
+            return kScanRight;
+        case 'D':
+            return kScanLeft;
+        case 'H':
+            return kScanHome;
+        case 'F':
+            return kScanEnd;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            return static_cast<uint8_t>(kScanF1 + (last - 'P'));
+        default:
+            return 0;
+    }
+}
+
+// Keys named by a number before "~" (rxvt's "^", "@" and "$" carry modifiers).
+uint8_t NumberKey(int n) {
+    switch (n) {
+        case 1:
+        case 7:
+            return kScanHome;
+        case 2:
+            return kScanIns;
+        case 3:
+            return kScanDel;
+        case 4:
+        case 8:
+            return kScanEnd;
+        case 5:
+            return kScanPgUp;
+        case 6:
+            return kScanPgDn;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return static_cast<uint8_t>(kScanF1 + (n - 11));
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return static_cast<uint8_t>(kScanF1 + 5 + (n - 17));
+        case 23:
+            return kScanF11;
+        case 24:
+            return kScanF12;
+        default:
+            return 0;
+    }
+}
+
+// The scan code of a complete ESC [ or ESC O sequence (pending holds all but the final
+// byte), 0 when it names no key.
+uint8_t SequenceKey(const std::string& pending, uint8_t last) {
+    const bool csi = pending[1] == '[';
+    const std::string_view params = std::string_view(pending).substr(2);
+    if (!params.empty() &&
+        (params[0] == '<' || params[0] == '=' || params[0] == '>' || params[0] == '?')) {
+        return 0;  // private reports (mouse, device attributes), never keys
+    }
+    if (csi && last == 'Z') return kScanShiftTab;
+    if (csi && (last == '~' || last == '^' || last == '@' || last == '$')) {
+        int n = 0;
+        size_t i = 0;
+        for (; i < params.size() && params[i] >= '0' && params[i] <= '9' && n < 1000; ++i) {
+            n = n * 10 + (params[i] - '0');
+        }
+        return i == 0 ? 0 : NumberKey(n);
+    }
+    return LetterKey(last);
+}
+
+// A character of the terminal's UTF-8, complete: its code page 437 byte or -1.
+int Utf8CharToCp437(const std::string& bytes) {
+    const auto lead = static_cast<uint8_t>(bytes[0]);
+    char32_t cp = 0;
+    char32_t least = 0;
+    if (bytes.size() == 2) {
+        cp = lead & 0x1F;
+        least = 0x80;
+    } else if (bytes.size() == 3) {
+        cp = lead & 0x0F;
+        least = 0x800;
+    } else {
+        cp = lead & 0x07;
+        least = 0x10000;
+    }
+    for (size_t i = 1; i < bytes.size(); ++i) cp = (cp << 6) | (bytes[i] & 0x3F);
+    if (cp < least) return -1;  // an overlong form is not a character
+    return UnicodeToCp437(cp);
+}
+
+size_t Utf8Length(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+void Clear(KeyDecoder& d) {
+    d.pending.clear();
+    d.overlong = false;
+}
+
+void Begin(KeyDecoder& d, uint8_t b, int64_t nowMs) {
+    d.pending.assign(1, static_cast<char>(b));
+    d.pendingSinceMs = nowMs;
+    d.overlong = false;
+}
+
+void FeedByte(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& keys);
+
+void FeedIdle(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& keys) {
+    if (b == kEsc) {
+        Begin(d, b, nowMs);
+    } else if (d.utf8 && b >= 0x80) {
+        if (Utf8Length(b) != 0) Begin(d, b, nowMs);  // a stray continuation byte is dropped
+    } else {
+        keys.push_back(PlainKey(b));
+    }
+}
+
+void FeedUtf8(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& keys) {
+    if (b < 0x80 || b > 0xBF) {
+        // The character broke off; what came is dropped and the new byte stands on its own.
+        Clear(d);
+        FeedByte(d, b, nowMs, keys);
+        return;
+    }
+    d.pending += static_cast<char>(b);
+    if (d.pending.size() < Utf8Length(static_cast<uint8_t>(d.pending[0]))) return;
+    const int ch = Utf8CharToCp437(d.pending);
+    Clear(d);
+    if (ch >= 0) keys.push_back(static_cast<uint16_t>(ch));
+}
+
+void FeedAfterEsc(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& keys) {
+    if (b == '[' || b == 'O') {
+        d.pending += static_cast<char>(b);
+        return;
+    }
+    if (b == kEsc) {
+        keys.push_back(kEsc);  // Esc pressed twice: the first is a key of its own
+        Begin(d, b, nowMs);
+        return;
+    }
+    Clear(d);
+    if (const uint8_t scan = AltScan(b)) {
+        keys.push_back(Extended(scan));
+    } else if (b < 32 || b == 127) {
+        keys.push_back(kEsc);  // Esc followed quickly by Enter, Tab, Backspace ...
+        FeedByte(d, b, nowMs, keys);
+    }
+    // Alt with any other byte is no PC key: dropped.
+}
+
+void FeedSequence(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& keys) {
+    const bool csi = d.pending[1] == '[';
+    // The Linux console's F1..F5: ESC [ [ A .. ESC [ [ E.
+    if (csi && d.pending.size() == 2 && b == '[') {
+        d.pending += static_cast<char>(b);
+        return;
+    }
+    if (csi && d.pending.size() == 3 && d.pending[2] == '[') {
+        Clear(d);
+        if (b >= 'A' && b <= 'E') {
+            keys.push_back(Extended(static_cast<uint8_t>(kScanF1 + (b - 'A'))));
+        } else if (b < 32 || b >= 127) {
+            FeedByte(d, b, nowMs, keys);
+        }
+        return;
+    }
+    if (b < 32 || b >= 127) {
+        // No sequence contains these: it broke off. Drop it; the byte counts as typed.
+        Clear(d);
+        FeedByte(d, b, nowMs, keys);
+        return;
+    }
+    const bool isFinal = b >= 0x40 || (csi && b == '$');
+    if (!isFinal) {
+        if (d.pending.size() < kMaxSequence) {
+            d.pending += static_cast<char>(b);
+        } else {
+            d.overlong = true;
+        }
+        return;
+    }
+    const uint8_t scan = d.overlong ? 0 : SequenceKey(d.pending, b);
+    Clear(d);
+    if (scan != 0) keys.push_back(Extended(scan));
+}
+
+void FeedByte(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& keys) {
+    if (d.pending.empty()) {
+        FeedIdle(d, b, nowMs, keys);
+    } else if (static_cast<uint8_t>(d.pending[0]) != kEsc) {
+        FeedUtf8(d, b, nowMs, keys);
+    } else if (d.pending.size() == 1) {
+        FeedAfterEsc(d, b, nowMs, keys);
+    } else {
+        FeedSequence(d, b, nowMs, keys);
+    }
+}
+
+}  // namespace
+
+void DecodeKeyBytes(KeyDecoder& d, std::string_view bytes, int64_t nowMs,
+                    std::vector<uint16_t>& keys) {
+    // What waited too long was finished before these bytes came: ESC then, much later, "x" is
+    // Esc and x, not Alt-X.
+    DecodeKeyTimeout(d, nowMs, keys);
+    for (char c : bytes) FeedByte(d, static_cast<uint8_t>(c), nowMs, keys);
+}
+
+void DecodeKeyTimeout(KeyDecoder& d, int64_t nowMs, std::vector<uint16_t>& keys) {
+    if (d.pending.empty() || nowMs - d.pendingSinceMs < kLoneEscMs) return;
+    if (d.pending == "\x1b") {
+        keys.push_back(kEsc);
+    } else if (d.pending == "\x1bO") {
+        keys.push_back(Extended(AltScan('O')));  // ESC O alone is Alt-O, not a sequence start
+    }
+    // Anything else unfinished is dropped.
+    Clear(d);
+}
+
+bool DecoderHasPending(const KeyDecoder& d) {
+    return !d.pending.empty();
+}
+
+}  // namespace ballotix

@@ -1,0 +1,382 @@
+#include "term/local_console.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "term/cp437.h"
+
+namespace ballotix {
+
+namespace {
+
+// Colours reset, cursor shown, cursor on a fresh line below the 25 rows of the door.
+constexpr char kResetText[] = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+constexpr int kMaxBellsPerFrame = 3;
+constexpr int kMaxBridge = 4;  // unchanged cells redrawn rather than moved over
+constexpr size_t kReadChunk = 512;
+
+// What a signal handler needs to put the terminal back. A handler cannot reach the program's
+// state, so this one copy lives here; it is written only while no console is registered and
+// read with async-signal-safe calls only.
+struct RestoreState {
+    volatile sig_atomic_t active = 0;
+    int fd = -1;
+    termios saved{};
+};
+RestoreState gRestore;
+volatile sig_atomic_t gTerminationRequested = 0;
+volatile sig_atomic_t gHangupSignalled = 0;
+
+void RestoreTerminalNow() {
+    if (!gRestore.active) return;
+    gRestore.active = 0;
+    ssize_t ignored = write(gRestore.fd, kResetText, sizeof kResetText - 1);
+    (void)ignored;
+    tcsetattr(gRestore.fd, TCSANOW, &gRestore.saved);
+}
+
+void RestoreAndReraise(int sig) {
+    RestoreTerminalNow();
+    // SA_RESETHAND put the default action back; the signal takes its usual effect now.
+    raise(sig);
+}
+
+void RestoreAtExit() {
+    RestoreTerminalNow();
+}
+
+void OnTerminate(int) {
+    gTerminationRequested = 1;
+}
+void OnHangup(int) {
+    gHangupSignalled = 1;
+}
+
+void Install(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, nullptr);
+}
+
+bool HasDefaultAction(int sig) {
+    struct sigaction old {};
+    return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL &&
+           !(old.sa_flags & SA_SIGINFO);
+}
+
+void InstallRestoreHandlers() {
+    static bool atExitRegistered = false;
+    if (!atExitRegistered) {
+        atExitRegistered = true;
+        std::atexit(RestoreAtExit);
+    }
+    for (int sig : {SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
+        Install(sig, RestoreAndReraise, SA_RESETHAND);
+    }
+    // A program that did not ask for the orderly end still gets its terminal back.
+    for (int sig : {SIGTERM, SIGHUP}) {
+        if (HasDefaultAction(sig)) Install(sig, RestoreAndReraise, SA_RESETHAND);
+    }
+}
+
+// The terminal device behind a descriptor: /dev/tty itself is only an alias of the
+// controlling terminal, so ask the kernel which one it stands for.
+bool TerminalDevice(int fd, dev_t& dev) {
+    if (!isatty(fd)) return false;
+#ifdef TIOCGDEV
+    unsigned int real = 0;
+    if (ioctl(fd, TIOCGDEV, &real) == 0) {
+        dev = static_cast<dev_t>(real);
+        return true;
+    }
+#endif
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return false;
+    dev = st.st_rdev;
+    return true;
+}
+
+bool SameDevice(int consoleFd, int callerFd) {
+    dev_t a = 0, b = 0;
+    if (TerminalDevice(consoleFd, a) && TerminalDevice(callerFd, b)) return a == b;
+    struct stat sa {
+    }, sb{};
+    if (fstat(consoleFd, &sa) != 0 || fstat(callerFd, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Asked of the environment's locale without switching the program's own, so that character
+// handling elsewhere keeps working on plain bytes.
+bool LocaleIsUtf8() {
+    locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (loc == static_cast<locale_t>(0)) return false;
+    const char* codeset = nl_langinfo_l(CODESET, loc);
+    const bool utf8 = codeset != nullptr &&
+                      (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+    freelocale(loc);
+    return utf8;
+}
+
+termios RawMode(termios t) {
+    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    // Reads return at once with what is there.
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    return t;
+}
+
+// Writes all of text; false when the terminal is gone.
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, 100);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The console's terminal went away: nothing more can be drawn or restored.
+void DropConsole(LocalConsole& c) {
+    if (gRestore.fd == c.fd) gRestore.active = 0;
+    close(c.fd);
+    c.fd = -1;
+    c.rawMode = false;
+    c.drawnValid = false;
+}
+
+// ANSI colour numbers of the PC colours 0..7.
+constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void AppendSgr(std::string& out, uint8_t attr) {
+    const int fg = kPcToAnsi[attr & 7];
+    const int bg = kPcToAnsi[(attr >> 4) & 7];
+    out += "\x1b[0;";
+    out += std::to_string(((attr & 0x08) ? 90 : 30) + fg);
+    out += ';';
+    out += std::to_string(40 + bg);
+    if (attr & 0x80) out += ";5";
+    out += 'm';
+}
+
+void AppendMove(std::string& out, int x, int y) {
+    out += "\x1b[";
+    out += std::to_string(y);
+    out += ';';
+    out += std::to_string(x);
+    out += 'H';
+}
+
+// Without UTF-8 the bytes go as they are, except those a terminal would act on: control
+// bytes and the C1 range, shown as their nearest plain letters.
+void AppendRawGlyph(std::string& out, uint8_t ch) {
+    static constexpr char kC1Letters[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPf";
+    if (ch == 0) {
+        out += ' ';
+    } else if (ch < 32 || ch == 127) {
+        out += '?';
+    } else if (ch >= 0x80 && ch <= 0x9F) {
+        out += kC1Letters[ch - 0x80];
+    } else {
+        out += static_cast<char>(ch);
+    }
+}
+
+}  // namespace
+
+bool OpenLocalConsole(LocalConsole& c, int callerFd) {
+    if (c.fd >= 0) return true;
+    const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    termios saved{};
+    if (!isatty(fd) || (callerFd >= 0 && SameDevice(fd, callerFd)) || tcgetattr(fd, &saved) != 0) {
+        close(fd);
+        return false;
+    }
+    const termios raw = RawMode(saved);
+    if (tcsetattr(fd, TCSANOW, &raw) != 0) {
+        close(fd);
+        return false;
+    }
+    c.fd = fd;
+    c.saved = saved;
+    c.rawMode = true;
+    c.utf8 = LocaleIsUtf8();
+    c.drawnValid = false;
+    c.drawnBells = -1;
+    c.decoder = KeyDecoder{};
+    c.decoder.utf8 = c.utf8;
+    gRestore.active = 0;
+    gRestore.fd = fd;
+    gRestore.saved = saved;
+    gRestore.active = 1;
+    InstallRestoreHandlers();
+    return true;
+}
+
+void CloseLocalConsole(LocalConsole& c) {
+    if (c.fd < 0) return;
+    if (gRestore.fd == c.fd) gRestore.active = 0;
+    WriteAll(c.fd, kResetText);
+    tcsetattr(c.fd, TCSANOW, &c.saved);
+    close(c.fd);
+    c.fd = -1;
+    c.rawMode = false;
+    c.drawnValid = false;
+}
+
+bool LocalConsoleActive(const LocalConsole& c) {
+    return c.fd >= 0;
+}
+
+void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount) {
+    if (c.fd < 0) return;
+    std::string& out = c.outBuffer;
+    out.clear();
+    const int width = ScreenWidth(screen);
+    const bool full = !c.drawnValid || ScreenWidth(c.drawn) != width;
+    if (full) out += "\x1b[0m\x1b[2J";
+
+    int penAttr = -1;  // unknown at the start of every frame
+    int termX = -1, termY = -1;
+    auto drawCell = [&](int x, int y) {
+        const ScreenCell& cell = CellAt(screen, x, y);
+        if (cell.attr != penAttr) {
+            AppendSgr(out, cell.attr);
+            penAttr = cell.attr;
+        }
+        if (c.utf8) {
+            AppendCp437AsUtf8(out, cell.ch);
+        } else {
+            AppendRawGlyph(out, cell.ch);
+        }
+        // After the last column the terminal may hold a pending wrap: move explicitly.
+        termX = x < width ? x + 1 : -1;
+        termY = y;
+    };
+    for (int y = 1; y <= kScreenRows; ++y) {
+        for (int x = 1; x <= width; ++x) {
+            if (!full && CellAt(screen, x, y) == CellAt(c.drawn, x, y)) continue;
+            if (y == termY && termX > 0 && x > termX && x - termX <= kMaxBridge) {
+                // A short run of unchanged cells is cheaper to draw again than to jump over.
+                for (int gap = termX; gap < x; ++gap) drawCell(gap, y);
+            } else if (x != termX || y != termY) {
+                AppendMove(out, x, y);
+            }
+            drawCell(x, y);
+        }
+    }
+
+    const bool drewCells = !out.empty();
+    const int cx = std::clamp(screen.cursorX, 1, width);
+    const int cy = std::clamp(screen.cursorY, 1, kScreenRows);
+    const bool moved = full || cx != c.drawn.cursorX || cy != c.drawn.cursorY;
+    if ((moved || drewCells) && (cx != termX || cy != termY)) AppendMove(out, cx, cy);
+    if (full || screen.cursorVisible != c.drawn.cursorVisible) {
+        out += screen.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
+    }
+
+    if (c.drawnBells >= 0 && bellCount > c.drawnBells) {
+        out.append(std::min(bellCount - c.drawnBells, kMaxBellsPerFrame), '\a');
+    }
+    c.drawnBells = bellCount;
+
+    c.drawn = screen;
+    c.drawn.cursorX = cx;
+    c.drawn.cursorY = cy;
+    c.drawnValid = true;
+    c.drawnChangeCount = screen.changeCount;
+    if (!out.empty() && !WriteAll(c.fd, out)) DropConsole(c);
+}
+
+void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
+    if (c.fd < 0 || !c.rawMode) return;  // while suspended the keyboard is the child's
+    std::vector<uint16_t> decoded;
+    pollfd p{c.fd, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) {
+        if (p.revents & POLLIN) {
+            char buf[kReadChunk];
+            const ssize_t n = read(c.fd, buf, sizeof buf);
+            if (n > 0) {
+                DecodeKeyBytes(c.decoder, std::string_view(buf, static_cast<size_t>(n)), nowMs,
+                               decoded);
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                DropConsole(c);  // readable yet nothing to read: the terminal hung up
+            }
+        } else if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            DropConsole(c);
+        }
+    }
+    DecodeKeyTimeout(c.decoder, nowMs, decoded);
+    for (uint16_t key : decoded) PushKeyWord(keys, key);  // a full buffer drops the rest
+}
+
+void SuspendLocalConsole(LocalConsole& c) {
+    if (c.fd < 0 || !c.rawMode) return;
+    if (gRestore.fd == c.fd) gRestore.active = 0;
+    WriteAll(c.fd, kResetText);
+    tcsetattr(c.fd, TCSANOW, &c.saved);
+    c.rawMode = false;
+}
+
+void ResumeLocalConsole(LocalConsole& c) {
+    if (c.fd < 0 || c.rawMode) return;
+    const termios raw = RawMode(c.saved);
+    tcsetattr(c.fd, TCSANOW, &raw);
+    c.rawMode = true;
+    c.drawnValid = false;  // the child drew over the screen
+    c.decoder = KeyDecoder{};
+    c.decoder.utf8 = c.utf8;
+    gRestore.fd = c.fd;
+    gRestore.saved = c.saved;
+    gRestore.active = 1;
+}
+
+void InstallSignalFlags() {
+    Install(SIGTERM, OnTerminate, 0);
+    Install(SIGHUP, OnHangup, 0);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+bool TerminationRequested() {
+    return gTerminationRequested != 0;
+}
+
+bool HangupSignalled() {
+    return gHangupSignalled != 0;
+}
+
+void ClearSignalFlags() {
+    gTerminationRequested = 0;
+    gHangupSignalled = 0;
+}
+
+}  // namespace ballotix
