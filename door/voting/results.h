@@ -19,4 +19,9 @@ bool ContinueAtBottom(DoorContext& ctx, bool defaultYes);
 int32_t ResultPercent(int32_t votes, int32_t total);
 int32_t BarLength(int32_t votes, int32_t total);
 
+// The two displays of the current booth (number booth), which has votes. `all` is the walk
+// through all booths; a "no" to the closing question ends it.
+void ShowResultChart(DoorContext& ctx, int16_t booth, bool showGraph, bool& all);
+void ShowResultGraph(DoorContext& ctx, int16_t booth, bool& all);
+
 }  // namespace ballotix

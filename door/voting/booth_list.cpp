@@ -1,0 +1,110 @@
+// The numbered booth list and the booth prompt that every booth command starts with.
+#include "door/voting/booth_list.h"
+
+#include <string>
+
+#include "door/config.h"
+#include "door/door_context.h"
+#include "door/session/access.h"
+#include "term/number_reader.h"
+#include "term/output.h"
+#include "term/prompts.h"
+#include "term/text_helpers.h"
+
+namespace ballotix {
+namespace {
+
+// Booths shown before the list stops to ask whether to go on.
+constexpr int kBoothsPerPage = 22;
+constexpr int kHighestBoothAnswer = 100;
+
+void Line(DoorContext& ctx, std::string_view text) {
+    SendLine(ctx.term, ctx.term.CurrentChannel, text);
+}
+
+std::string BoothPrompt(DoorContext& ctx) {
+    const Terminal& t = ctx.term;
+    std::string prompt = "Which Booth? [" + CodeWhite(t) + "1-" + IntToStr(ctx.config.boothCount) +
+                         CodeLWhite(t) + ",";
+    if (!ctx.EditorMode) prompt += CodeWhite(t) + "A=All Booths" + CodeLWhite(t) + ",";
+    prompt += CodeWhite(t) + "L=ReList" + CodeLWhite(t) + "," + CodeWhite(t) + "Enter=Quit" +
+              CodeLWhite(t) + "]: ";
+    return prompt;
+}
+
+}  // namespace
+
+void PadWrite(DoorContext& ctx, std::string_view text, std::string_view tail, int width) {
+    Terminal& t = ctx.term;
+    SendText(t, t.CurrentChannel, text);
+    const int blanks = width - static_cast<int>(text.size());
+    if (blanks >= 1) SendText(t, t.CurrentChannel, std::string(blanks, ' '));
+    SendText(t, t.CurrentChannel, tail);
+}
+
+void ListBooths(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    SetColor(t, t.CurrentChannel, "lwhite");
+    Line(ctx, "");
+    SendText(t, t.CurrentChannel, "One Second...");
+    // Another node or the setup utility may have changed the list since it was last read.
+    LoadConfig(ctx);
+    Line(ctx, "OK.");
+    Line(ctx, "");
+
+    SetColor(t, t.CurrentChannel, "lblue");
+    Line(ctx, "Voting Booths---------");
+    Line(ctx, "");
+
+    if (ctx.config.boothCount <= 0) {
+        Line(ctx, CodeLGreen(t) + "Sorry, no voting booths are presently available.");
+        if (HasAccess(ctx, false, static_cast<int16_t>(ctx.levels.create))) {
+            Line(ctx,
+                 "Why not create your own voting booth? Use the \"C\" option at the main menu.");
+        }
+        return;
+    }
+
+    int counter = 0;
+    for (int i = 1; i <= ctx.config.boothCount; ++i) {
+        const BoothEntry& entry = ctx.config.booths[i];
+        SetColor(t, t.CurrentChannel, "lgreen");
+        PadWrite(ctx, IntToStr(i) + ". " + BoothFileName(entry), "- ", 14);
+        SetColor(t, t.CurrentChannel, "lyellow");
+        Line(ctx, entry.description);
+        if (++counter == kBoothsPerPage) {
+            if (!AskContinue(t, true)) return;
+            counter = 0;
+        }
+    }
+}
+
+int16_t ChooseBooth(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    for (;;) {
+        Line(ctx, "");
+        SetColor(t, t.CurrentChannel, "lwhite");
+        SendText(t, t.CurrentChannel, BoothPrompt(ctx));
+        const std::string answer = InputLine(t, t.CurrentChannel, "", 3, true);
+        if (answer.empty()) return 0;
+
+        const char first = UpperCase(answer.substr(0, 1))[0];
+        if (first == 'L' || first == 'R') {
+            ListBooths(ctx);
+        } else if (first == 'A') {
+            if (!ctx.EditorMode) return kAllBooths;
+        } else if (first >= '1' && first <= '9') {
+            const auto number = ParseNumberToken(answer, INT32_MIN, INT32_MAX);
+            if (!number || *number > kHighestBoothAnswer) {
+                Line(ctx, CodeLRed(t) + "Incorrect Input!");
+            } else if (*number <= ctx.config.boothCount) {
+                return static_cast<int16_t>(*number);
+            }
+            // Above the booth count but within 100: asked again without a word.
+        } else {
+            Line(ctx, CodeLRed(t) + "Incorrect Input!");
+        }
+    }
+}
+
+}  // namespace ballotix

@@ -1,0 +1,162 @@
+// One vote: the caller chooses with nothing locked; the choice is then applied to freshly
+// read files under the data directory's lock, so that votes cast meanwhile by other nodes
+// are kept. The caller is told the outcome only after the lock is released.
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "door/booth_file.h"
+#include "door/config.h"
+#include "door/door_context.h"
+#include "door/session/log.h"
+#include "door/voter_file.h"
+#include "door/voting/results.h"
+#include "door/voting/vote.h"
+#include "term/output.h"
+#include "term/prompts.h"
+#include "term/text_file.h"
+#include "term/text_helpers.h"
+
+namespace ballotix {
+namespace {
+
+constexpr size_t kChoiceTextLimit = 30;
+
+void Line(DoorContext& ctx, std::string_view text) {
+    SendLine(ctx.term, ctx.term.CurrentChannel, text);
+}
+
+// Counters of a damaged file may sit at the ends of their range; they stay there.
+void AddVote(int32_t& counter) {
+    if (counter < INT32_MAX) ++counter;
+}
+void TakeVote(int32_t& counter) {
+    if (counter > INT32_MIN) --counter;
+}
+
+// The choice the request names in the fresh booth, after adding the caller's own choice;
+// 0 when there is none.
+int32_t ApplyChoice(BoothRecord& booth, const VoteRequest& request) {
+    if (request.addChoice) {
+        if (booth.ChoiceCount < 0 || booth.ChoiceCount >= kMaxChoices) return 0;
+        const int32_t added = booth.ChoiceCount + 1;
+        booth.ChoiceCount = added;
+        booth.Choices[added] =
+            ChoiceEntry{0, CutText(StripControlChars(request.addedText), kChoiceTextLimit)};
+        return added;
+    }
+    const int32_t listed = std::min(booth.ChoiceCount, static_cast<int32_t>(kMaxChoices));
+    if (request.choice < 1 || request.choice > listed) return 0;
+    return request.choice;
+}
+
+}  // namespace
+
+VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& request) {
+    const std::string boothPath = BoothFilePath(ctx.config, booth);
+    const std::string voterPath = VoterFilePath(ctx.config, booth);
+    DirectoryLock lock(ctx.config.dataPath);
+
+    TextInFile boothIn;
+    if (OpenTextIn(boothIn, boothPath) != 0) return VoteOutcome::kBoothMissing;
+    BoothRecord& fresh = ctx.booth;
+    LoadBooth(boothIn, fresh);
+
+    CallerVote& vote = ctx.callerVote;
+    vote = CallerVote{};
+    ctx.voters.count = 0;
+    bool withinLimit = true;
+    TextInFile voterIn;
+    if (OpenTextIn(voterIn, voterPath) == 0) {
+        withinLimit = LoadVoterFile(voterIn, ctx.caller.name, ctx.voters, vote);
+    }
+    if (!withinLimit) return VoteOutcome::kVoterLimit;
+    const bool changed = vote.HasVoted;
+    if (changed && !fresh.MayChangeVote) return VoteOutcome::kVotedTwice;
+    if (!changed && ctx.voters.count >= kMaxVoters) return VoteOutcome::kVoterLimit;
+
+    const int32_t choice = ApplyChoice(fresh, request);
+    if (choice == 0) return VoteOutcome::kIncorrectChoice;
+
+    // An earlier vote on "Unlisted" (0), or on a choice that is gone, takes nothing away.
+    const int32_t listed = std::min(fresh.ChoiceCount, static_cast<int32_t>(kMaxChoices));
+    if (changed && vote.CurrentChoice >= 1 && vote.CurrentChoice <= listed) {
+        TakeVote(fresh.Choices[vote.CurrentChoice].Votes);
+    }
+    vote.CurrentChoice = static_cast<int16_t>(choice);
+    AddVote(fresh.Choices[choice].Votes);
+    if (!changed) AddVote(fresh.TotalVotes);
+
+    // Every voter read is written back; a new voter goes to the end.
+    const int32_t entries = ctx.voters.count + (changed ? 0 : 1);
+    TextOutFile boothOut{boothPath, ""};
+    SaveBooth(boothOut, fresh);
+    TextOutFile voterOut{voterPath, ""};
+    SaveVoterFile(voterOut, changed, ctx.caller.name, entries, ctx.voters, vote);
+    CommitTextFile(boothOut);
+    CommitTextFile(voterOut);
+    ctx.voters.count = entries;
+    if (!changed) vote.VoterIndex = static_cast<int16_t>(entries);
+    vote.HasVoted = true;
+    return changed ? VoteOutcome::kChanged : VoteOutcome::kVoted;
+}
+
+void CastVote(DoorContext& ctx, int16_t booth) {
+    Terminal& t = ctx.term;
+    Line(ctx, "");
+    SetColor(t, t.CurrentChannel, "lred");
+    Line(ctx, "Voting Booth #" + IntToStr(booth) + " " + ctx.booth.BoothName);
+    Line(ctx, "");
+    // The explanation lives in the door's directory, not in the data path.
+    ShowDisplayFile(t, BoothFileName(ctx.config.booths[booth]) + ".DOC", true);
+    SetColor(t, t.CurrentChannel, "lgreen");
+    Line(ctx, "Question: " + ctx.booth.Question);
+    Line(ctx, "");
+    ShowChoices(ctx, true);
+
+    const int16_t n = ChooseChoice(ctx, "Which Choice?", true);
+    VoteRequest request;
+    if (ctx.booth.MayAddChoice && n >= 1 && n == ctx.booth.ChoiceCount + 1) {
+        if (!AddUserChoice(ctx)) {
+            Line(ctx, "Incorrect Choice!");
+            return;
+        }
+        request.addChoice = true;
+        request.addedText = ctx.booth.Choices[n].Text;
+    } else if (n == 0) {
+        return;
+    } else {
+        request.choice = n;
+    }
+
+    const VoteOutcome outcome = RecordVote(ctx, booth, request);
+    switch (outcome) {
+        case VoteOutcome::kVoted:
+        case VoteOutcome::kChanged:
+            Line(ctx, "");
+            WriteLog(ctx, (outcome == VoteOutcome::kChanged ? "User changed vote on booth #"
+                                                            : "User voted on booth #") +
+                              IntToStr(booth));
+            SetColor(t, t.CurrentChannel, "lwhite");
+            ShowResults(ctx, booth, false);
+            break;
+        case VoteOutcome::kBoothMissing:
+            SetColor(t, t.CurrentChannel, "lred");
+            Line(ctx, "Can't find " + BoothFilePath(ctx.config, booth) +
+                          ", aborting. Please inform SysOp.");
+            break;
+        case VoteOutcome::kVotedTwice:
+            Line(ctx, "You can't vote twice on this booth!");
+            PressAnyKey(t);
+            break;
+        case VoteOutcome::kIncorrectChoice:
+            Line(ctx, "Incorrect Choice!");
+            break;
+        case VoteOutcome::kVoterLimit:
+            Line(ctx, CodeLRed(t) + std::string(kVoterLimitText));
+            PressAnyKey(t);
+            break;
+    }
+}
+
+}  // namespace ballotix

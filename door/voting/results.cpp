@@ -1,0 +1,166 @@
+// The R command and the results of one booth or of all booths in turn.
+#include "door/voting/results.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "door/booth_file.h"
+#include "door/config.h"
+#include "door/door_context.h"
+#include "door/session/log.h"
+#include "door/voter_file.h"
+#include "door/voting/booth_list.h"
+#include "term/output.h"
+#include "term/prompts.h"
+#include "term/text_file.h"
+#include "term/text_helpers.h"
+
+namespace ballotix {
+namespace {
+
+void Line(DoorContext& ctx, std::string_view text) {
+    SendLine(ctx.term, ctx.term.CurrentChannel, text);
+}
+
+// Nearest whole number to numerator / denominator (denominator > 0), halves up, exactly.
+int32_t RoundHalfUp(int64_t numerator, int64_t denominator) {
+    const int64_t twice = 2 * numerator + denominator;
+    int64_t quotient = twice / (2 * denominator);
+    if (twice % (2 * denominator) < 0) --quotient;  // floor, also for damaged negative counts
+    return static_cast<int32_t>(std::clamp<int64_t>(quotient, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+int32_t ResultPercent(int32_t votes, int32_t total) {
+    if (total <= 0) return 0;
+    return RoundHalfUp(int64_t{votes} * 100, total);
+}
+
+int32_t BarLength(int32_t votes, int32_t total) {
+    if (total <= 0) return 0;
+    return RoundHalfUp(int64_t{votes} * 40, total);
+}
+
+void AnsiGotoXY(DoorContext& ctx, int column, int row) {
+    if (column < 1 || column > 80 || row < 1 || row > 25) return;
+    SendText(ctx.term, ctx.term.CurrentChannel,
+             "\x1b[" + IntToStr(row) + ";" + IntToStr(column) + "H");
+}
+
+bool ContinueAtBottom(DoorContext& ctx, bool defaultYes) {
+    if (ctx.term.AnsiEnabled) AnsiGotoXY(ctx, 1, 24);
+    return AskContinue(ctx.term, defaultYes);
+}
+
+void AskResultStyle(DoorContext& ctx, ResultStyle& style) {
+    Terminal& t = ctx.term;
+    SetColor(t, t.CurrentChannel, "lwhite");
+    for (;;) {
+        const uint8_t typed = PromptKey(t, t.CurrentChannel,
+                                        "G)raph Results, C)hart, B)oth, or Q)uit? [Enter=Both]: ");
+        const char key = UpperCase(std::string(1, static_cast<char>(typed)))[0];
+        Line(ctx, std::string(1, key));
+        switch (key) {
+            case 'G':
+                style.showGraph = true;
+                return;
+            case 'C':
+                style.showChart = true;
+                return;
+            case 'B':
+            case '\r':
+                style.showChart = true;
+                style.showGraph = true;
+                return;
+            case 'Q':
+                return;
+            default:
+                break;
+        }
+    }
+}
+
+void ShowResults(DoorContext& ctx, int16_t booth, bool all) {
+    Terminal& t = ctx.term;
+    ResultStyle style;
+    ctx.callerVote.HasVoted = false;
+    if (all) AskResultStyle(ctx, style);
+
+    while (booth <= ctx.config.boothCount) {
+        const std::string number = IntToStr(booth);
+        TextInFile voterFile;
+        ctx.voters.count = 0;
+        if (OpenTextIn(voterFile, VoterFilePath(ctx.config, booth)) != 0) {
+            ctx.callerVote.HasVoted = false;
+        } else {
+            LoadVoterFile(voterFile, ctx.caller.name, ctx.voters, ctx.callerVote);
+        }
+
+        TextInFile boothFile;
+        if (OpenTextIn(boothFile, BoothFilePath(ctx.config, booth)) != 0) {
+            Line(ctx, "");
+            Line(ctx, CodeLRed(t) + "Booth #" + number + " isn't on the disk!");
+            Line(ctx, "Please inform the SysOp.");
+            WriteLog(ctx, "Error: Could not find .VTE file for booth #" + number + "!");
+            PressAnyKey(t);
+        } else if (ctx.options.resultsNeedVote && !ctx.callerVote.HasVoted) {
+            Line(ctx, "");
+            Line(ctx, CodeLRed(t) +
+                          "Sorry, in order to view the results, you must vote on this booth (#" +
+                          number + ") first.");
+            if (all) {
+                Line(ctx, "");
+                all = AskContinue(t, true);
+            } else {
+                PressAnyKey(t);
+            }
+        } else {
+            LoadBooth(boothFile, ctx.booth);
+            if (ctx.caller.accessLevel < ctx.booth.MinAccess) {
+                Line(ctx, "You can't access this booth (#" + number + " -  " + ctx.booth.BoothName +
+                              ")!");
+                PressAnyKey(t);
+            } else {
+                if (!all) AskResultStyle(ctx, style);
+                if (ctx.booth.TotalVotes > 0) {
+                    if (style.showChart) ShowResultChart(ctx, booth, style.showGraph, all);
+                    if (style.showGraph) ShowResultGraph(ctx, booth, all);
+                } else {
+                    Line(ctx, "");
+                    Line(ctx, CodeLRed(t) + "No one has voted on this booth (#" + number +
+                                  ") yet. Why don't you?");
+                    PressAnyKey(t);
+                }
+            }
+        }
+
+        if (!all) break;
+        ++booth;
+    }
+}
+
+void ResultsCommand(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    ClearScreen(t);
+    bool listed = false;
+    int16_t answer = 0;
+    do {
+        Line(ctx, "");
+        SetColor(t, t.CurrentChannel, "lgreen");
+        Line(ctx, "<Results>");
+        if (!listed) {
+            ListBooths(ctx);
+            listed = true;
+        }
+        answer = ChooseBooth(ctx);
+        if (answer == kAllBooths) {
+            ShowResults(ctx, 1, true);
+        } else if (answer > 0) {
+            ShowResults(ctx, answer, false);
+        }
+    } while (answer != 0);
+}
+
+}  // namespace ballotix

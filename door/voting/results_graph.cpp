@@ -1,0 +1,174 @@
+// The results bar graph: laid out on the screen with cursor positioning for callers with
+// ANSI, as plain scrolling lines for the others.
+#include <algorithm>
+#include <string>
+
+#include "door/booth_file.h"
+#include "door/door_context.h"
+#include "door/voting/booth_list.h"
+#include "door/voting/results.h"
+#include "term/output.h"
+#include "term/prompts.h"
+#include "term/screen_model.h"
+#include "term/text_helpers.h"
+
+namespace ballotix {
+namespace {
+
+// Code page 437 box characters.
+constexpr char kHorizontal = static_cast<char>(196);
+constexpr char kCorner = static_cast<char>(218);
+constexpr char kVertical = static_cast<char>(179);
+constexpr char kBlock = static_cast<char>(219);
+
+constexpr int kBarsPerAnsiPage = 12;
+constexpr int kFirstBarRow = 7;
+constexpr int kLastBarRow = 19;
+constexpr int kPlainPause = 17;
+// A damaged file (more votes on a choice than on the booth) must not flood the line.
+constexpr int32_t kLongestBarDrawn = 255;
+
+constexpr std::string_view kScaleLine =
+    "                                   0%  10% 20% 30% 40% 50% 60% 70% 80% 90% 100%";
+
+void Line(DoorContext& ctx, std::string_view text) {
+    SendLine(ctx.term, ctx.term.CurrentChannel, text);
+}
+
+// A mark under every 10 % of the scale, from column 36.
+std::string ScaleMarks(char mark) {
+    std::string marks(35, ' ');
+    for (int i = 0; i < 10; ++i) marks += std::string(1, mark) + "   ";
+    return marks + mark + "  ";
+}
+
+void GraphHeader(DoorContext& ctx, int16_t booth) {
+    Terminal& t = ctx.term;
+    const int16_t ch = t.CurrentChannel;
+    const BoothRecord& b = ctx.booth;
+    SendText(t, ch, CodeLBlue(t) + "#" + IntToStr(booth) + ": ");
+    SetColor(t, ch, "lcyan");
+    SendText(t, ch, b.BoothName);
+    SetColor(t, ch, "lblue");
+    Line(ctx, " Created by: " + CodeLCyan(t) + CutText(b.Creator, 20) + CodeLBlue(t) + " on " +
+                  CodeLCyan(t) + b.CreatedOn + CodeLBlue(t) + " Votes: " + CodeLCyan(t) +
+                  IntToStr(b.TotalVotes));
+    SetColor(t, ch, "lblue");
+    SendText(t, ch, "Q: ");
+    Line(ctx, CodeLCyan(t) + b.Question);
+    SetColor(t, ch, "lyellow");
+}
+
+void BarLine(DoorContext& ctx, int i) {
+    Terminal& t = ctx.term;
+    const int16_t ch = t.CurrentChannel;
+    const ChoiceEntry& choice = ctx.booth.Choices[i];
+    const std::string votes = IntToStr(choice.Votes);
+    SetColor(t, ch, "lcyan");
+    PadWrite(ctx, choice.Text, " " + votes, 30);
+    const int blanks = 4 - static_cast<int>(votes.size());
+    if (blanks >= 1) SendText(t, ch, std::string(blanks, ' '));
+    if (t.AnsiEnabled) {
+        SendText(t, ch, CodeLYellow(t) + kVertical + CodeLCyan(t));
+    } else {
+        SendText(t, ch, "|");
+    }
+    const int32_t bar = BarLength(choice.Votes, ctx.booth.TotalVotes);
+    const int32_t drawn = std::clamp(bar, 0, kLongestBarDrawn);
+    SendText(t, ch, std::string(drawn, t.AnsiEnabled ? kBlock : '*'));
+    if (bar <= 40) SendText(t, ch, std::string(41 - drawn, ' '));
+    Line(ctx, "");
+}
+
+int ListedChoices(const BoothRecord& b) {
+    return std::clamp(b.ChoiceCount, 0, static_cast<int32_t>(kMaxChoices));
+}
+
+void AnsiGraph(DoorContext& ctx, int16_t booth) {
+    Terminal& t = ctx.term;
+    const int16_t ch = t.CurrentChannel;
+    ClearScreen(t);
+    AnsiGotoXY(ctx, 1, 1);
+    GraphHeader(ctx, booth);
+
+    AnsiGotoXY(ctx, 1, 3);
+    SendText(t, ch, std::string(80, kHorizontal));
+    AnsiGotoXY(ctx, 1, 4);
+    SetColor(t, ch, "lwhite");
+    SendText(t, ch, "Choice");
+    AnsiGotoXY(ctx, 32, 4);
+    Line(ctx, "Votes");
+    SetColor(t, ch, "lyellow");
+    SendText(t, ch, std::string(80, kCorner));
+    AnsiGotoXY(ctx, 1, 20);
+    SendText(t, ch, std::string(80, kCorner));
+    Line(ctx, ScaleMarks(kVertical));
+    SendText(t, ch, kScaleLine);
+    AnsiGotoXY(ctx, 1, kFirstBarRow);
+
+    // Each page of bars overwrites the one before on rows 7 to 18.
+    int counter = 0;
+    const int listed = ListedChoices(ctx.booth);
+    for (int i = 1; i <= listed; ++i) {
+        BarLine(ctx, i);
+        if (++counter == kBarsPerAnsiPage) {
+            if (!ContinueAtBottom(ctx, true)) break;
+            counter = 0;
+            AnsiGotoXY(ctx, 1, kFirstBarRow);
+        }
+    }
+    // Bars of the previous page below the last one drawn are wiped. The row comes from the
+    // local screen, which follows the caller's screen while the local display is on.
+    if (ctx.booth.ChoiceCount > kBarsPerAnsiPage) {
+        for (int row = WhereY(t.screen); row <= kLastBarRow; ++row) Line(ctx, std::string(79, ' '));
+    }
+    AnsiGotoXY(ctx, 1, 23);
+}
+
+void PlainGraph(DoorContext& ctx, int16_t booth) {
+    Terminal& t = ctx.term;
+    const int16_t ch = t.CurrentChannel;
+    Line(ctx, "");
+    GraphHeader(ctx, booth);
+    SendText(t, ch, std::string(80, '-'));
+    PadWrite(ctx, "Choice", "Votes", 30);
+    Line(ctx, "");
+    SendText(t, ch, std::string(80, '-'));
+    Line(ctx, "");
+
+    const int listed = ListedChoices(ctx.booth);
+    for (int i = 1; i <= listed; ++i) {
+        BarLine(ctx, i);
+        if ((i == kPlainPause || i == kMaxChoices) && !ContinueAtBottom(ctx, true)) break;
+    }
+    SetColor(t, ch, "lyellow");
+    Line(ctx, std::string(79, '_'));
+    Line(ctx, ScaleMarks('|'));
+    Line(ctx, kScaleLine);
+}
+
+}  // namespace
+
+void ShowResultGraph(DoorContext& ctx, int16_t booth, bool& all) {
+    Terminal& t = ctx.term;
+    const int16_t ch = t.CurrentChannel;
+    if (t.AnsiEnabled) {
+        AnsiGraph(ctx, booth);
+    } else {
+        PlainGraph(ctx, booth);
+    }
+
+    PromptKey(t, ch, CodeLMagenta(t) + "Press any key to continue...");
+    SendText(t, ch, std::string(29, '\b'));
+    Line(ctx, "");
+    ShowStatistics(ctx);
+    Line(ctx, "");
+    if (all) {
+        all = AskContinue(t, true);
+    } else {
+        PressAnyKey(t);
+    }
+    Line(ctx, "");
+}
+
+}  // namespace ballotix

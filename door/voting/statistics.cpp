@@ -1,0 +1,42 @@
+// The most popular choice(s) of the current booth, ties included.
+#include <string>
+
+#include "door/booth_file.h"
+#include "door/door_context.h"
+#include "door/voting/booth_list.h"
+#include "door/voting/results.h"
+#include "term/output.h"
+#include "term/text_helpers.h"
+
+namespace ballotix {
+
+void ShowStatistics(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    const int16_t ch = t.CurrentChannel;
+    const BoothRecord& b = ctx.booth;
+    const int listed = b.ChoiceCount < kMaxChoices ? b.ChoiceCount : kMaxChoices;
+
+    int32_t top = 0;
+    for (int i = 1; i <= listed; ++i) {
+        if (b.Choices[i].Votes > top) top = b.Choices[i].Votes;
+    }
+
+    SetColor(t, ch, "lblue");
+    if (b.TotalVotes == 0) {
+        SendLine(t, ch, "No one has voted on this booth yet.");
+        return;
+    }
+    SendLine(t, ch, "The most popular choice(s): ");
+    for (int i = 1; i <= listed; ++i) {
+        if (b.Choices[i].Votes != top) continue;
+        const std::string votes = IntToStr(b.Choices[i].Votes);
+        SetColor(t, ch, "lcyan");
+        PadWrite(ctx, b.Choices[i].Text, votes + " Vote(s),", 42);
+        SendText(t, ch, std::string(votes.size() >= 2 ? 7 : 8, ' '));
+        SendLine(t, ch,
+                 IntToStr(ResultPercent(b.Choices[i].Votes, b.TotalVotes)) + "% of " +
+                     IntToStr(b.TotalVotes) + " vote(s).");
+    }
+}
+
+}  // namespace ballotix

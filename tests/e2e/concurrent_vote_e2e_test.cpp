@@ -1,0 +1,99 @@
+// Two door processes, each on a pseudo-terminal of its own, vote on the same booth at the
+// same moment: both votes count and the booth and voter files stay in step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/harness/pty_runner.h"
+#include "tests/harness/session_harness.h"
+
+namespace ballotix {
+namespace {
+
+// Keeps the door's own waits from turning into a hung test; never a measure of speed.
+constexpr int kPatienceMs = 30000;
+
+using test::PtyRunner;
+using test::PtyScreenText;
+
+std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = bytes.find("\r\n"); end != std::string::npos;
+         end = bytes.find("\r\n", start)) {
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+TEST(ConcurrentVoteE2E, TwoNodesVotingAtOnceBothCount) {
+    test::ScratchDir dir;
+    std::filesystem::copy(std::string(SOURCE_DIR) + "/demo", dir.path(),
+                          std::filesystem::copy_options::recursive);
+    const std::vector<std::string> booth = Lines(dir.Read("SEASONS.VTE"));
+    ASSERT_EQ(booth.size(), 17u);
+    ASSERT_EQ(booth[5], "7") << "the demo booth has changed";
+    ASSERT_EQ(booth[12], "Summer");
+    ASSERT_EQ(booth[14], "Autumn");
+    const std::vector<std::string> votersBefore = Lines(dir.Read("SEASONS.DAT"));
+
+    PtyRunner one, two;
+    ASSERT_TRUE(one.Start(BALLOTIX_BIN, {"/T"}, dir.path()));
+    ASSERT_TRUE(two.Start(BALLOTIX_BIN, {"/T"}, dir.path()));
+    struct Step {
+        std::string waitFor, keysOne, keysTwo;
+    } toTheChoice[] = {
+        {"Enter user name", "Node One\r", "Node Two\r"},
+        {"All records will be recorded", " ", " "},
+        {"Multi-Compatible", " ", " "},
+        {"Ballotix Command", "V", "V"},
+        {"Which Booth?", "1\r", "1\r"},
+        {"Which Choice?", "", ""},
+    };
+    for (const Step& step : toTheChoice) {
+        ASSERT_TRUE(one.WaitForScreen(step.waitFor, kPatienceMs)) << step.waitFor << "\n"
+                                                                  << PtyScreenText(one.Screen());
+        ASSERT_TRUE(two.WaitForScreen(step.waitFor, kPatienceMs)) << step.waitFor << "\n"
+                                                                  << PtyScreenText(two.Screen());
+        one.Write(step.keysOne);
+        two.Write(step.keysTwo);
+    }
+    // Both have loaded the booth and wait for the choice; now both answer at once.
+    one.Write("2\r");
+    two.Write("3\r");
+    for (PtyRunner* door : {&one, &two}) {
+        for (const auto& [waitFor, keys] :
+             {std::pair{"G)raph Results", "Q\r"}, std::pair{"Ballotix Command", "Q"},
+              std::pair{"Quit Ballotix? Are you Sure?", "Y"}}) {
+            ASSERT_TRUE(door->WaitForScreen(waitFor, kPatienceMs)) << waitFor << "\n"
+                                                                   << PtyScreenText(door->Screen());
+            door->Write(keys);
+        }
+    }
+    EXPECT_EQ(one.WaitExit(kPatienceMs), 0) << PtyScreenText(one.Screen());
+    EXPECT_EQ(two.WaitExit(kPatienceMs), 0) << PtyScreenText(two.Screen());
+
+    const std::vector<std::string> after = Lines(dir.Read("SEASONS.VTE"));
+    ASSERT_EQ(after.size(), 17u);
+    EXPECT_EQ(after[5], "9");
+    EXPECT_EQ(after[11], "4");  // Summer
+    EXPECT_EQ(after[13], "2");  // Autumn
+
+    const std::vector<std::string> voters = Lines(dir.Read("SEASONS.DAT"));
+    ASSERT_EQ(voters.size(), 2 * 9u);
+    EXPECT_TRUE(std::equal(votersBefore.begin(), votersBefore.end(), voters.begin()));
+    std::vector<std::string> added(voters.begin() + votersBefore.size(), voters.end());
+    if (added[0] == "NODE TWO") {
+        std::swap(added[0], added[2]);
+        std::swap(added[1], added[3]);
+    }
+    EXPECT_EQ(added, (std::vector<std::string>{"NODE ONE", "2", "NODE TWO", "3"}));
+}
+
+}  // namespace
+}  // namespace ballotix

@@ -1,0 +1,90 @@
+// A whole local test session of the built door under a pseudo-terminal: sign on, list the
+// booths, vote, see the results, quit; then the booth, voter and log files on the disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/harness/pty_runner.h"
+#include "tests/harness/session_harness.h"
+
+namespace ballotix {
+namespace {
+
+// Keeps the door's own waits from turning into a hung test; never a measure of speed.
+constexpr int kPatienceMs = 30000;
+
+using test::PtyRunner;
+using test::PtyScreenText;
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+TEST(VoteSessionE2E, LocalCallerVotesAndSeesTheResults) {
+    test::ScratchDir dir;
+    std::filesystem::copy(std::string(SOURCE_DIR) + "/demo", dir.path(),
+                          std::filesystem::copy_options::recursive);
+    const std::vector<std::string> boothBefore = {"Favourite season",
+                                                  "SAMPLE CALLER",
+                                                  "3-05-94",
+                                                  "no",
+                                                  "yes",
+                                                  "7",
+                                                  "0",
+                                                  "Which season do you like best?",
+                                                  "4",
+                                                  "2",
+                                                  "Spring",
+                                                  "3",
+                                                  "Summer",
+                                                  "1",
+                                                  "Autumn",
+                                                  "1",
+                                                  "Winter"};
+    ASSERT_EQ(dir.Read("SEASONS.VTE"), Joined(boothBefore)) << "the demo booth has changed";
+    const std::string votersBefore = dir.Read("SEASONS.DAT");
+
+    PtyRunner door;
+    ASSERT_TRUE(door.Start(BALLOTIX_BIN, {"/T"}, dir.path()));
+    struct Step {
+        std::string waitFor, keys;
+    } steps[] = {
+        {"Enter user name", "Test Caller\r"},
+        {"All records will be recorded using the name TEST CALLER.", " "},
+        {"Multi-Compatible", " "},
+        {"Ballotix Command", "L"},
+        {"Favourite text editor", " "},
+        {"Ballotix Command", "V"},
+        {"Which Booth?", "1\r"},
+        {"Which Choice?", "2\r"},
+        {"G)raph Results", "C"},
+        {"Percent", " "},
+        {"The most popular choice(s):", " "},
+        {"Which Booth?", "\r"},
+        {"Ballotix Command", "Q"},
+        {"Quit Ballotix? Are you Sure?", "Y"},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(door.WaitForScreen(step.waitFor, kPatienceMs)) << step.waitFor << "\n"
+                                                                   << PtyScreenText(door.Screen());
+        door.Write(step.keys);
+    }
+    EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
+
+    std::vector<std::string> boothAfter = boothBefore;
+    boothAfter[5] = "8";
+    boothAfter[11] = "4";
+    EXPECT_EQ(dir.Read("SEASONS.VTE"), Joined(boothAfter));
+    EXPECT_EQ(dir.Read("SEASONS.DAT"), votersBefore + "TEST CALLER\r\n2\r\n");
+    const std::string log = dir.Read("BALLOTIX.LOG");
+    EXPECT_NE(log.find(std::string(78, '\xC4') + "\r\n"), std::string::npos);
+    EXPECT_NE(log.find("User voted on booth #1\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("User exiting Ballotix at"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace ballotix
