@@ -13,16 +13,17 @@ constexpr int kMaxBooths = 100;
 struct BoothEntry {
     std::string fileName;     // up to 9: up to 8 characters, "!" in front when mandatory
     std::string description;  // up to 60
+    bool operator==(const BoothEntry&) const = default;
 };
 
 struct DoorConfig {
     uint8_t bbsType = 0;  // 1..6
     uint8_t comPort = 1;
     int32_t sysopLevel = 0;
-    std::string dataPath;  // up to 66, ends in "\" unless empty
-    std::string logFile;   // up to 66, empty = BALLOTIX.LOG
-    std::string bbsName;   // up to 80
-    std::string sysopName; // up to 35
+    std::string dataPath;   // up to 66, ends in "\" unless empty
+    std::string logFile;    // up to 66, empty = BALLOTIX.LOG
+    std::string bbsName;    // up to 80
+    std::string sysopName;  // up to 35
     int32_t reserved = 0;
     int16_t boothCount = 0;
     std::array<BoothEntry, kMaxBooths + 1> booths{};  // 1..boothCount
@@ -33,6 +34,7 @@ struct DoorConfig {
 // The six required levels, in the order of the level file.
 struct CommandLevels {
     int32_t vote = 0, list = 0, results = 0, edit = 0, create = 0, remove = 0;
+    bool operator==(const CommandLevels&) const = default;
 };
 
 struct DoorContext;
@@ -47,12 +49,20 @@ void SaveConfig(DoorContext& ctx);
 enum class ConfigProblem { kNone, kInvalidBbsType, kTooManyBooths };
 ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config);
 void SaveConfigFile(std::string_view dosName, const DoorConfig& config);
+// As LoadConfigFile, also giving the message the door stops with for the problem found
+// (empty for kNone), so the setup utility can stop with the same words.
+ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::string& message);
 
 std::string BoothFileName(const BoothEntry& entry);
 
 // Reads dataPath + "BLOXLEV.INF" into ctx.levels; a missing file or an invalid level ends the
 // door through AbortSession.
 void LoadLevels(DoorContext& ctx);
+// The context-free core of LoadLevels: kMissing when the file cannot be opened,
+// kInvalidLevel when a value line has no defined value within -32768..32767. `levels` is
+// changed only when the whole file is good.
+enum class LevelProblem { kNone, kMissing, kInvalidLevel };
+LevelProblem LoadLevelFile(std::string_view dosName, CommandLevels& levels);
 int32_t ParseLevel(std::string_view text);
 // As ParseLevel, but tells whether the text has a defined value within -32768..32767.
 bool ParseLevelChecked(std::string_view text, int32_t& value);

@@ -60,6 +60,9 @@ struct PortDriver {
 struct SerialPorts {
     PortDriver driver;
     uint16_t lastError = kPortOk;
+    // COM3/COM4 address selection: 0 PS/2 values, 1 AT values, 2 decide at open, 3 the table
+    // as PortSetResources left it.
+    uint8_t addressSelection = 2;
 };
 
 // Every entry a stub that records kPortNoDriver.

@@ -33,6 +33,8 @@ void ShowDisplayFile(Terminal& t, std::string_view fileName, bool pause);
 bool KeyWaiting(Terminal& t, int16_t channel);
 // Leaves ch unchanged when nothing was read.
 void ReadKeyIfAny(Terminal& t, int16_t channel, uint8_t& ch);
+// ReadKeyIfAny that also tells whether a key was read.
+bool TakeKeyIfAny(Terminal& t, int16_t channel, uint8_t& ch);
 
 bool CarrierPresent(Terminal& t, int16_t channel);
 void HangUp(Terminal& t, int16_t channel);

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,18 @@ void ParseCommandLine(const std::vector<std::string>& args, SessionOptions& opti
 // Runs RunSession, catches its end, runs the exit procedure, restores the terminal and gives
 // the exit code. What main() and the session tests call.
 int RunDoorToExit(DoorContext& ctx, const std::vector<std::string>& args);
+// The end handling of RunDoorToExit around any part of a session: runs body, catches the
+// ProgramHalt or RunError that ends it, runs the chain of exit procedures, flushes output,
+// restores the local console and gives the exit code.
+int RunToExit(DoorContext& ctx, const std::function<void()>& body);
+// What start-up installs first: the watchdog as the key-wait hook, the SysOp key and status
+// bar hooks, and FatalErrorReport as the exit procedure (keeping the one before it).
+void InstallSessionHooks(DoorContext& ctx);
 
 void ShowInfoScreen(DoorContext& ctx);
 void ShowBanner(DoorContext& ctx);
+// The ten lines of the start-up banner, each 46 characters wide, before centring.
+std::array<std::string, 10> BannerLines();
 void ReadPortsFile(DoorContext& ctx);
 
 }  // namespace ballotix

@@ -39,6 +39,9 @@ struct KeyScript {
     // Lets the fake clock run for ms before the next key is delivered.
     void Pause(int64_t ms);
     std::deque<int64_t> pauses;  // parallel to keys: ms to wait before delivering each
+    // A pause given after the last key so far: it goes to the next key typed, or, when none
+    // comes, the clock runs for it before the idle waits begin.
+    int64_t nextPause = 0;
 };
 
 // Installs WaitForInput on t so that it serves the script and advances the clock.

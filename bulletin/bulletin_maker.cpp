@@ -1,0 +1,182 @@
+#include "bulletin/bulletin_maker.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "bulletin/bulletin_lines.h"
+#include "bulletin/bulletin_readers.h"
+#include "bulletin/console_colors.h"
+#include "term/halt.h"
+#include "term/text_file.h"
+
+namespace ballotix {
+
+namespace {
+
+// The console is a Linux terminal: its lines end in a bare line feed.
+constexpr std::string_view kConsoleLineEnd = "\n";
+
+void ConsoleText(BulletinContext& ctx, std::string_view text) {
+    ctx.console += text;
+}
+
+void ConsoleLine(BulletinContext& ctx, std::string_view text) {
+    ctx.console += text;
+    ctx.console += kConsoleLineEnd;
+}
+
+void ShowUsage(BulletinContext& ctx) {
+    ConsoleLine(ctx, "");
+    ConsoleLine(ctx, std::string(kBrightWhite) + "Syntax: PROGRAM CONFIGFILE BULLETIN COLORBULLETIN");
+    ConsoleLine(ctx, "");
+    ConsoleLine(ctx, "EXAMPLE;  BLOXBULL BALLOTIX.CFG C:\\GAMES\\BLT21 C:\\GAMES\\BLT21G");
+    ConsoleLine(ctx, "");
+    ConsoleLine(ctx, "This above will read ballotix.cfg and write out BLT21 mono");
+    ConsoleLine(ctx, "and BLT21G for the color version.");
+    ConsoleLine(ctx, "");
+    ConsoleLine(ctx, "Line 4 of the config file must be a valid path with a trailing \\.");
+    ConsoleLine(ctx, "It can also be blank if your .VTE files are in the Ballotix Directory.");
+    ConsoleLine(ctx, "");
+    ConsoleLine(ctx, "Example;  C:\\BALLOTIX\\SUBJECT1\\");
+}
+
+void ShowErrorAndUsage(BulletinContext& ctx, std::string_view message) {
+    ConsoleLine(ctx, std::string(kBrightRed) + std::string(message));
+    ShowUsage(ctx);
+}
+
+// The bulletins are put in place only at the end, atomically; this checks at the start that
+// they can be: their directory exists and may be written, and the name is no directory.
+// Returns the DOS error number, 0 when the bulletin can be created.
+int CheckBulletinCreatable(std::string_view dosName) {
+    const std::string path = OsPath(dosName);
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0) return errno == ENOENT ? 3 : DosErrorFromErrno(errno, true);
+    if (!S_ISDIR(st.st_mode)) return 3;
+    if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return DosErrorFromErrno(errno, true);
+    }
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 5;
+    return 0;
+}
+
+void CheckOrFail(BulletinContext& ctx, const std::string& dosName) {
+    ctx.currentFile = dosName;
+    const int err = CheckBulletinCreatable(dosName);
+    if (err != 0) RaiseRunError(err);
+}
+
+// One booth's part of both bulletins, or the console error when its file cannot be opened.
+void AddBooth(BulletinContext& ctx, BulletinInput& config, std::string_view dataPath, int k,
+              TextOutFile& ascii, TextOutFile& ansi) {
+    ConsoleText(ctx, ".");
+    ShowProgress(ctx);
+    const std::string boothFile = ReadBoothFileName(config, dataPath);
+    ctx.currentFile = boothFile;
+    BulletinInput booth;
+    if (OpenBoothInput(booth, boothFile) != 0) {
+        ConsoleLine(ctx, "");
+        ConsoleLine(ctx, std::string(kBrightRed) + "Error, Booth " + std::to_string(k) +
+                             " vote file does not exist!" + std::string(kBrightBlue));
+        return;
+    }
+    const BoothSummary summary = ReadBoothSummary(booth);
+    WriteText(ascii, AsciiBoothHeader(summary, k));
+    WriteText(ansi, AnsiBoothHeader(summary, k));
+    BulletinChoice choice;
+    while (ReadNextChoice(booth, choice)) {
+        AppendChoiceLines(choice, summary.TotalVotes, ascii.data, ansi.data);
+    }
+    WriteText(ascii, BoothFooter());
+    WriteText(ansi, BoothFooter());
+}
+
+}  // namespace
+
+void ShowProgress(BulletinContext& ctx) {
+    if (ctx.consoleIsTerminal) ShowConsole(ctx);
+}
+
+void ShowConsole(BulletinContext& ctx) {
+    if (ctx.consoleOut == nullptr || ctx.console.empty()) return;
+    std::fwrite(ctx.console.data(), 1, ctx.console.size(), ctx.consoleOut);
+    std::fflush(ctx.consoleOut);
+    ctx.console.clear();
+}
+
+int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& params) {
+    const auto param = [&](size_t n) { return n <= params.size() ? params[n - 1] : ""; };
+    if (param(1).empty()) {
+        ShowErrorAndUsage(ctx, "Error, Config file missing or invalid.");
+        return 0;
+    }
+    if (param(2).empty()) {
+        ShowErrorAndUsage(ctx, "Error, Specify an ascii bulletin file.");
+        return 0;
+    }
+    if (param(3).empty()) {
+        ShowErrorAndUsage(ctx, "Error, Specify an ansi bulletin file.");
+        return 0;
+    }
+
+    ConsoleLine(ctx, "");
+    ConsoleLine(ctx, std::string(kBrightBlue) + "Bloxbull Bulletin maker for Ballotix 3.50.");
+    ConsoleLine(ctx, std::string(kBrightBlue) + "Written for the Ballotix voting door.");
+    ConsoleText(ctx, ".");
+    ShowProgress(ctx);
+
+    ctx.currentFile = param(1);
+    BulletinInput config;
+    if (OpenBulletinInput(config, param(1)) != 0) {
+        ShowErrorAndUsage(ctx, "Error, Config file does not exist!");
+        return 0;
+    }
+
+    TextOutFile ascii{param(2), {}};
+    TextOutFile ansi{param(3), {}};
+    CheckOrFail(ctx, ascii.dosName);
+    CheckOrFail(ctx, ansi.dosName);
+
+    ctx.currentFile = param(1);
+    const BulletinConfig settings = ReadBulletinConfig(config);
+    WriteText(ascii, AsciiBulletinTitle());
+    WriteText(ansi, AnsiBulletinTitle());
+    for (int k = 1; k <= settings.boothCount; ++k) {
+        ctx.currentFile = param(1);
+        AddBooth(ctx, config, settings.dataPath, k, ascii, ansi);
+    }
+
+    ctx.currentFile = ascii.dosName;
+    CommitTextFile(ascii);
+    ctx.currentFile = ansi.dosName;
+    CommitTextFile(ansi);
+    ConsoleText(ctx, "Done!");
+    ShowConsole(ctx);
+    return 0;
+}
+
+std::string RunErrorMessage(int number, std::string_view file) {
+    std::string what;
+    switch (number) {
+        case 2: what = "File not found"; break;
+        case 3: what = "Path not found"; break;
+        case 4: what = "Too many open files"; break;
+        case 5: what = "File access denied"; break;
+        case 6: what = "Invalid file handle"; break;
+        case 100: what = "Disk read error"; break;
+        case 101: what = "Disk write error"; break;
+        case 106: what = "Error in numeric format"; break;
+        case 150: what = "Disk is write-protected"; break;
+        default: what = "Run-time error"; break;
+    }
+    std::string message = "BLOXBULL: " + what + " (run-time error " + std::to_string(number) + ")";
+    if (!file.empty()) message += " in " + std::string(file);
+    return message;
+}
+
+}  // namespace ballotix

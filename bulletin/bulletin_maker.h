@@ -1,0 +1,35 @@
+#pragma once
+// BLOXBULL: turns the results of all booths into an ASCII and an ANSI bulletin.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ballotix {
+
+struct BulletinContext {
+    // Console bytes not yet shown; shown (and cleared) at every progress dot and at the end
+    // when consoleOut is set. Tests leave consoleOut empty and read the bytes here.
+    std::string console;
+    std::FILE* consoleOut = nullptr;
+    // The progress dots are shown one by one only to someone watching; into a file or pipe
+    // the console goes in one piece at the end.
+    bool consoleIsTerminal = false;
+    // The file being read or written, for the run-time error message.
+    std::string currentFile;
+};
+
+void ShowConsole(BulletinContext& ctx);
+// Shows the console so far when it is a terminal.
+void ShowProgress(BulletinContext& ctx);
+
+// Runs the program with its parameters (without the program name). Returns the exit code of
+// an orderly end (always 0); a run-time error raises RunError with ctx.currentFile naming the
+// file. Neither bulletin is replaced unless the whole run succeeds up to their writing.
+int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& params);
+
+// The one-line message of a run-time error, e.g.
+// "BLOXBULL: Error in numeric format (run-time error 106) in C:\X\VOTE.VTE".
+std::string RunErrorMessage(int number, std::string_view file);
+
+}  // namespace ballotix

@@ -1,0 +1,79 @@
+#include <string>
+#include <vector>
+
+#include "door/caller.h"
+#include "door/session/startup.h"
+#include "term/text_helpers.h"
+
+namespace ballotix {
+
+namespace {
+
+constexpr size_t kMaxArguments = 10;
+constexpr size_t kMaxConfigFile = 255;
+constexpr size_t kMaxMenuName = 66;
+constexpr size_t kMaxDropPath = 66;
+constexpr size_t kMaxAltDropFile = 80;
+
+// A bare argument of more than two characters that is no switch names the configuration.
+bool IsFileName(const std::string& arg) {
+    return arg.size() > 2 && arg[0] != '/';
+}
+
+void ParseArgument(const std::string& arg, SessionOptions& options) {
+    const std::string upper = UpperCase(arg);
+    if (upper.starts_with("/A")) {
+        options.presetLevel = DigitsToInt(std::string_view(arg).substr(2));
+    } else if (upper == "/IM") {
+        options.useInt14 = true;
+    } else if (upper == "/L") {
+        options.logEnabled = false;
+    } else if (upper == "/M") {
+        options.mandatoryAtStart = true;
+    } else if (upper == "/MF") {
+        options.mandatoryAtStart = true;
+        options.forceVote = true;
+    } else if (upper == "/T") {
+        options.testMode = true;
+    } else if (upper == "/Q") {
+        options.quietStart = true;
+    } else if (upper == "/LOFF") {
+        options.hideList = true;
+    } else if (upper == "/C") {
+        options.createOnly = true;
+    } else if (upper == "/D") {
+        options.deleteOnly = true;
+    } else if (upper == "/E") {
+        options.editOnly = true;
+    } else if (upper == "/R") {
+        options.resultsNeedVote = true;
+    } else if (IsFileName(arg)) {
+        options.configFile = CutText(upper, kMaxConfigFile);
+    } else if (arg.size() >= 2) {
+        // What is left is told apart by its second character alone.
+        const std::string rest = arg.substr(2);
+        switch (upper[1]) {
+            case 'S':
+                options.menuName = CutText(rest, kMaxMenuName);
+                break;
+            case 'P':
+                options.dropPath = CutText(AddBackslash(rest), kMaxDropPath);
+                break;
+            case 'O':
+                options.altDropFile = CutText(rest, kMaxAltDropFile);
+                break;
+            default:
+                break;  // an unknown switch is ignored
+        }
+    }
+}
+
+}  // namespace
+
+void ParseCommandLine(const std::vector<std::string>& args, SessionOptions& options) {
+    for (size_t i = 0; i < kMaxArguments && i < args.size(); ++i) {
+        ParseArgument(args[i], options);
+    }
+}
+
+}  // namespace ballotix

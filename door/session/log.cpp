@@ -1,0 +1,42 @@
+#include "door/session/log.h"
+
+#include "door/door_context.h"
+#include "term/halt.h"
+#include "term/text_file.h"
+#include "term/text_helpers.h"
+
+namespace ballotix {
+
+namespace {
+
+constexpr std::string_view kDefaultLogFile = "BALLOTIX.LOG";
+constexpr size_t kMaxLogEntry = 80;
+
+}  // namespace
+
+std::string LogRule() {
+    return std::string(78, '\xC4');
+}
+
+void WriteLog(DoorContext& ctx, std::string_view text) {
+    const std::string entry = CutText(text, kMaxLogEntry) + "\r\n";
+    if (!ctx.options.logEnabled) return;
+
+    // Every entry is one append, opened and closed again, so that several nodes can share
+    // one log and a crash never leaves the file open.
+    const std::string configured =
+        ctx.config.logFile.empty() ? std::string(kDefaultLogFile) : ctx.config.logFile;
+    int error = AppendToTextFile(configured, entry, true);
+    if (error == 0) return;
+
+    // The configured file cannot be written: the entry goes to the default log in the
+    // current directory, behind a line that says why, both in one append.
+    if (configured != kDefaultLogFile) {
+        error = AppendToTextFile(
+            kDefaultLogFile, "Error: Can't create log file " + configured + ".\r\n" + entry, true);
+        if (error == 0) return;
+    }
+    RaiseRunError(error);
+}
+
+}  // namespace ballotix

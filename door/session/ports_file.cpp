@@ -1,0 +1,75 @@
+#include <string>
+#include <string_view>
+
+#include "door/door_context.h"
+#include "door/session/startup.h"
+#include "term/halt.h"
+#include "term/number_reader.h"
+#include "term/output.h"
+#include "term/text_file.h"
+
+namespace ballotix {
+
+namespace {
+
+constexpr std::string_view kPortsFile = "BXPORTS.INF";
+constexpr int kBadNumber = 106;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view NextToken(std::string_view line, size_t& pos) {
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    const size_t start = pos;
+    while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+    return line.substr(start, pos - start);
+}
+
+// A number field of the line; a missing one reads as 0, as a number read at a line end does.
+int32_t NumberField(std::string_view token, int32_t maxValue) {
+    if (token.empty()) return 0;
+    const auto value = ParseNumberToken(token, 0, maxValue);
+    if (!value) RaiseRunError(kBadNumber);
+    return *value;
+}
+
+void ApplyPortsLine(DoorContext& ctx, std::string_view line) {
+    if (line.empty() || line[0] == ';') return;  // a comment
+    size_t pos = 0;
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    if (pos >= line.size() || line[pos] < '1' || line[pos] > '9') return;
+
+    // The port number is the run of digits; a line where something else follows it is not
+    // a port line.
+    int32_t port = 0;
+    while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9') {
+        if (port <= kMaxChannels) port = port * 10 + (line[pos] - '0');
+        ++pos;
+    }
+    if (pos < line.size() && !IsBlank(line[pos])) return;
+    Terminal& t = ctx.term;
+    if (port != t.CurrentChannel) return;
+
+    const std::string_view first = NextToken(line, pos);
+    if (first.starts_with('/')) {
+        // A Linux device named in place of the UART's base address and IRQ.
+        ctx.portDevice = std::string(first);
+        return;
+    }
+    const auto base = static_cast<uint16_t>(NumberField(first, UINT16_MAX));
+    const auto irq = static_cast<uint8_t>(NumberField(NextToken(line, pos), UINT8_MAX));
+    ctx.portDevice.clear();  // a later line overrides an earlier one
+    SetPortResources(t, t.CurrentChannel, base, irq);
+}
+
+}  // namespace
+
+void ReadPortsFile(DoorContext& ctx) {
+    if (!FileExists(kPortsFile)) return;
+    TextInFile file;
+    OpenTextInOrFail(file, kPortsFile);
+    while (!AtEof(file)) ApplyPortsLine(ctx, ReadTextLine(file));
+}
+
+}  // namespace ballotix

@@ -1,0 +1,228 @@
+#include "door/session/startup.h"
+
+#include <utility>
+
+#include "door/config.h"
+#include "door/door_context.h"
+#include "door/manage/booth_management.h"
+#include "door/session/access.h"
+#include "door/session/drop_file.h"
+#include "door/session/fatal_error.h"
+#include "door/session/local_screen.h"
+#include "door/session/log.h"
+#include "door/session/main_menu.h"
+#include "door/session/sysop_keys.h"
+#include "door/session/watchdog.h"
+#include "door/voting/mandatory.h"
+#include "term/halt.h"
+#include "term/output.h"
+#include "term/prompts.h"
+#include "term/text_file.h"
+#include "term/text_helpers.h"
+
+namespace ballotix {
+
+namespace {
+
+constexpr uint8_t kLightRed = 12;
+
+void SetSessionDefaults(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    t.CurrentChannel = 1;
+    t.LocalMode = false;
+    t.LocalDisplay = true;
+    t.AnsiEnabled = true;
+    ctx.options = SessionOptions{};
+    ctx.caller = CallerInfo{};
+    ctx.ExpertMode = false;
+    ctx.portOpen = false;
+    ctx.infoScreenShown = false;
+}
+
+[[noreturn]] void MissingConfiguration(DoorContext& ctx) {
+    // No configuration means no log file and no known caller: only the SysOp is told.
+    LocalWriteLine(ctx.term, "Can't find " + ctx.options.configFile +
+                                 ", aborting Ballotix. Please inform SysOp.");
+    LocalWriteLine(ctx.term, "Returning to the BBS...");
+    Halt(1);
+}
+
+void OpenCallerPort(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    const int16_t channel = t.CurrentChannel;
+    const std::string port = IntToStr(channel);
+    if (!OpenChannel(t, channel)) {
+        LocalTextColor(t, kLightRed);
+        LocalWriteLine(t, "\x07Sorry, could not open com port " + port + ". Aborting Ballotix.");
+        WriteLog(ctx, "Could not open com port " + port + ", exiting Ballotix!!");
+        Halt(3);
+    }
+    ctx.portOpen = true;
+    FlushChannelInput(t, channel);
+    if (!CarrierPresent(t, channel)) {
+        LocalTextColor(t, kLightRed);
+        LocalWriteLine(t, "\x07Sorry, no carrier found on com port " + port +
+                              ". Use /T for test mode. Aborting Ballotix.");
+        WriteLog(ctx, "Carrier lost on com port " + port + ", exiting Ballotix!!");
+        Halt(9);
+    }
+}
+
+// Shows the first of the names that exists; true when one was shown.
+bool ShowFirstDisplayFile(Terminal& t, std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) {
+        if (FileExists(name)) {
+            ShowDisplayFile(t, name, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ShowWelcomeScreens(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    const int16_t channel = t.CurrentChannel;
+    if (ctx.options.quietStart) {
+        if (ctx.config.mandatoryListed || !t.LocalMode) ShowInfoScreen(ctx);
+        return;
+    }
+    ClearScreen(t);
+    SendLine(t, channel, "");
+    const bool welcomeShown = t.AnsiEnabled
+                                  ? ShowFirstDisplayFile(t, {"BALLOTIX.ANS", "BALLOTIX.TXT"})
+                                  : ShowFirstDisplayFile(t, {"BALLOTIX.TXT"});
+    if (!welcomeShown) ShowBanner(ctx);
+    PressAnyKey(t);
+    SendLine(t, channel, "");
+    const bool bulletinShown = t.AnsiEnabled
+                                   ? ShowFirstDisplayFile(t, {"BLOXBULL.ANS", "BLOXBULL.TXT"})
+                                   : ShowFirstDisplayFile(t, {"BLOXBULL.TXT"});
+    if (bulletinShown) {
+        SendLine(t, channel, "");
+        PressAnyKey(t);
+    }
+}
+
+[[noreturn]] void RunSessionKind(DoorContext& ctx) {
+    const SessionOptions& options = ctx.options;
+    if (options.editOnly) {
+        RunBoothEditor(ctx);
+        Halt(0);
+    }
+    if (options.createOnly) {
+        CreateBooth(ctx, options.presetLevel);
+        Halt(0);
+    }
+    if (options.deleteOnly) {
+        DeleteBooth(ctx);
+        Halt(0);
+    }
+    bool firstPass = true;
+    for (;;) {
+        if (firstPass && options.mandatoryAtStart && ctx.config.mandatoryListed &&
+            !MandatoryBooths(ctx)) {
+            QuitDoor(ctx, false);
+        }
+        firstPass = false;
+        MainMenu(ctx);
+        QuitDoor(ctx, true);  // returns only when the caller wants to stay
+    }
+}
+
+}  // namespace
+
+void InstallSessionHooks(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    t.KeyWaitHook = [&ctx](int16_t channel) { SessionWatchdog(ctx, channel); };
+    t.SysOpKeyHandler = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
+    t.StatusKeyCheck = [&ctx] { StatusKeyCheck(ctx); };
+    t.UpdateStatusClock = [&ctx] { UpdateStatusClock(ctx); };
+    // The exit procedure hands back the one it replaced, so RunToExit runs the whole chain.
+    ctx.exitProcedure = [&ctx, previous = std::move(ctx.exitProcedure)](int runErrorNumber) {
+        ctx.exitProcedure = previous;
+        FatalErrorReport(ctx, runErrorNumber);
+    };
+}
+
+void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
+    Terminal& t = ctx.term;
+    // The caller's time is counted from the very start.
+    StartStopwatch(t.stopwatch, *t.clock, 1);
+    StartStopwatch(t.stopwatch, *t.clock, 10);
+    InstallSessionHooks(ctx);
+    SetSessionDefaults(ctx);
+
+    ParseCommandLine(args, ctx.options);
+    const SessionOptions& options = ctx.options;
+    if (options.testMode) {
+        t.LocalMode = true;
+        ctx.caller.timeLimit = 100;
+    }
+
+    if (!FileExists(options.configFile)) MissingConfiguration(ctx);
+    LoadConfig(ctx);
+    if (options.mandatoryAtStart && ctx.config.mandatoryListed) ctx.options.quietStart = true;
+    LoadLevels(ctx);
+
+    if (!t.LocalMode) ReadDropFile(ctx);
+    if (!t.LocalMode) SelectPortDriver(t, options.useInt14);
+    if (!options.useInt14) ReadPortsFile(ctx);
+    if (!t.LocalMode) OpenCallerPort(ctx);
+
+    if ((ctx.config.bbsType == 1 && !t.AnsiEnabled) || options.testMode || options.createOnly ||
+        options.deleteOnly || options.editOnly) {
+        ShowInfoScreen(ctx);
+    }
+    if (options.testMode || options.createOnly) {
+        EnterUserName(ctx);
+    } else if (options.editOnly || options.deleteOnly) {
+        ctx.caller.name = "SYSOP/AUTHORIZED USER";
+        ctx.caller.accessLevel = SysopLevelFor(ctx);
+    }
+
+    const LocalDateTime now = t.clock->Now();
+    WriteLog(ctx, LogRule());
+    WriteLog(ctx, "*Ballotix* 3.50: [" + ctx.caller.name + " on at " + TimeText(now) + " on " +
+                      DateText(now) + "]");
+
+    BuildStatusInfo(ctx, ctx.caller.connectSpeed);
+    DrawStatusLine(ctx);
+
+    if (!options.createOnly && !options.deleteOnly && !options.editOnly) ShowWelcomeScreens(ctx);
+    RunSessionKind(ctx);
+}
+
+int RunDoorToExit(DoorContext& ctx, const std::vector<std::string>& args) {
+    return RunToExit(ctx, [&] { RunSession(ctx, args); });
+}
+
+int RunToExit(DoorContext& ctx, const std::function<void()>& body) {
+    int exitCode = 0;
+    int runErrorNumber = 0;
+    try {
+        body();
+    } catch (const ProgramHalt& halt) {
+        exitCode = halt.code;
+    } catch (const RunError& error) {
+        exitCode = runErrorNumber = error.number;
+    }
+    // The exit procedures, newest first; each puts back the one it replaced. One that ends
+    // through a halt or a run-time error of its own sets the code for the rest of the chain.
+    while (ctx.exitProcedure) {
+        const auto procedure = std::move(ctx.exitProcedure);
+        ctx.exitProcedure = nullptr;
+        try {
+            procedure(runErrorNumber);
+        } catch (const ProgramHalt& halt) {
+            exitCode = halt.code;
+            runErrorNumber = 0;
+        } catch (const RunError& error) {
+            exitCode = runErrorNumber = error.number;
+        }
+    }
+    FlushOutput(ctx.term);
+    CloseLocalConsole(ctx.term.console);
+    return exitCode;
+}
+
+}  // namespace ballotix

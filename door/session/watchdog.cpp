@@ -1,0 +1,89 @@
+#include "door/session/watchdog.h"
+
+#include <string_view>
+
+#include "door/door_context.h"
+#include "door/session/local_screen.h"
+#include "door/session/log.h"
+#include "door/session/main_menu.h"
+#include "term/halt.h"
+#include "term/local_console.h"
+#include "term/output.h"
+#include "term/text_helpers.h"
+
+namespace ballotix {
+
+namespace {
+
+constexpr int kSessionSlot = 1;
+constexpr int kIdleSlot = 10;
+constexpr int16_t kIdleMinutes = 5;
+constexpr int16_t kLastMinutes = 2;
+constexpr int kHangupPutTicks = 18;  // a second per byte at most on a line that is gone
+
+std::string Now(DoorContext& ctx) {
+    return TimeText(ctx.term.clock->Now());
+}
+
+// Straight to the port: the carrier is gone, so ordinary output would drop these bytes, yet
+// a modem that still listens must hear the hang-up commands.
+void SendToPortUnchecked(Terminal& t, int16_t channel, std::string_view text) {
+    if (!IsChannelOpen(t, channel)) return;
+    for (const char c : text) {
+        PortPutCharTimeout(t.ports, channel - 1, static_cast<uint8_t>(c), kHangupPutTicks);
+    }
+    t.ports.driver.PortFlushOutput(channel - 1);
+}
+
+[[noreturn]] void CarrierLost(DoorContext& ctx, int16_t channel) {
+    Terminal& t = ctx.term;
+    SetColor(t, channel, "lred");
+    LocalWriteLine(t, "\x07Lost carrier, exiting Ballotix...");
+    LocalWriteLine(t, "");
+    LocalWriteLine(t, "Taking modem off-hook...");
+    t.LocalDisplay = false;
+    SendToPortUnchecked(t, channel, "\r\n\r\nATH1\r\nATH1\r\n");
+    WriteLog(ctx, "Ballotix: Carrier Lost at " + Now(ctx));
+    Halt(0);
+}
+
+}  // namespace
+
+void SessionWatchdog(DoorContext& ctx, int16_t channel) {
+    Terminal& t = ctx.term;
+
+    // SIGTERM (the BBS or the system shutting down) ends the door the orderly way.
+    if (TerminationRequested()) {
+        WriteLog(ctx, "Ballotix: Terminated at " + Now(ctx));
+        Halt(0);
+    }
+
+    int16_t minutesLeft = 0;
+    int16_t elapsed = 0;
+    ReadStopwatch(t.stopwatch, *t.clock, kSessionSlot, ctx.caller.timeLimit, minutesLeft, elapsed,
+                  false);
+    ctx.minutesLeft = minutesLeft;
+    if (minutesLeft <= kLastMinutes) {
+        SetColor(t, channel, "lred");
+        SendLine(t, channel, "\x07\x07 ** Your time limit has expired **");
+        WriteLog(ctx, "User Time Limit Expired at " + Now(ctx));
+        QuitDoor(ctx, false);
+    }
+
+    int16_t unused = 0;
+    int16_t idle = 0;
+    ReadStopwatch(t.stopwatch, *t.clock, kIdleSlot, 0, unused, idle, true);
+    if (idle >= kIdleMinutes) {
+        SetColor(t, channel, "lred");
+        SendLine(t, channel, "\x07\x07No Response in 5 Minutes...");
+        WriteLog(ctx, "User Input Time Out at " + Now(ctx));
+        QuitDoor(ctx, false);
+    }
+
+    // A hang-up signal is the line dropping, as a lost carrier is.
+    if (!t.LocalMode && (HangupSignalled() || !CarrierPresent(t, channel))) {
+        CarrierLost(ctx, channel);
+    }
+}
+
+}  // namespace ballotix

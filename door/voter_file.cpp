@@ -1,0 +1,87 @@
+// The voter file (.DAT): pairs of lines, the voter's name in upper case and the choice.
+#include "door/voter_file.h"
+
+#include <cstdint>
+#include <string>
+
+#include "door/config.h"
+#include "term/halt.h"
+#include "term/text_file.h"
+#include "term/text_helpers.h"
+
+namespace ballotix {
+
+namespace {
+
+constexpr size_t kVoterNameLength = 36;
+constexpr size_t kPathLength = 80;
+constexpr int kRangeCheckError = 201;
+
+// The caller as the voter file stores and compares the name.
+std::string StoredName(const std::string& callerName) {
+    return UpperCase(CutText(callerName, kVoterNameLength));
+}
+
+}  // namespace
+
+std::string VoterFilePath(const DoorConfig& config, int booth) {
+    if (booth < 1 || booth > kMaxBooths) RaiseRunError(kRangeCheckError);
+    return CutText(config.dataPath + BoothFileName(config.booths[booth]) + ".DAT", kPathLength);
+}
+
+bool LoadVoterFile(TextInFile& file, const std::string& callerName, VoterList& voters,
+                   CallerVote& vote) {
+    vote.HasVoted = false;
+    const std::string caller = StoredName(callerName);
+    int count = 0;
+    bool withinLimit = true;
+    while (!AtEof(file)) {
+        if (count == kMaxVoters) {
+            withinLimit = false;
+            break;
+        }
+        VoterEntry& entry = voters.entries[++count];
+        entry.VoterName = ReadTextLine(file, kVoterNameLength);
+        entry.ChoiceNumber = ReadInt16(file);
+        // No early stop: when a name occurs twice, the later entry is the caller's vote.
+        if (UpperCase(entry.VoterName) == caller) {
+            vote.HasVoted = true;
+            vote.CurrentChoice = entry.ChoiceNumber;
+            vote.VoterIndex = static_cast<int16_t>(count);
+        }
+    }
+    voters.count = count;
+    // Nothing of the booth read before may stay behind the entries of this one.
+    for (int i = count + 1; i <= kMaxVoters; ++i) voters.entries[i] = VoterEntry{};
+    return withinLimit;
+}
+
+void SaveVoterFile(TextOutFile& file, bool changed, const std::string& callerName,
+                   int32_t totalVotes, VoterList& voters, const CallerVote& vote) {
+    // Never past the table: the vote flow refuses a vote that would need more room.
+    if (totalVotes < 0 || totalVotes > kMaxVoters) RaiseRunError(kRangeCheckError);
+    if (changed) {
+        if (vote.VoterIndex < 1 || vote.VoterIndex > totalVotes) RaiseRunError(kRangeCheckError);
+    } else if (totalVotes < 1) {
+        RaiseRunError(kRangeCheckError);
+    }
+    // Entries that were never read (the file held fewer than TotalVotes) are written empty,
+    // never as what another booth left in the table.
+    const int read = voters.count < 0 ? 0 : voters.count;
+    for (int i = read + 1; i <= totalVotes; ++i) voters.entries[i] = VoterEntry{};
+    if (changed) {
+        voters.entries[vote.VoterIndex].ChoiceNumber = vote.CurrentChoice;
+    } else {
+        voters.entries[totalVotes] =
+            VoterEntry{CutText(callerName, kVoterNameLength), vote.CurrentChoice};
+    }
+    voters.count = totalVotes;
+
+    file.data.clear();
+    for (int i = 1; i <= totalVotes; ++i) {
+        WriteTextLine(file, UpperCase(voters.entries[i].VoterName));
+        WriteTextLine(file, IntToStr(voters.entries[i].ChoiceNumber));
+    }
+}
+
+}  // namespace ballotix

@@ -1,0 +1,83 @@
+// Channel-level port control: open, close, carrier, hang-up and port resources. Channel c is
+// port index c - 1 of the driver table.
+#include "term/output.h"
+
+namespace ballotix {
+
+namespace {
+
+constexpr int kRingSize = 2048;
+// Flow-control marks of the receive ring: XON/XOFF at 75 % and 25 %, RTS at 90 % and 10 %.
+constexpr int kSwFullMark = 1536;
+constexpr int kSwResumeMark = 512;
+constexpr int kHwFullMark = 1843;
+constexpr int kHwResumeMark = 205;
+constexpr int kHwUseRts = 2;
+constexpr int kHwRequireCts = 8;
+constexpr int kHangUpMs = 8000;
+constexpr uint8_t kUseTableUnchanged = 3;
+constexpr uint8_t kIrqToVector = 8;
+
+bool ValidChannel(int16_t channel) {
+    return channel >= 1 && channel <= kMaxChannels;
+}
+
+}  // namespace
+
+void HangUp(Terminal& t, int16_t channel) {
+    if (t.LocalMode) return;
+    PortSetDtr(t.ports, channel - 1, false);
+    Delay(t, kHangUpMs);
+    PortSetDtr(t.ports, channel - 1, true);
+}
+
+void SelectPortDriver(Terminal& t, bool useInt14) {
+    t.usingInt14 = useInt14;
+}
+
+void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_t irq) {
+    if (!ValidChannel(channel)) return;
+    const int port = channel - 1;
+    if (t.channelOpen[channel]) {
+        // Closed for the new resources without hanging up on the caller.
+        t.ports.driver.PortClearOptions(port, kPortDropLinesOnClose);
+        t.ports.driver.PortClose(port);
+        t.channelOpen[channel] = false;
+    }
+    t.ports.driver.PortSetResources(port, baseAddress, irq,
+                                    static_cast<uint8_t>(irq + kIrqToVector));
+    t.ports.addressSelection = kUseTableUnchanged;
+}
+
+bool OpenChannel(Terminal& t, int16_t channel) {
+    if (!ValidChannel(channel)) return false;
+    const int port = channel - 1;
+    PortDriver& d = t.ports.driver;
+    t.ports.lastError = kPortOk;
+    if (d.PortOpen(port, kRingSize, kRingSize)) t.channelOpen[channel] = true;
+    if (!t.channelOpen[channel] || t.ports.lastError != kPortOk) return false;
+    PortSetDtr(t.ports, port, true);
+    PortSetRts(t.ports, port, true);
+    d.PortEnableSwFlow(port, kSwFullMark, kSwResumeMark);
+    d.PortEnableHwFlow(port, kHwFullMark, kHwResumeMark, kHwUseRts + kHwRequireCts);
+    // The UART's FIFO trigger level is the kernel's business on Linux.
+    return true;
+}
+
+void FlushChannelInput(Terminal& t, int16_t channel) {
+    if (!IsChannelOpen(t, channel)) return;
+    t.ports.driver.PortFlushInput(channel - 1);
+}
+
+void CloseChannel(Terminal& t, int16_t channel, bool dropDtr) {
+    if (t.LocalMode || !IsChannelOpen(t, channel)) return;
+    const int port = channel - 1;
+    PortDriver& d = t.ports.driver;
+    // Without the option the modem lines stay up and the caller goes back to the BBS.
+    if (!dropDtr) d.PortClearOptions(port, kPortDropLinesOnClose);
+    d.PortFlushOutput(port);
+    d.PortClose(port);
+    t.channelOpen[channel] = false;
+}
+
+}  // namespace ballotix

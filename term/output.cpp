@@ -1,0 +1,87 @@
+// The output channel: each byte to the local emulation and to the caller's port, and the key
+// primitives the key-wait loop reads through.
+#include "term/output.h"
+
+namespace ballotix {
+
+namespace {
+
+constexpr int kPutTimeoutTicks = 182;  // about ten seconds for a line that will not take more
+constexpr size_t kMaxLine = 255;
+
+bool ValidChannel(int16_t channel) {
+    return channel >= 1 && channel <= kMaxChannels;
+}
+
+}  // namespace
+
+void SendChar(Terminal& t, int16_t channel, uint8_t ch) {
+    if (t.LocalDisplay) AnsiPutChar(t.ansi, t.screen, ch);
+    // The byte goes into the driver's ring; the ring reaches the line when it fills up or at
+    // the next wait, never one system call per byte.
+    if (!t.LocalMode && CarrierPresent(t, channel)) {
+        PortPutCharTimeout(t.ports, channel - 1, ch, kPutTimeoutTicks);
+    }
+}
+
+void SendText(Terminal& t, int16_t channel, std::string_view text) {
+    for (const char c : text) SendChar(t, channel, static_cast<uint8_t>(c));
+}
+
+void SendLine(Terminal& t, int16_t channel, std::string_view text) {
+    std::string line(text);
+    line += "\r\n";
+    // A line of 254 or 255 characters loses part or all of its line end, as it always has.
+    if (line.size() > kMaxLine) line.resize(kMaxLine);
+    SendText(t, channel, line);
+    if (t.StatusKeyCheck) t.StatusKeyCheck();
+}
+
+void ClearScreen(Terminal& t) {
+    if (!t.LocalMode) SendText(t, t.CurrentChannel, "\f");
+    if (t.LocalDisplay) ClearWindow(t.screen);
+}
+
+bool KeyWaiting(Terminal& t, int16_t channel) {
+    if (t.LocalMode) return LocalKeyWaiting(t.localKeys);
+    if (t.LocalDisplay && LocalKeyWaiting(t.localKeys)) return true;
+    return ValidChannel(channel) && t.ports.driver.PortCharReady(channel - 1);
+}
+
+bool TakeKeyIfAny(Terminal& t, int16_t channel, uint8_t& ch) {
+    bool taken = false;
+    if (!t.LocalMode && CarrierPresent(t, channel) && t.ports.driver.PortCharReady(channel - 1)) {
+        ch = t.ports.driver.PortGetChar(channel - 1);
+        taken = true;
+    }
+    // A local key read in the same call wins over the port byte.
+    if ((t.LocalMode || t.LocalDisplay) && LocalKeyWaiting(t.localKeys)) {
+        ch = ReadLocalKey(t.localKeys);
+        taken = true;
+    }
+    return taken;
+}
+
+void ReadKeyIfAny(Terminal& t, int16_t channel, uint8_t& ch) {
+    TakeKeyIfAny(t, channel, ch);
+}
+
+bool CarrierPresent(Terminal& t, int16_t channel) {
+    if (t.LocalMode) return true;
+    if (!ValidChannel(channel)) return false;
+    return t.ports.driver.PortCarrier(channel - 1);
+}
+
+bool IsChannelOpen(const Terminal& t, int16_t channel) {
+    return ValidChannel(channel) && t.channelOpen[channel];
+}
+
+void LocalWritePadded(Terminal& t, std::string_view first, std::string_view second, int width) {
+    ConsoleWriteText(t.screen, std::string(first));
+    for (int column = static_cast<int>(first.size()); column < width; ++column) {
+        ConsoleWrite(t.screen, ' ');
+    }
+    ConsoleWriteText(t.screen, std::string(second));
+}
+
+}  // namespace ballotix

@@ -1,0 +1,215 @@
+// The key-wait loop and everything that asks the caller something. Every echo goes through
+// the output channel, so the caller and the local screen see the same bytes.
+#include "term/prompts.h"
+
+#include "term/desqview.h"
+#include "term/output.h"
+#include "term/text_helpers.h"
+
+namespace ballotix {
+
+namespace {
+
+constexpr uint8_t kBell = 7;
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kLineFeed = 10;
+constexpr uint8_t kReturn = 13;
+constexpr uint8_t kCtrlX = 24;
+constexpr int kInactivitySlot = 10;
+constexpr int kIdleWaitMs = 100;
+constexpr size_t kMaxPrompt = 255;
+constexpr size_t kMaxQuestion = 80;
+constexpr char kErase[] = "\b \b";
+constexpr char kPressAnyKey[] = "Press any key to continue...";
+constexpr int kPressAnyKeyWidth = 29;  // the text and its appended blank
+constexpr int kContinueWidth = 18;     // one more than the 17 visible characters
+
+std::string WithTrailingBlank(std::string_view prompt) {
+    std::string text(prompt.substr(0, kMaxPrompt));
+    if (!text.empty() && text.back() != ' ') text += ' ';
+    return text;
+}
+
+uint8_t UpperKey(uint8_t key) {
+    return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+}
+
+void SendBackspaces(Terminal& t, int count) {
+    SendText(t, t.CurrentChannel, std::string(static_cast<size_t>(count), '\b'));
+}
+
+// Waits for Y, N or Enter (the default); any other key rings the bell.
+bool WaitYesNo(Terminal& t, bool defaultYes) {
+    for (;;) {
+        const uint8_t key = UpperKey(PromptKey(t, t.CurrentChannel, ""));
+        if (key == 'Y') return true;
+        if (key == 'N') return false;
+        if (key == kReturn) return defaultYes;
+        SendChar(t, t.CurrentChannel, kBell);
+    }
+}
+
+}  // namespace
+
+uint8_t PromptKey(Terminal& t, int16_t channel, std::string_view prompt) {
+    SendText(t, channel, WithTrailingBlank(prompt));
+    StartStopwatch(t.stopwatch, *t.clock, kInactivitySlot);
+    uint8_t key = 0;
+    for (;;) {
+        if (t.KeyWaitHook) t.KeyWaitHook(channel);
+        if (DesqviewPresent()) GiveTimeSlice();
+        bool taken = false;
+        if (LocalKeyWaiting(t.localKeys)) {
+            const uint8_t local = ReadLocalKey(t.localKeys);
+            if (local == 0) {
+                // An extended key is the SysOp's, never an answer.
+                const uint8_t scan = ReadLocalKey(t.localKeys);
+                if (t.SysOpKeyHandler) t.SysOpKeyHandler(scan);
+                continue;
+            }
+            key = local;
+            taken = true;
+        } else if (KeyWaiting(t, channel)) {
+            taken = TakeKeyIfAny(t, channel, key);
+        }
+        if (taken) break;
+        // Nothing there: sleep until input arrives or the hook is due again.
+        t.WaitForInput(kIdleWaitMs);
+    }
+    if (t.UpdateStatusClock) t.UpdateStatusClock();
+    return key;
+}
+
+void DrawInputField(Terminal& t, int16_t channel, int width) {
+    if (!t.AnsiEnabled) return;
+    const std::string cell = CodeFieldBlue(t) + " ";
+    for (int i = 0; i < width; ++i) SendText(t, channel, cell);
+    for (int i = 0; i < width; ++i) SendChar(t, channel, kBackspace);
+    SetColor(t, channel, "lwhite");
+}
+
+std::string InputLine(Terminal& t, int16_t channel, std::string_view prompt, int16_t maxLen,
+                      bool showField) {
+    const std::string shown = WithTrailingBlank(prompt);
+    SendText(t, channel, shown);
+    if (showField) DrawInputField(t, channel, maxLen);
+    std::string text;
+    for (;;) {
+        const uint8_t key = PromptKey(t, channel, "");
+        if (key == kReturn) break;
+        if (key == kLineFeed) continue;
+        if (key == kBackspace) {
+            if (!text.empty()) {
+                SendText(t, channel, kErase);
+                text.pop_back();
+            }
+        } else if (key == kCtrlX) {
+            SendLine(t, channel, "^X" + CodeBackBlack(t));
+            SendText(t, channel, shown);
+            if (showField) DrawInputField(t, channel, maxLen);
+            text.clear();
+        } else if (static_cast<int>(text.size()) < maxLen) {
+            SendChar(t, channel, key);
+            text += static_cast<char>(key);
+        }
+    }
+    SendLine(t, channel, CodeBackBlack(t));
+    return text;
+}
+
+std::string InputLineAlt(Terminal& t, int16_t channel, std::string_view prompt, int width) {
+    const std::string shown = WithTrailingBlank(prompt);
+    SendText(t, channel, shown);
+    DrawInputField(t, channel, width);
+    std::string text;
+    for (;;) {
+        const uint8_t key = UpperKey(PromptKey(t, channel, ""));
+        if (key == kReturn) break;
+        if (key == kLineFeed) continue;
+        if (key == kBackspace) {
+            if (!text.empty()) {
+                SendText(t, channel, kErase);
+                text.pop_back();
+            }
+            continue;
+        }
+        if (key == kCtrlX) {
+            SendLine(t, channel, std::string(1, static_cast<char>(kCtrlX)));
+            SendText(t, channel, shown);
+            text.clear();
+            continue;
+        }
+        const bool letter = key >= 'A' && key <= 'Z';
+        // After a digit 1..9 a number is being typed: a letter would make no command.
+        if (letter && !text.empty() && text.back() >= '1' && text.back() <= '9') continue;
+        SendChar(t, channel, key);
+        text += static_cast<char>(key);
+        if (letter || key == '=') {
+            SendChar(t, channel, kReturn);
+            break;
+        }
+    }
+    SendLine(t, channel, CodeBackBlack(t));
+    return text;
+}
+
+bool AskYesNo(Terminal& t, std::string_view prompt, bool defaultYes) {
+    std::string question(prompt.substr(0, kMaxQuestion));
+    question += defaultYes ? " [Y,n]: " : " [y,N]: ";
+    SendText(t, t.CurrentChannel, question);
+    const bool yes = WaitYesNo(t, defaultYes);
+    SendLine(t, t.CurrentChannel, yes ? "Yes" : "No");
+    return yes;
+}
+
+int AskYesNoQuit(Terminal& t, std::string_view prompt, int mode) {
+    static constexpr const char* kSuffix[] = {" [y,N,quit]: ", " [Y,n,quit]: ", " [y,n,Quit]: "};
+    static constexpr const char* kEcho[] = {"No", "Yes", "Quit"};
+    const int defaultAnswer = mode >= 0 && mode <= 2 ? mode : 0;
+    std::string question(prompt.substr(0, kMaxQuestion));
+    question += kSuffix[defaultAnswer];
+    SendText(t, t.CurrentChannel, question);
+    int answer = -1;
+    while (answer < 0) {
+        const uint8_t key = UpperKey(PromptKey(t, t.CurrentChannel, ""));
+        if (key == 'N') {
+            answer = 0;
+        } else if (key == 'Y') {
+            answer = 1;
+        } else if (key == 'Q') {
+            answer = 2;
+        } else if (key == kReturn) {
+            answer = defaultAnswer;
+        } else {
+            SendChar(t, t.CurrentChannel, kBell);
+        }
+    }
+    SendLine(t, t.CurrentChannel, kEcho[answer]);
+    return answer;
+}
+
+bool AskContinue(Terminal& t, bool defaultYes) {
+    SendText(t, t.CurrentChannel,
+             CodeLWhite(t) + "Continue?" + (defaultYes ? " [Y,n]: " : " [y,N]: "));
+    const bool yes = WaitYesNo(t, defaultYes);
+    // The next output overwrites the question.
+    SendBackspaces(t, kContinueWidth);
+    return yes;
+}
+
+void PressAnyKey(Terminal& t) {
+    SendLine(t, t.CurrentChannel, "");
+    SetColor(t, t.CurrentChannel, "lmagenta");
+    PromptKey(t, t.CurrentChannel, kPressAnyKey);
+    SendBackspaces(t, kPressAnyKeyWidth);
+}
+
+bool AskAbort(Terminal& t, std::string_view verb, bool ask) {
+    SendLine(t, t.CurrentChannel, "");
+    SetColor(t, t.CurrentChannel, "lwhite");
+    if (!ask) return true;
+    return AskYesNo(t, "Abort " + std::string(verb.substr(0, kMaxQuestion)) + " this booth?",
+                    false);
+}
+
+}  // namespace ballotix

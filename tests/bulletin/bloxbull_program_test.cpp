@@ -1,0 +1,122 @@
+// The built bloxbull, run as the SysOp runs it: real exit codes, console and error streams.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/harness/session_harness.h"
+
+namespace ballotix {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs bloxbull in the current (scratch) directory; its streams land in files beside it.
+ProgramRun RunBloxbull(const test::ScratchDir& dir, const std::string& args) {
+    const std::string command = std::string("'") + BLOXBULL_BIN + "' " + args +
+                                " >bloxbull.out 2>bloxbull.err </dev/null";
+    const int status = std::system(command.c_str());
+    ProgramRun run;
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.out = dir.Read("bloxbull.out");
+    run.err = dir.Read("bloxbull.err");
+    fs::remove(fs::path(dir.path()) / "bloxbull.out");
+    fs::remove(fs::path(dir.path()) / "bloxbull.err");
+    return run;
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void CopyDemo(const test::ScratchDir& dir) {
+    fs::copy(fs::path(SOURCE_DIR) / "demo", dir.path(), fs::copy_options::recursive);
+}
+
+std::string Expected(const std::string& name) {
+    std::ifstream in(fs::path(SOURCE_DIR) / "tests/bulletin/data/demo" / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(BloxbullProgramTest, DemoDataGivesTheExpectedBulletins) {
+    test::ScratchDir dir;
+    CopyDemo(dir);
+    const std::vector<std::string> demoFiles = Entries(dir.path());
+    // An old bulletin is replaced whole.
+    dir.WriteRaw("BULLETIN.ANS", std::string(5000, 'x'));
+
+    const ProgramRun run = RunBloxbull(dir, "BALLOTIX.CFG BULLETIN.TXT BULLETIN.ANS");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "\n\x1b[0;34;40;1mBloxbull Bulletin maker for Ballotix 3.50.\n"
+              "\x1b[0;34;40;1mWritten for the Ballotix voting door.\n....Done!");
+    EXPECT_EQ(dir.Read("BULLETIN.TXT"), Expected("BULLETIN.TXT"));
+    EXPECT_EQ(dir.Read("BULLETIN.ANS"), Expected("BULLETIN.ANS"));
+
+    std::vector<std::string> expectedFiles = demoFiles;
+    expectedFiles.push_back("BULLETIN.ANS");
+    expectedFiles.push_back("BULLETIN.TXT");
+    std::sort(expectedFiles.begin(), expectedFiles.end());
+    EXPECT_EQ(Entries(dir.path()), expectedFiles);  // no temporary file left behind
+}
+
+TEST(BloxbullProgramTest, NonNumberInABoothFileEndsWithItsRunError) {
+    test::ScratchDir dir;
+    CopyDemo(dir);
+    std::string rules = dir.Read("RULES.VTE");
+    rules.replace(rules.find("\r\n2\r\n0\r\n"), 5, "\r\ntwo\r\n");
+    dir.WriteRaw("RULES.VTE", rules);
+    dir.WriteRaw("BULLETIN.TXT", "old\r\n");
+    dir.WriteRaw("BULLETIN.ANS", "old colour\r\n");
+    const std::vector<std::string> before = Entries(dir.path());
+
+    const ProgramRun run = RunBloxbull(dir, "BALLOTIX.CFG BULLETIN.TXT BULLETIN.ANS");
+    EXPECT_EQ(run.exitCode, 106);
+    EXPECT_EQ(run.err, "BLOXBULL: Error in numeric format (run-time error 106) in RULES.vte\n");
+    EXPECT_EQ(dir.Read("BULLETIN.TXT"), "old\r\n");
+    EXPECT_EQ(dir.Read("BULLETIN.ANS"), "old colour\r\n");
+    EXPECT_EQ(Entries(dir.path()), before);
+}
+
+TEST(BloxbullProgramTest, OrderlyEndsWithoutBulletinsExitZero) {
+    struct Case {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"", "Error, Config file missing or invalid."},
+        {"BALLOTIX.CFG", "Error, Specify an ascii bulletin file."},
+        {"BALLOTIX.CFG BULLETIN.TXT", "Error, Specify an ansi bulletin file."},
+        {"NOPE.CFG BULLETIN.TXT BULLETIN.ANS", "Error, Config file does not exist!"},
+    };
+    for (const Case& c : cases) {
+        test::ScratchDir dir;
+        CopyDemo(dir);
+        const std::vector<std::string> before = Entries(dir.path());
+        const ProgramRun run = RunBloxbull(dir, c.args);
+        EXPECT_EQ(run.exitCode, 0) << c.args;
+        EXPECT_EQ(run.err, "") << c.args;
+        EXPECT_NE(run.out.find("\x1b[0;31;40;1m" + c.message + "\n\n\x1b[0;37;40;1mSyntax: "),
+                  std::string::npos)
+            << c.args;
+        EXPECT_EQ(Entries(dir.path()), before) << c.args;
+    }
+}
+
+}  // namespace
+}  // namespace ballotix

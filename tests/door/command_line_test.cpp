@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "door/caller.h"
+#include "door/session/startup.h"
+
+namespace ballotix {
+namespace {
+
+struct SwitchCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void(const SessionOptions&)> check;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(CommandLineTest, SetsTheOptions) {
+    SessionOptions options;
+    ParseCommandLine(GetParam().args, options);
+    GetParam().check(options);
+}
+
+const SessionOptions kDefaults{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, CommandLineTest,
+    ::testing::Values(
+        SwitchCase{"LowerCaseT",
+                   {"/t"},
+                   [](const SessionOptions& o) {
+                       EXPECT_TRUE(o.testMode);
+                       EXPECT_FALSE(o.hideList);
+                   }},
+        SwitchCase{"LowerCaseLTurnsLoggingOff",
+                   {"/l"},
+                   [](const SessionOptions& o) {
+                       EXPECT_FALSE(o.logEnabled);
+                       EXPECT_FALSE(o.hideList);
+                   }},
+        SwitchCase{"LoffHidesTheListAndKeepsLogging",
+                   {"/LOFF"},
+                   [](const SessionOptions& o) {
+                       EXPECT_TRUE(o.hideList);
+                       EXPECT_TRUE(o.logEnabled);
+                   }},
+        SwitchCase{"PresetLevelCountsDigitsOnly",
+                   {"/A12x3"},
+                   [](const SessionOptions& o) { EXPECT_EQ(o.presetLevel, 123); }},
+        SwitchCase{"PresetLevelAloneIsZero",
+                   {"/A50", "/A"},
+                   [](const SessionOptions& o) { EXPECT_EQ(o.presetLevel, 0); }},
+        SwitchCase{"PresetLevelLettersOnlyIsZero",
+                   {"/aLL"},
+                   [](const SessionOptions& o) { EXPECT_EQ(o.presetLevel, 0); }},
+        SwitchCase{"ConfigNameUpperCased",
+                   {"my.cfg"},
+                   [](const SessionOptions& o) { EXPECT_EQ(o.configFile, "MY.CFG"); }},
+        SwitchCase{"MenuNameKeepsItsCase",
+                   {"/Smenu"},
+                   [](const SessionOptions& o) { EXPECT_EQ(o.menuName, "menu"); }},
+        SwitchCase{"DropPathGetsABackslash",
+                   {"/Pc:\\drop"},
+                   [](const SessionOptions& o) { EXPECT_EQ(o.dropPath, "c:\\drop\\"); }},
+        SwitchCase{"DropPathKeepsItsBackslash",
+                   {"/pc:\\drop\\"},
+                   [](const SessionOptions& o) { EXPECT_EQ(o.dropPath, "c:\\drop\\"); }},
+        SwitchCase{"EmptyDropPathStaysEmpty",
+                   {"/P"},
+                   [](const SessionOptions& o) { EXPECT_EQ(o.dropPath, ""); }},
+        SwitchCase{"AltDropFileAsTyped",
+                   {"/oLastUs01.Dat"},
+                   [](const SessionOptions& o) { EXPECT_EQ(o.altDropFile, "LastUs01.Dat"); }},
+        SwitchCase{"MandatoryForce",
+                   {"/mf"},
+                   [](const SessionOptions& o) {
+                       EXPECT_TRUE(o.mandatoryAtStart);
+                       EXPECT_TRUE(o.forceVote);
+                   }},
+        SwitchCase{"MandatoryOnly",
+                   {"/M"},
+                   [](const SessionOptions& o) {
+                       EXPECT_TRUE(o.mandatoryAtStart);
+                       EXPECT_FALSE(o.forceVote);
+                   }},
+        SwitchCase{"SingleOperationsAndOthers",
+                   {"/C", "/D", "/E", "/R", "/Q", "/IM"},
+                   [](const SessionOptions& o) {
+                       EXPECT_TRUE(o.createOnly);
+                       EXPECT_TRUE(o.deleteOnly);
+                       EXPECT_TRUE(o.editOnly);
+                       EXPECT_TRUE(o.resultsNeedVote);
+                       EXPECT_TRUE(o.quietStart);
+                       EXPECT_TRUE(o.useInt14);
+                   }},
+        SwitchCase{"UnknownSwitchIgnored",
+                   {"/Z", "/X1", "/TT"},
+                   [](const SessionOptions& o) {
+                       EXPECT_FALSE(o.testMode);
+                       EXPECT_EQ(o.configFile, kDefaults.configFile);
+                       EXPECT_EQ(o.menuName, kDefaults.menuName);
+                       EXPECT_EQ(o.dropPath, kDefaults.dropPath);
+                       EXPECT_EQ(o.altDropFile, kDefaults.altDropFile);
+                   }},
+        SwitchCase{"SecondCharacterAloneWithoutSlash",
+                   {"xSMine"},
+                   // Longer than two characters and not beginning with "/": a file name.
+                   [](const SessionOptions& o) {
+                       EXPECT_EQ(o.configFile, "XSMINE");
+                       EXPECT_EQ(o.menuName, "BXMENU");
+                   }},
+        SwitchCase{"TwoCharactersAreTestedBySecondCharacter",
+                   {"-S"},
+                   [](const SessionOptions& o) { EXPECT_EQ(o.menuName, ""); }},
+        SwitchCase{"EleventhArgumentIgnored",
+                   {"", "", "", "", "", "", "", "", "", "/Q", "/T"},
+                   [](const SessionOptions& o) {
+                       EXPECT_TRUE(o.quietStart);
+                       EXPECT_FALSE(o.testMode);
+                   }},
+        SwitchCase{"SetupUtilityLaunch",
+                   {"/C", "/T", "other.cfg"},
+                   [](const SessionOptions& o) {
+                       EXPECT_TRUE(o.createOnly);
+                       EXPECT_TRUE(o.testMode);
+                       EXPECT_EQ(o.configFile, "OTHER.CFG");
+                   }},
+        SwitchCase{"WidthsAreCut",
+                   {std::string("/S") + std::string(70, 'm'),
+                    std::string("/P") + std::string(70, 'p'), std::string(300, 'c')},
+                   [](const SessionOptions& o) {
+                       EXPECT_EQ(o.menuName, std::string(66, 'm'));
+                       EXPECT_EQ(o.dropPath, std::string(66, 'p'));
+                       EXPECT_EQ(o.configFile, std::string(255, 'C'));
+                   }}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ballotix

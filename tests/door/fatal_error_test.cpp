@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/session/fatal_error.h"
+#include "door/session/log.h"
+#include "door/session/startup.h"
+#include "term/halt.h"
+#include "tests/harness/session_harness.h"
+
+namespace ballotix {
+namespace {
+
+using test::SessionHarness;
+
+TEST(RunErrorText, Table) {
+    const std::pair<int, const char*> cases[] = {
+        {2, "File not found"},
+        {3, "Path not found"},
+        {5, "File access denied"},
+        {17, "Cannot rename across drives"},
+        {100, "Disk read error"},
+        {102, "File not assigned"},
+        {106, "Error in numeric format"},
+        {150, "Disk is write protected"},
+        {162, "Hardware failure/Share violation"},
+        {200, "Division by zero"},
+        {209, "Overlay file read error"},
+        // Numbers the table lacks.
+        {0, "Unknown error"},
+        {1, "Unknown error"},
+        {101, "Unknown error"},
+        {163, "Unknown error"},
+        {210, "Unknown error"},
+        {-2, "Unknown error"},
+    };
+    for (const auto& [number, text] : cases) EXPECT_EQ(RunErrorText(number), text) << number;
+}
+
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+struct ReportCase {
+    int number;
+    const char* text;
+};
+
+class FatalErrorReportTest : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(FatalErrorReportTest, LogsReportsAndEndsWithTheNumber) {
+    const ReportCase& c = GetParam();
+    SessionHarness h;
+    h.ConnectCaller("BOB", 10);
+    InstallSessionHooks(h.ctx);
+    EXPECT_EQ(h.Call([&] { RaiseRunError(c.number); }), c.number);
+    EXPECT_EQ(
+        h.dir.Read("BALLOTIX.LOG"),
+        Lines({"! Fatal Error Occurred", std::string("! The error was identified as: ") + c.text,
+               "! Please contact the author if you cannot remedy the problem.", "~~~~~~~~"}));
+    const std::string screen = h.ScreenText();
+    EXPECT_NE(screen.find("Uh-Oh! A Fatal Error Has Occurred!"), std::string::npos);
+    EXPECT_NE(screen.find("If you can not rememdy the problem, please contact"), std::string::npos);
+    EXPECT_NE(screen.find("Please report this information to the author:"), std::string::npos);
+    EXPECT_NE(screen.find("Runtime error " + std::to_string(c.number) + " at Ballotix."),
+              std::string::npos);
+    EXPECT_EQ(h.ctx.term.bellCount, 1);
+    // Nothing of the report goes to the caller, whose line is left up.
+    EXPECT_EQ(h.port.sent, "");
+    EXPECT_FALSE(h.port.open);
+    EXPECT_FALSE(h.port.dropLinesOnClose);
+    EXPECT_EQ(h.port.closeCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, FatalErrorReportTest,
+                         ::testing::Values(ReportCase{106, "Error in numeric format"},
+                                           ReportCase{2, "File not found"},
+                                           ReportCase{101, "Unknown error"}));
+
+TEST(FatalErrorReport, NormalEndClosesThePortAndReportsNothing) {
+    SessionHarness h;
+    h.ConnectCaller("BOB", 10);
+    InstallSessionHooks(h.ctx);
+    EXPECT_EQ(h.Call([&] { Halt(0); }), 0);
+    EXPECT_FALSE(h.port.open);
+    EXPECT_FALSE(h.port.dropLinesOnClose);
+    EXPECT_EQ(h.port.closeCount, 1);
+    EXPECT_FALSE(h.dir.Exists("BALLOTIX.LOG"));
+    EXPECT_EQ(h.ScreenText().find("Fatal"), std::string::npos);
+}
+
+TEST(FatalErrorReport, PreviousExitProcedureRunsAfterIt) {
+    SessionHarness h;
+    std::string order;
+    h.ctx.exitProcedure = [&](int number) { order += "previous " + std::to_string(number); };
+    InstallSessionHooks(h.ctx);
+    h.ctx.options.logEnabled = false;
+    EXPECT_EQ(h.Call([&] { RaiseRunError(106); }), 106);
+    EXPECT_EQ(order, "previous 106");
+    EXPECT_NE(h.ScreenText().find("Runtime error 106 at Ballotix."), std::string::npos);
+}
+
+TEST(AbortSession, ConnectedCallerIsToldAndKeepsTheLine) {
+    SessionHarness h;
+    h.ConnectCaller("BOB", 10);
+    h.ctx.term.AnsiEnabled = false;
+    InstallSessionHooks(h.ctx);
+    const std::string message = "Invalid BBS program type: #7" + std::string(60, '!');
+    EXPECT_EQ(h.Call([&] { AbortSession(h.ctx, message, 2); }), 2);
+    EXPECT_EQ(h.port.sent, "\x07\r\n" + message.substr(0, 80) + "\r\n\r\n");
+    EXPECT_FALSE(h.dir.Exists("BALLOTIX.LOG"));
+    EXPECT_FALSE(h.port.open);
+    EXPECT_FALSE(h.port.dropLinesOnClose);
+    EXPECT_EQ(h.port.closeCount, 1);  // closed once, not again by the exit procedure
+}
+
+TEST(AbortSession, WithoutACallerTellsTheScreenAndTheLog) {
+    SessionHarness h;
+    h.ctx.term.LocalMode = true;
+    InstallSessionHooks(h.ctx);
+    EXPECT_EQ(h.Call([&] { AbortSession(h.ctx, "Can't find BLOXLEV.INF, aborting Ballotix.", 1); }),
+              1);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+              Lines({"Can't find BLOXLEV.INF, aborting Ballotix.", LogRule()}));
+    EXPECT_NE(h.ScreenText().find("\nCan't find BLOXLEV.INF, aborting Ballotix.\n"),
+              std::string::npos);
+    EXPECT_EQ(h.port.sent, "");
+}
+
+}  // namespace
+}  // namespace ballotix

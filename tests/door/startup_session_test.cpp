@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "door/session/log.h"
+#include "door/session/startup.h"
+#include "tests/harness/session_harness.h"
+
+namespace ballotix {
+namespace {
+
+using test::SessionHarness;
+using test::WriteSampleConfig;
+
+bool Shown(const SessionHarness& h, const std::string& text) {
+    return h.ScreenHistory().find(text) != std::string::npos;
+}
+
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+const std::string kHeader = "*Ballotix* 3.50: [BOB on at 01:07 pm on 05 Jan 1994]";
+
+TEST(Startup, LocalSessionFromNameToQuit) {
+    SessionHarness h;
+    WriteSampleConfig(h.dir, {{"SEASONS", "Which season?"}});
+    // Name, the pause after it, the pause after the banner, then quit and confirm.
+    h.script.Type("bob\r  qy");
+    EXPECT_EQ(h.Run({"/T"}), 0);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+              Lines({LogRule(), kHeader, "User exiting Ballotix at 01:07 pm", LogRule()}));
+    EXPECT_TRUE(Shown(h, ">>Local Mode Activated<<"));
+    EXPECT_TRUE(Shown(h, "Okay. All records will be recorded using the name BOB."));
+    EXPECT_TRUE(Shown(h, "|---The Multi-Compatible BBS Voting System---|"));
+    // The SysOp level of the configuration, and the 100 minutes of a local session.
+    EXPECT_TRUE(Shown(h, "<BOB> (Access=100)\n(100 min. left) Ballotix Command [?=help]:"));
+    EXPECT_TRUE(Shown(h, "Now returning you to Test Board.  One Moment..."));
+    // A local session never touches the port.
+    EXPECT_EQ(h.port.sent, "");
+    EXPECT_EQ(h.port.openedIndex, -1);
+    EXPECT_TRUE(h.script.keys.empty());
+}
+
+TEST(Startup, TypedNameIsStoredWithoutControlCharacters) {
+    SessionHarness h;
+    WriteSampleConfig(h.dir, {});
+    h.script.Type(
+        "b\x1b[2Jo\x01"
+        "b\r  qy");
+    EXPECT_EQ(h.Run({"/T"}), 0);
+    EXPECT_EQ(h.ctx.caller.name, "B[2JOB");
+    EXPECT_NE(h.dir.Read("BALLOTIX.LOG").find("[B[2JOB on at"), std::string::npos);
+}
+
+TEST(Startup, EmptyNameEndsWithoutALog) {
+    SessionHarness h;
+    WriteSampleConfig(h.dir, {});
+    h.script.Type("\r");
+    EXPECT_EQ(h.Run({"/T"}), 0);
+    EXPECT_TRUE(Shown(h, "Thanks for using Ballotix."));
+    EXPECT_FALSE(h.dir.Exists("BALLOTIX.LOG"));
+}
+
+TEST(Startup, MissingConfigurationOnTheLocalScreenOnly) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string name;
+    };
+    for (const Case& c : {Case{{"/T"}, "BALLOTIX.CFG"}, Case{{"/T", "lower.cfg"}, "LOWER.CFG"},
+                          Case{{}, "BALLOTIX.CFG"}}) {
+        const auto& [args, name] = c;
+        SessionHarness h;
+        EXPECT_EQ(h.Run(args), 1) << name;
+        EXPECT_NE(h.ScreenText().find("Can't find " + name +
+                                      ", aborting Ballotix. Please inform SysOp.\n"
+                                      "Returning to the BBS..."),
+                  std::string::npos)
+            << h.ScreenText();
+        EXPECT_EQ(h.port.sent, "");
+        EXPECT_FALSE(h.dir.Exists("BALLOTIX.LOG"));
+    }
+}
+
+TEST(Startup, ConfigurationNamedInLowerCaseIsFound) {
+    SessionHarness h;
+    WriteSampleConfig(h.dir, {});
+    h.dir.WriteRaw("OTHER.CFG", h.dir.Read("BALLOTIX.CFG"));
+    std::remove((h.dir.path() + "/BALLOTIX.CFG").c_str());
+    h.script.Type("\r");
+    EXPECT_EQ(h.Run({"/t", "other.cfg"}), 0);
+    EXPECT_EQ(h.ctx.options.configFile, "OTHER.CFG");
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> configLines;  // replaces BALLOTIX.CFG; empty: the sample
+    bool removeLevels;
+    int exitCode;
+    std::vector<std::string> log;
+};
+
+class StartupFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(StartupFailureTest, EndsWithItsCodeAndLog) {
+    const FailureCase& c = GetParam();
+    SessionHarness h;
+    WriteSampleConfig(h.dir, {});
+    if (!c.configLines.empty()) h.dir.WriteLines("BALLOTIX.CFG", c.configLines);
+    if (c.removeLevels) std::remove((h.dir.path() + "/BLOXLEV.INF").c_str());
+    EXPECT_EQ(h.Run({"/T"}), c.exitCode);
+    std::string expected;
+    for (const std::string& line : c.log) expected += (line == "RULE" ? LogRule() : line) + "\r\n";
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), expected);
+    EXPECT_EQ(h.port.sent, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, StartupFailureTest,
+    ::testing::Values(FailureCase{"InvalidBbsType",
+                                  {"7", "1", "100", "", "", "Board", "SYSOP", "0", "0"},
+                                  false,
+                                  2,
+                                  {"Invalid BBS program type: #7", "RULE"}},
+                      FailureCase{"MissingLevelFile",
+                                  {},
+                                  true,
+                                  1,
+                                  {"Can't find BLOXLEV.INF, aborting Ballotix.", "RULE"}},
+                      FailureCase{"NotANumber",
+                                  {"2", "1", "lots", "", "", "Board", "SYSOP", "0", "0"},
+                                  false,
+                                  106,
+                                  {"! Fatal Error Occurred",
+                                   "! The error was identified as: Error in numeric format",
+                                   "! Please contact the author if you cannot remedy the problem.",
+                                   "~~~~~~~~"}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(Startup, WithoutTestModeTheDropFileIsNeeded) {
+    SessionHarness h;
+    WriteSampleConfig(h.dir, {});
+    EXPECT_EQ(h.Run({}), 1);
+    EXPECT_NE(h.ScreenText().find(
+                  "Drop files are not supported yet; start Ballotix with /T for a local session."),
+              std::string::npos);
+    EXPECT_EQ(h.port.sent, "");
+}
+
+TEST(Startup, QuietStartSkipsTheWelcome) {
+    SessionHarness h;
+    WriteSampleConfig(h.dir, {});
+    h.dir.WriteLines("BALLOTIX.TXT", {"WELCOME FILE"});
+    h.script.Type("bob\r qy");  // no pause after the welcome
+    EXPECT_EQ(h.Run({"/T", "/Q"}), 0);
+    EXPECT_FALSE(Shown(h, "WELCOME FILE"));
+    EXPECT_FALSE(Shown(h, "Multi-Compatible BBS Voting System"));
+    EXPECT_TRUE(h.script.keys.empty());
+}
+
+TEST(Startup, WelcomeFileAndBulletinReplaceTheBanner) {
+    SessionHarness h;
+    WriteSampleConfig(h.dir, {});
+    h.dir.WriteLines("BALLOTIX.TXT", {"WELCOME FILE"});
+    h.dir.WriteLines("BLOXBULL.TXT", {"BULLETIN FILE"});
+    h.script.Type("bob\r   qy");  // the bulletin adds a pause
+    EXPECT_EQ(h.Run({"/T"}), 0);
+    EXPECT_TRUE(Shown(h, "WELCOME FILE"));
+    EXPECT_TRUE(Shown(h, "BULLETIN FILE"));
+    EXPECT_FALSE(Shown(h, "Multi-Compatible BBS Voting System"));
+    EXPECT_TRUE(h.script.keys.empty());
+}
+
+TEST(Startup, SingleOperationRunsOnceWithoutExitEntry) {
+    for (const auto& [option, banner] :
+         {std::pair<std::string, std::string>{"/E", "Edit"}, {"/C", "Create"}, {"/D", "Delete"}}) {
+        SessionHarness h;
+        WriteSampleConfig(h.dir, {});
+        h.script.Type("bob\r ");
+        EXPECT_EQ(h.Run({option, "/T"}), 0) << option;
+        EXPECT_TRUE(Shown(h, ">>" + banner + " ONLY Mode Activated<<")) << option;
+        EXPECT_TRUE(Shown(h, ">>Local Mode Activated<<")) << option;
+        EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), Lines({LogRule(), kHeader})) << option;
+        EXPECT_TRUE(h.script.keys.empty()) << option;
+    }
+}
+
+TEST(Banner, FramedLinesCentredIn78Columns) {
+    const auto lines = BannerLines();
+    for (const std::string& line : lines) EXPECT_EQ(line.size(), 46u) << line;
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].front(), '|') << lines[i];
+        EXPECT_EQ(lines[i].back(), '|') << lines[i];
+    }
+    SessionHarness h;
+    h.ConnectCaller("BOB", 10);
+    EXPECT_EQ(h.Call([&] { ShowBanner(h.ctx); }), 0);
+    std::string expected = "\r\n";
+    for (const std::string& line : lines) expected += std::string(16, ' ') + line + "\r\n";
+    EXPECT_EQ(h.port.sent, expected + "\r\n");
+}
+
+struct PortsCase {
+    const char* name;
+    int16_t channel;
+    std::vector<std::string> lines;
+    std::vector<std::tuple<int, int, int>> resources;  // port, base, IRQ set
+    const char* device;
+    int exitCode;
+};
+
+class PortsFileTest : public ::testing::TestWithParam<PortsCase> {};
+
+TEST_P(PortsFileTest, MatchingLinesSetTheResources) {
+    const PortsCase& c = GetParam();
+    SessionHarness h;
+    h.dir.WriteLines("BXPORTS.INF", c.lines);
+    h.ctx.term.CurrentChannel = c.channel;
+    std::vector<std::tuple<int, int, int>> set;
+    h.ctx.term.ports.driver.PortSetResources = [&](int port, uint16_t base, uint8_t irq, uint8_t) {
+        set.emplace_back(port, base, irq);
+    };
+    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), c.exitCode);
+    EXPECT_EQ(set, c.resources);
+    EXPECT_EQ(h.ctx.portDevice, c.device);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PortsFileTest,
+    ::testing::Values(
+        PortsCase{"HexAndDecimal",
+                  2,
+                  {"; COM2 on the second card", "1 $3F8 4", "2 $2F8 3"},
+                  {{1, 0x2F8, 3}},
+                  "",
+                  0},
+        PortsCase{
+            "LaterLineWins", 1, {"1 1016 4", "  1 $2E8 5"}, {{0, 1016, 4}, {0, 0x2E8, 5}}, "", 0},
+        PortsCase{"DeviceInsteadOfBase", 2, {"2 /dev/ttyUSB0"}, {}, "/dev/ttyUSB0", 0},
+        PortsCase{"OtherAndMalformedLinesSkipped",
+                  1,
+                  {";1 $3F8 4", "x 1", "0 $3F8 4", "12 $3F8 4", "1x $3F8 4", ""},
+                  {},
+                  "",
+                  0},
+        PortsCase{"BadNumberIsError106", 1, {"1 $3G8 4"}, {}, "", 106},
+        PortsCase{"BaseOutOfRange", 1, {"1 70000 4"}, {}, "", 106},
+        PortsCase{"NonNumberOnAnotherPortIsIgnored", 2, {"1 junk 4"}, {}, "", 0}),
+    [](const ::testing::TestParamInfo<PortsCase>& info) { return std::string(info.param.name); });
+
+TEST(PortsFile, MissingFileChangesNothing) {
+    SessionHarness h;
+    bool called = false;
+    h.ctx.term.ports.driver.PortSetResources = [&](int, uint16_t, uint8_t, uint8_t) {
+        called = true;
+    };
+    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), 0);
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace ballotix

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "door/session/log.h"
+#include "door/session/startup.h"
+#include "term/local_console.h"
+#include "term/prompts.h"
+#include "term/stopwatch.h"
+#include "tests/harness/session_harness.h"
+
+namespace ballotix {
+namespace {
+
+using test::SessionHarness;
+
+constexpr int64_t kMinute = 60000;
+
+// A session as start-up leaves it, without the start-up itself: the watchdog hooked into the
+// key wait and the session's minutes counted from now.
+void StartSession(SessionHarness& h, bool local, int16_t timeLimit) {
+    if (local) {
+        h.ctx.term.LocalMode = true;
+        h.ctx.caller.name = "BOB";
+        h.ctx.caller.timeLimit = timeLimit;
+    } else {
+        h.ConnectCaller("BOB", 10, timeLimit);
+    }
+    h.ctx.config.bbsName = "Test Board";
+    InstallSessionHooks(h.ctx);
+    StartStopwatch(h.ctx.term.stopwatch, h.clock, 1);
+}
+
+// Waits for keys until the watchdog ends the session; gives the keys that were taken.
+std::string KeysUntilEnd(SessionHarness& h, int& exitCode) {
+    std::string taken;
+    exitCode = h.Call([&] {
+        for (;;) taken += static_cast<char>(PromptKey(h.ctx.term, h.ctx.term.CurrentChannel, ""));
+    });
+    return taken;
+}
+
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+struct TimeLimitCase {
+    const char* name;
+    LocalDateTime start;
+    int16_t timeLimit;
+    const char* endTime;
+    const char* keysTaken;
+};
+
+class TimeLimitTest : public ::testing::TestWithParam<TimeLimitCase> {};
+
+TEST_P(TimeLimitTest, EndsWhenTwoMinutesAreLeft) {
+    const TimeLimitCase& c = GetParam();
+    SessionHarness h;
+    h.clock = FakeClock(c.start);
+    StartSession(h, true, c.timeLimit);
+    // Keys at 4:00 and 7:59: the caller is never idle for five minutes.
+    h.script.Pause(4 * kMinute);
+    h.script.Type("a");
+    h.script.Pause(4 * kMinute - 1000);
+    h.script.Type("b");
+    int code = -1;
+    EXPECT_EQ(KeysUntilEnd(h, code), c.keysTaken);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+              Lines({std::string("User Time Limit Expired at ") + c.endTime,
+                     std::string("User exiting Ballotix at ") + c.endTime, LogRule()}));
+    EXPECT_NE(h.ScreenHistory().find(" ** Your time limit has expired **"), std::string::npos);
+    EXPECT_EQ(h.ctx.term.bellCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, TimeLimitTest,
+    ::testing::Values(
+        // Ten minutes end when eight have passed.
+        TimeLimitCase{"TenMinutes", {1994, 1, 5, 13, 7, 0, 0}, 10, "01:15 pm", "ab"},
+        // Across midnight the minutes keep counting.
+        TimeLimitCase{"AcrossMidnight", {1994, 1, 5, 23, 58, 0, 0}, 10, "12:06 am", "ab"},
+        // Two minutes or less end the session at the first key wait.
+        TimeLimitCase{"TwoMinutes", {1994, 1, 5, 13, 7, 0, 0}, 2, "01:07 pm", ""},
+        TimeLimitCase{"NoTimeAtAll", {1994, 1, 5, 13, 7, 0, 0}, 0, "01:07 pm", ""}),
+    [](const ::testing::TestParamInfo<TimeLimitCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(Watchdog, MinutesLeftAreKeptForThePrompt) {
+    SessionHarness h;
+    StartSession(h, true, 30);
+    h.script.Pause(3 * kMinute + 30000);
+    h.script.Type("a");
+    EXPECT_EQ(h.Call([&] { PromptKey(h.ctx.term, 1, ""); }), 0);
+    EXPECT_EQ(h.ctx.minutesLeft, 27);
+}
+
+struct IdleCase {
+    const char* name;
+    int64_t keyAfterMs;  // a key this long into the wait; 0: none
+    const char* endTime;
+    const char* exitTime;  // a second later, after the goodbye's pause
+    const char* keysTaken;
+};
+
+class IdleTest : public ::testing::TestWithParam<IdleCase> {};
+
+TEST_P(IdleTest, FiveMinutesWithoutAKeyEndTheSession) {
+    const IdleCase& c = GetParam();
+    SessionHarness h;
+    StartSession(h, true, 100);
+    if (c.keyAfterMs > 0) {
+        h.script.Pause(c.keyAfterMs);
+        h.script.Type("a");
+    }
+    int code = -1;
+    EXPECT_EQ(KeysUntilEnd(h, code), c.keysTaken);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+              Lines({std::string("User Input Time Out at ") + c.endTime,
+                     std::string("User exiting Ballotix at ") + c.exitTime, LogRule()}));
+    EXPECT_NE(h.ScreenHistory().find("No Response in 5 Minutes..."), std::string::npos);
+    EXPECT_EQ(h.ctx.term.bellCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Idle, IdleTest,
+    ::testing::Values(IdleCase{"NoKey", 0, "01:12 pm", "01:12 pm", ""},
+                      // The key at 4:59 starts a new five minutes.
+                      IdleCase{"KeyAt459", 5 * kMinute - 1000, "01:16 pm", "01:17 pm", "a"}),
+    [](const ::testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
+
+TEST(Watchdog, CarrierLossEndsWithoutGoodbye) {
+    SessionHarness h;
+    StartSession(h, false, 60);
+    h.port.carrier = false;
+    int code = -1;
+    EXPECT_EQ(KeysUntilEnd(h, code), "");
+    EXPECT_EQ(code, 0);
+    // Only the hang-up commands reach the line; the rest is the SysOp's.
+    EXPECT_EQ(h.port.sent, "\r\n\r\nATH1\r\nATH1\r\n");
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), "Ballotix: Carrier Lost at 01:07 pm\r\n");
+    const std::string screen = h.ScreenText();
+    EXPECT_NE(screen.find("Lost carrier, exiting Ballotix...\n\nTaking modem off-hook..."),
+              std::string::npos);
+    EXPECT_FALSE(h.ctx.term.LocalDisplay);
+    EXPECT_EQ(h.ctx.term.bellCount, 1);
+    // The exit procedure closed the port and left the line up for the BBS.
+    EXPECT_FALSE(h.port.open);
+    EXPECT_FALSE(h.port.dropLinesOnClose);
+}
+
+TEST(Watchdog, LocalModeNeverTestsCarrier) {
+    SessionHarness h;
+    StartSession(h, true, 60);
+    h.port.carrier = false;
+    h.script.Pause(2 * kMinute);
+    h.script.Type("a");
+    uint8_t key = 0;
+    EXPECT_EQ(h.Call([&] { key = PromptKey(h.ctx.term, 1, ""); }), 0);
+    EXPECT_EQ(key, 'a');
+    EXPECT_FALSE(h.dir.Exists("BALLOTIX.LOG"));
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool local;
+    const char* log;  // "" when the session goes on
+};
+
+class SignalTest : public ::testing::TestWithParam<SignalCase> {
+  protected:
+    void SetUp() override { InstallSignalFlags(); }
+    void TearDown() override { ClearSignalFlags(); }
+};
+
+TEST_P(SignalTest, EndsAtTheNextKeyWait) {
+    const SignalCase& c = GetParam();
+    SessionHarness h;
+    StartSession(h, c.local, 60);
+    h.script.Type("a");
+    ASSERT_EQ(raise(c.signal), 0);
+    uint8_t key = 0;
+    EXPECT_EQ(h.Call([&] { key = PromptKey(h.ctx.term, 1, ""); }), 0);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), c.log);
+    EXPECT_EQ(key, c.log[0] == '\0' ? 'a' : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalTest,
+    ::testing::Values(
+        SignalCase{"TermLocal", SIGTERM, true, "Ballotix: Terminated at 01:07 pm\r\n"},
+        SignalCase{"TermRemote", SIGTERM, false, "Ballotix: Terminated at 01:07 pm\r\n"},
+        SignalCase{"HangupRemote", SIGHUP, false, "Ballotix: Carrier Lost at 01:07 pm\r\n"},
+        SignalCase{"HangupLocal", SIGHUP, true, ""}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ballotix

@@ -1,0 +1,141 @@
+// The built door under a pseudo-terminal, on real files: start-up failures with their exit
+// codes, and a whole local session from the name prompt to the quit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/harness/pty_runner.h"
+#include "tests/harness/session_harness.h"
+
+namespace ballotix {
+namespace {
+
+using test::PtyRunner;
+using test::ScratchDir;
+
+constexpr int kWaitMs = 10000;
+
+const std::string kRule(78, '\xC4');
+
+void CopyDemo(const ScratchDir& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(SOURCE_DIR "/demo")) {
+        std::filesystem::copy_file(entry.path(),
+                                   std::filesystem::path(dir.path()) / entry.path().filename());
+    }
+}
+
+std::vector<std::string> ConfigWith(const std::string& bbsType, const std::string& sysopLevel) {
+    return {bbsType, "1", sysopLevel, "", "", "The Sample Board", "SAMPLE SYSOP", "0", "0"};
+}
+
+struct Door {
+    ScratchDir dir;
+    PtyRunner pty;
+    void Start(const std::vector<std::string>& args) {
+        ASSERT_TRUE(pty.Start(BALLOTIX_BIN, args, dir.path()));
+    }
+    bool Shows(std::string_view text) { return pty.WaitForScreen(text, kWaitMs); }
+    // What the terminal showed: on its screen now, or drawn earlier (the top row scrolls
+    // away when the door leaves the cursor below its screen at the end).
+    bool Showed(const std::string& text) const {
+        return PtyScreenText(pty.Screen()).find(text) != std::string::npos ||
+               pty.Output().find(text) != std::string::npos;
+    }
+    std::string Screen() const { return PtyScreenText(pty.Screen()); }
+};
+
+TEST(StartupE2E, MissingConfiguration) {
+    Door door;
+    door.Start({"/T"});
+    EXPECT_EQ(door.pty.WaitExit(kWaitMs), 1);
+    EXPECT_TRUE(door.Showed("Can't find BALLOTIX.CFG, aborting Ballotix. Please inform SysOp."))
+        << door.Screen();
+    EXPECT_TRUE(door.Showed("Returning to the BBS...")) << door.Screen();
+    EXPECT_FALSE(door.dir.Exists("BALLOTIX.LOG"));
+}
+
+TEST(StartupE2E, InvalidBbsType) {
+    Door door;
+    CopyDemo(door.dir);
+    door.dir.WriteLines("BALLOTIX.CFG", ConfigWith("7", "100"));
+    door.Start({"/T"});
+    EXPECT_EQ(door.pty.WaitExit(kWaitMs), 2);
+    EXPECT_TRUE(door.Showed("Invalid BBS program type: #7")) << door.Screen();
+    EXPECT_EQ(door.dir.Read("BALLOTIX.LOG"), "Invalid BBS program type: #7\r\n" + kRule + "\r\n");
+}
+
+TEST(StartupE2E, MissingLevelFile) {
+    Door door;
+    CopyDemo(door.dir);
+    std::filesystem::remove(std::filesystem::path(door.dir.path()) / "BLOXLEV.INF");
+    door.Start({"/T"});
+    EXPECT_EQ(door.pty.WaitExit(kWaitMs), 1);
+    EXPECT_TRUE(door.Showed("Can't find BLOXLEV.INF, aborting Ballotix.")) << door.Screen();
+}
+
+TEST(StartupE2E, NonNumberInTheConfigurationIsAFatalError) {
+    Door door;
+    CopyDemo(door.dir);
+    door.dir.WriteLines("BALLOTIX.CFG", ConfigWith("2", "high"));
+    door.Start({"/T"});
+    EXPECT_EQ(door.pty.WaitExit(kWaitMs), 106);
+    EXPECT_TRUE(door.Showed("Uh-Oh! A Fatal Error Has Occurred!")) << door.Screen();
+    EXPECT_TRUE(door.Showed("Runtime error 106 at Ballotix.")) << door.Screen();
+    EXPECT_EQ(door.dir.Read("BALLOTIX.LOG"),
+              "! Fatal Error Occurred\r\n"
+              "! The error was identified as: Error in numeric format\r\n"
+              "! Please contact the author if you cannot remedy the problem.\r\n"
+              "~~~~~~~~\r\n");
+}
+
+TEST(StartupE2E, EmptyNameEndsAtOnce) {
+    Door door;
+    CopyDemo(door.dir);
+    door.Start({"/T"});
+    ASSERT_TRUE(door.Shows("Enter user name to use [Enter=quit]:"));
+    door.pty.Write("\r");
+    EXPECT_EQ(door.pty.WaitExit(kWaitMs), 0);
+    EXPECT_TRUE(door.Showed("Thanks for using Ballotix.")) << door.Screen();
+    EXPECT_FALSE(door.dir.Exists("BALLOTIX.LOG"));
+}
+
+TEST(StartupE2E, LocalSessionToQuit) {
+    Door door;
+    CopyDemo(door.dir);
+    door.Start({"/T"});
+    ASSERT_TRUE(door.Shows(">>Local Mode Activated<<"));
+    ASSERT_TRUE(door.Shows("Enter user name to use [Enter=quit]:"));
+    door.pty.Write("bob\r");
+    ASSERT_TRUE(door.Shows("Okay. All records will be recorded using the name BOB."));
+    door.pty.Write(" ");
+    ASSERT_TRUE(door.Shows("The Multi-Compatible BBS Voting System"));
+    door.pty.Write(" ");
+    ASSERT_TRUE(door.Shows("<BOB> (Access=100)"));
+    ASSERT_TRUE(door.Shows("Ballotix Command [?=help]:"));
+
+    const std::string log = door.dir.Read("BALLOTIX.LOG");
+    ASSERT_TRUE(log.starts_with(kRule + "\r\n")) << log;
+    const std::regex header(
+        R"(\*Ballotix\* 3\.50: \[BOB on at (0[1-9]|1[0-2]):[0-5][0-9] (am|pm) on )"
+        R"([0-3][0-9] (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4}\]\r\n)");
+    EXPECT_TRUE(std::regex_match(log.substr(kRule.size() + 2), header)) << log;
+
+    door.pty.Write("q");
+    ASSERT_TRUE(door.Shows("Quit Ballotix? Are you Sure?"));
+    door.pty.Write("y");
+    EXPECT_EQ(door.pty.WaitExit(kWaitMs), 0);
+    const std::string end = door.dir.Read("BALLOTIX.LOG").substr(log.size());
+    EXPECT_TRUE(
+        std::regex_match(end, std::regex("User exiting Ballotix at [0-9]{2}:[0-9]{2} (am|pm)"
+                                         "\r\n" +
+                                         kRule + "\r\n")))
+        << end;
+    EXPECT_TRUE(door.Showed("Now returning you to The Sample Board.  One Moment..."))
+        << door.Screen();
+}
+
+}  // namespace
+}  // namespace ballotix

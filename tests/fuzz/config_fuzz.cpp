@@ -1,0 +1,123 @@
+// Arbitrary bytes as a configuration file and as a level file. A run-time error (a bad number
+// line) is an expected outcome; any other failure, a crash, or a configuration that does not
+// read back the same after it was written is a bug.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "door/config.h"
+#include "term/halt.h"
+
+namespace {
+
+using namespace ballotix;
+
+// One scratch directory for the whole run, removed at exit.
+const std::string& ScratchDirectory() {
+    static const std::string dir = [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                            "/bx_config_fuzz_XXXXXX";
+        if (mkdtemp(templ.data()) == nullptr) std::abort();
+        return templ;
+    }();
+    return dir;
+}
+
+void RemoveScratchDirectory() {
+    const std::string& dir = ScratchDirectory();
+    for (const char* name : {"/IN.CFG", "/OUT.CFG", "/BLOXLEV.INF"}) unlink((dir + name).c_str());
+    rmdir(dir.c_str());
+}
+
+std::string WriteInput(const char* name, std::string_view bytes) {
+    const std::string path = ScratchDirectory() + "/" + name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<long>(bytes.size()));
+    return path;
+}
+
+void CheckConfig(std::string_view bytes) {
+    DoorConfig config;
+    std::string message;
+    try {
+        const ConfigProblem problem = LoadConfigFile(WriteInput("IN.CFG", bytes), config, message);
+        if (problem != ConfigProblem::kNone) {
+            if (message.empty()) std::abort();
+            return;
+        }
+    } catch (const RunError&) {
+        return;
+    }
+    if (config.bbsType < 1 || config.bbsType > 6) std::abort();
+    if (config.boothCount < 0 || config.boothCount > kMaxBooths) std::abort();
+    if (!config.dataPath.empty() && config.dataPath.size() < 66 && config.dataPath.back() != '\\')
+        std::abort();
+
+    // What the door writes, it must read back unchanged.
+    const std::string out = ScratchDirectory() + "/OUT.CFG";
+    SaveConfigFile(out, config);
+    DoorConfig again;
+    if (LoadConfigFile(out, again) != ConfigProblem::kNone) std::abort();
+    if (!(again == config)) std::abort();
+}
+
+void CheckLevels(std::string_view bytes) {
+    CommandLevels levels{1, 2, 3, 4, 5, 6};
+    const CommandLevels before = levels;
+    const LevelProblem problem = LoadLevelFile(WriteInput("BLOXLEV.INF", bytes), levels);
+    if (problem == LevelProblem::kMissing) std::abort();
+    if (problem == LevelProblem::kInvalidLevel) {
+        if (!(levels == before)) std::abort();
+        return;
+    }
+    for (int32_t level :
+         {levels.vote, levels.list, levels.results, levels.edit, levels.create, levels.remove}) {
+        if (level < INT16_MIN || level > INT16_MAX) std::abort();
+    }
+}
+
+// The input's first six lines as the value lines of a level file, so that files with
+// good values are reached as often as damaged ones.
+std::string AsLevelValues(std::string_view bytes) {
+    std::string file;
+    for (int i = 0; i < 6; ++i) {
+        const size_t end = std::min(bytes.find('\n'), bytes.size());
+        file += "Label\r\n";
+        file += bytes.substr(0, end);
+        file += "\r\n";
+        bytes.remove_prefix(end < bytes.size() ? end + 1 : end);
+    }
+    return file;
+}
+
+void CheckLevelText(std::string_view text) {
+    int32_t value = 0;
+    if (ParseLevelChecked(text, value) && ParseLevel(text) != value) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The directory is made before the clean-up is registered, so it is still there when the
+    // clean-up runs at exit.
+    static const bool registered =
+        !ScratchDirectory().empty() && std::atexit(RemoveScratchDirectory) == 0;
+    (void)registered;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    try {
+        CheckConfig(bytes);
+        CheckLevels(bytes);
+        CheckLevels(AsLevelValues(bytes));
+        CheckLevelText(bytes.substr(0, 32));
+    } catch (const RunError&) {
+    } catch (const ProgramHalt&) {
+    }
+    return 0;
+}

@@ -1,0 +1,67 @@
+// Arbitrary bytes as BXPORTS.INF. A run-time error 106 (a number field that is no number) is
+// an expected outcome; any other end, a crash, or resources set for another port is a bug.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "door/door_context.h"
+#include "door/session/startup.h"
+#include "term/clock.h"
+#include "term/halt.h"
+
+namespace {
+
+using namespace ballotix;
+
+// The door reads the file from its current directory: one scratch directory for the run.
+const std::string& ScratchDirectory() {
+    static const std::string dir = [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string templ =
+            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/bx_ports_fuzz_XXXXXX";
+        if (mkdtemp(templ.data()) == nullptr || chdir(templ.c_str()) != 0) std::abort();
+        return templ;
+    }();
+    return dir;
+}
+
+void RemoveScratchDirectory() {
+    unlink((ScratchDirectory() + "/BXPORTS.INF").c_str());
+    rmdir(ScratchDirectory().c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered =
+        !ScratchDirectory().empty() && std::atexit(RemoveScratchDirectory) == 0;
+    (void)registered;
+    static FakeClock clock(LocalDateTime{1994, 1, 5, 13, 7, 0, 0});
+    if (size == 0) return 0;
+
+    // The first byte picks the channel, the rest is the file.
+    const auto channel = static_cast<int16_t>(data[0] % 12 + 1);
+    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::ofstream(ScratchDirectory() + "/BXPORTS.INF", std::ios::binary | std::ios::trunc)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
+
+    auto ctx = std::make_unique<DoorContext>();
+    InitDoorContext(*ctx, clock);
+    ctx->term.CurrentChannel = channel;
+    ctx->term.ports.driver.PortSetResources = [&](int port, uint16_t, uint8_t, uint8_t) {
+        if (port != channel - 1) std::abort();
+    };
+    try {
+        ReadPortsFile(*ctx);
+    } catch (const RunError& error) {
+        if (error.number != 106) std::abort();
+    }
+    if (!ctx->portDevice.empty() && ctx->portDevice.front() != '/') std::abort();
+    return 0;
+}

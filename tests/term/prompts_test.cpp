@@ -1,0 +1,280 @@
+#include "term/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "term/output.h"
+#include "tests/harness/terminal_harness.h"
+
+namespace ballotix {
+namespace {
+
+using test::TerminalHarness;
+using test::Visible;
+
+std::string Esc(std::string_view parameters) {
+    return "\x1b[" + std::string(parameters) + "m";
+}
+
+const std::string kBackBlack = Esc("0;40");
+const std::string kLineEnd = kBackBlack + "\r\n";
+
+std::string Field(int width) {
+    std::string field;
+    for (int i = 0; i < width; ++i) field += Esc("1;44") + " ";
+    return field + std::string(static_cast<size_t>(width), '\b') + Esc("1;37");
+}
+
+class PromptTest : public ::testing::Test {
+  protected:
+    TerminalHarness h;
+    Terminal& t = h.term;
+};
+
+// --- The key-wait loop
+
+TEST_F(PromptTest, PromptKeyAppendsOneBlankAndReturnsTheKeyAsTyped) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"Choice", "Choice "}, {"Choice ", "Choice "}, {"", ""}, {"a:", "a: "}};
+    for (const auto& [prompt, shown] : cases) {
+        h.script.Type("q");
+        EXPECT_EQ(PromptKey(t, 1, prompt), 'q') << prompt;
+        EXPECT_EQ(h.TakeSent(), shown);
+    }
+}
+
+TEST_F(PromptTest, PromptKeySleepsInTheWaitAndRunsTheHooksInOrder) {
+    std::vector<std::string> events;
+    t.KeyWaitHook = [&](int16_t channel) { events.push_back("hook " + std::to_string(channel)); };
+    t.UpdateStatusClock = [&] { events.push_back("clock"); };
+    auto serve = t.WaitForInput;
+    t.WaitForInput = [&](int maxMs) {
+        events.push_back("wait " + std::to_string(maxMs));
+        serve(maxMs);
+    };
+    h.script.Type("k");
+    EXPECT_EQ(PromptKey(t, 1, ""), 'k');
+    EXPECT_EQ(events, (std::vector<std::string>{"hook 1", "wait 100", "hook 1", "clock"}));
+}
+
+TEST_F(PromptTest, LocalKeysComeBeforeTheCallersAndExtendedKeysGoToTheSysOp) {
+    std::vector<int> scans;
+    t.SysOpKeyHandler = [&](uint8_t scan) { scans.push_back(scan); };
+    h.port.incoming.push_back('r');
+    PushKeyWord(t.localKeys, 'l');
+    EXPECT_EQ(PromptKey(t, 1, ""), 'l');
+    EXPECT_EQ(PromptKey(t, 1, ""), 'r');
+
+    // A function key during a prompt is handled and the prompt keeps waiting.
+    h.script.PressExtended(59);
+    h.script.PressExtended(35);
+    h.script.TypeRemote("x");
+    EXPECT_EQ(PromptKey(t, 1, "Go"), 'x');
+    EXPECT_EQ(scans, (std::vector<int>{59, 35}));
+    EXPECT_EQ(h.TakeSent(), "Go ");
+}
+
+TEST_F(PromptTest, EveryKeyWaitRestartsTheInactivityStopwatch) {
+    std::vector<int> idleMinutes;  // slot 10 as the hook sees it
+    t.KeyWaitHook = [&](int16_t) {
+        int16_t remaining = 0, elapsed = 0;
+        ReadStopwatch(t.stopwatch, *t.clock, 10, 0, remaining, elapsed, true);
+        idleMinutes.push_back(elapsed);
+    };
+    h.script.Pause(3 * 60 * 1000);
+    h.script.Type("a");
+    h.script.Type("b");
+    PromptKey(t, 1, "");
+    EXPECT_EQ(idleMinutes.front(), 0);
+    EXPECT_EQ(idleMinutes.back(), 3);
+    idleMinutes.clear();
+    PromptKey(t, 1, "");
+    EXPECT_EQ(idleMinutes, (std::vector<int>{0, 0}));
+}
+
+// --- Line input
+
+struct LineCase {
+    const char* what;
+    const char* keys;
+    int maxLen;
+    bool showField;
+    std::string result;
+    std::string sent;  // after the prompt (and the field)
+};
+
+TEST_F(PromptTest, InputLineEditsAndEchoes) {
+    const std::vector<LineCase> cases = {
+        {"Enter alone", "\r", 10, false, "", kLineEnd},
+        {"backspace", "ab\b\bc\r", 10, false, "c", "ab\b \b\b \bc" + kLineEnd},
+        {"backspace on empty keeps the room", "\b\bab\r", 2, false, "ab", "ab" + kLineEnd},
+        {"LF ignored and takes no room", "a\nb\n\r", 2, false, "ab", "ab" + kLineEnd},
+        {"ninth key ignored", "123456789\r", 8, false, "12345678", "12345678" + kLineEnd},
+        {"room again after a backspace", "123456789\bxy\r", 8, false, "1234567x",
+         "12345678\b \bx" + kLineEnd},
+        {"DEL is a character", "a\x7f\r", 8, false, "a\x7f", "a\x7f" + kLineEnd},
+        {"case kept", "Tom Jones\r", 20, false, "Tom Jones", "Tom Jones" + kLineEnd},
+        {"Ctrl-X starts over", "ab\x18" "c\r", 10, false, "c",
+         "ab^X" + kLineEnd + "Name: c" + kLineEnd},
+        {"Ctrl-X redraws the field", "a\x18\r", 3, true, "",
+         "a^X" + kLineEnd + "Name: " + Field(3) + kLineEnd},
+    };
+    for (const LineCase& c : cases) {
+        TerminalHarness fresh;
+        fresh.script.Type(c.keys);
+        const std::string text = InputLine(fresh.term, 1, "Name:", c.maxLen, c.showField);
+        EXPECT_EQ(Visible(text), Visible(c.result)) << c.what;
+        const std::string head = "Name: " + (c.showField ? Field(c.maxLen) : "");
+        EXPECT_EQ(Visible(fresh.TakeSent()), Visible(head + c.sent)) << c.what;
+        EXPECT_TRUE(fresh.script.keys.empty()) << c.what;
+    }
+}
+
+TEST_F(PromptTest, InputLineAltTakesNumbersOrOneKeyCommands) {
+    const std::vector<LineCase> cases = {
+        {"number", "12\r", 2, true, "12", "12" + kLineEnd},
+        {"letter ends at once", "a", 2, true, "A", "A\r" + kLineEnd},
+        {"letter after 1..9 refused", "1a\r", 2, true, "1", "1" + kLineEnd},
+        {"letter after 0 taken", "0a", 2, true, "0A", "0A\r" + kLineEnd},
+        {"equals ends at once", "=", 2, true, "=", "=\r" + kLineEnd},
+        {"no length limit", "12345\r", 2, true, "12345", "12345" + kLineEnd},
+        {"backspace, then a letter is fine", "1\bq", 2, true, "Q", "1\b \bQ\r" + kLineEnd},
+        {"Ctrl-X: the field is not redrawn", "1\x18" "2\r", 2, true, "2",
+         "1\x18\r\nCmd: 2" + kLineEnd},
+    };
+    for (const LineCase& c : cases) {
+        TerminalHarness fresh;
+        fresh.script.Type(c.keys);
+        EXPECT_EQ(InputLineAlt(fresh.term, 1, "Cmd:", c.maxLen), c.result) << c.what;
+        EXPECT_EQ(Visible(fresh.TakeSent()), Visible("Cmd: " + Field(2) + c.sent)) << c.what;
+        EXPECT_TRUE(fresh.script.keys.empty()) << c.what;
+    }
+}
+
+TEST_F(PromptTest, WithAnsiOffNoEscapeIsEverSent) {
+    t.AnsiEnabled = false;
+    h.script.Type("ab\x18xy\r");
+    EXPECT_EQ(InputLine(t, 1, "Name", 5, true), "xy");
+    h.script.Type("1\x18" "7\r");
+    EXPECT_EQ(InputLineAlt(t, 1, "Cmd", 2), "7");
+    h.script.Type("y ");
+    EXPECT_TRUE(AskContinue(t, false));
+    PressAnyKey(t);
+    const std::string sent = h.TakeSent();
+    EXPECT_EQ(sent.find('\x1b'), std::string::npos) << Visible(sent);
+    EXPECT_EQ(sent.substr(0, 14), "Name ab^X\r\nNam");
+    DrawInputField(t, 1, 8);
+    EXPECT_EQ(h.TakeSent(), "");
+}
+
+// --- Fixed questions
+
+TEST_F(PromptTest, AskYesNoTakesYNOrTheDefault) {
+    struct Case {
+        bool defaultYes;
+        const char* keys;
+        bool result;
+        std::string sent;
+    };
+    const std::vector<Case> cases = {
+        {false, "\r", false, "Vote? [y,N]: No\r\n"},
+        {false, "y", true, "Vote? [y,N]: Yes\r\n"},
+        {true, "\r", true, "Vote? [Y,n]: Yes\r\n"},
+        {true, "N", false, "Vote? [Y,n]: No\r\n"},
+        {true, "x1n", false, "Vote? [Y,n]: \a\aNo\r\n"},
+    };
+    for (const Case& c : cases) {
+        TerminalHarness fresh;
+        fresh.script.Type(c.keys);
+        EXPECT_EQ(AskYesNo(fresh.term, "Vote?", c.defaultYes), c.result) << c.keys;
+        EXPECT_EQ(Visible(fresh.TakeSent()), Visible(c.sent)) << c.keys;
+    }
+    const std::string longPrompt(90, 'p');
+    h.script.Type("y");
+    AskYesNo(t, longPrompt, false);
+    EXPECT_EQ(h.TakeSent(), std::string(80, 'p') + " [y,N]: Yes\r\n");
+}
+
+TEST_F(PromptTest, AskYesNoQuitSuffixesAndDefaults) {
+    struct Case {
+        int mode;
+        const char* keys;
+        int result;
+        std::string sent;
+    };
+    const std::vector<Case> cases = {
+        {0, "\r", 0, "Vote? [y,N,quit]: No\r\n"},
+        {1, "\r", 1, "Vote? [Y,n,quit]: Yes\r\n"},
+        {2, "\r", 2, "Vote? [y,n,Quit]: Quit\r\n"},
+        {0, "q", 2, "Vote? [y,N,quit]: Quit\r\n"},
+        {2, "Y", 1, "Vote? [y,n,Quit]: Yes\r\n"},
+        {1, "?n", 0, "Vote? [Y,n,quit]: \aNo\r\n"},
+    };
+    for (const Case& c : cases) {
+        TerminalHarness fresh;
+        fresh.script.Type(c.keys);
+        EXPECT_EQ(AskYesNoQuit(fresh.term, "Vote?", c.mode), c.result) << c.mode << c.keys;
+        EXPECT_EQ(Visible(fresh.TakeSent()), Visible(c.sent)) << c.mode << c.keys;
+    }
+}
+
+TEST_F(PromptTest, AskContinueAnswersInAnyCaseAndBacksOverItself) {
+    struct Case {
+        bool defaultYes;
+        const char* keys;
+        bool result;
+        const char* bells;
+    };
+    const std::vector<Case> cases = {
+        {true, "y", true, ""},   {true, "Y", true, ""},      {true, "n", false, ""},
+        {false, "N", false, ""}, {true, "\r", true, ""},     {false, "\r", false, ""},
+        {false, "q y", true, "\a\a"},
+    };
+    for (const Case& c : cases) {
+        TerminalHarness fresh;
+        fresh.script.Type(c.keys);
+        EXPECT_EQ(AskContinue(fresh.term, c.defaultYes), c.result) << c.keys;
+        const std::string question =
+            Esc("1;37") + "Continue?" + (c.defaultYes ? " [Y,n]: " : " [y,N]: ");
+        EXPECT_EQ(Visible(fresh.TakeSent()),
+                  Visible(question + c.bells + std::string(18, '\b')))
+            << c.keys;
+    }
+}
+
+TEST_F(PromptTest, PressAnyKeyTakesOneKeyAndReturnsToTheStartOfItsText) {
+    h.script.Type("xz");
+    PressAnyKey(t);
+    EXPECT_EQ(Visible(h.TakeSent()), Visible("\r\n" + Esc("1;35") +
+                                             "Press any key to continue... " +
+                                             std::string(29, '\b')));
+    EXPECT_EQ(PromptKey(t, 1, ""), 'z') << "only one key is discarded";
+}
+
+TEST_F(PromptTest, AskAbortAsksOnlyWhenTold) {
+    EXPECT_TRUE(AskAbort(t, "editing", false));
+    EXPECT_EQ(Visible(h.TakeSent()), Visible("\r\n" + Esc("1;37")));
+
+    h.script.Type("\r");
+    EXPECT_FALSE(AskAbort(t, "creating", true));
+    EXPECT_EQ(Visible(h.TakeSent()),
+              Visible("\r\n" + Esc("1;37") + "Abort creating this booth? [y,N]: No\r\n"));
+
+    h.script.Type("y");
+    EXPECT_TRUE(AskAbort(t, "deleting", true));
+}
+
+TEST_F(PromptTest, QuestionsUseTheCurrentChannelAndLocalModeKeys) {
+    t.LocalMode = true;
+    h.script.TypeRemote("n");  // a caller's byte is never read in local mode
+    h.script.TypeLocal("y");
+    EXPECT_TRUE(AskYesNo(t, "Sure?", false));
+    EXPECT_EQ(h.TakeSent(), "");
+    EXPECT_EQ(RowText(t.screen, 1), "Sure? [y,N]: Yes");
+    EXPECT_EQ(h.port.incoming.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ballotix
