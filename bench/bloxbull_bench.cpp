@@ -31,22 +31,36 @@ void WriteLines(const fs::path& path, const std::vector<std::string>& lines) {
 }
 
 void MakeData(const fs::path& dir) {
-    std::vector<std::string> config = {"2", "1", "100", "VOTES\\", "BALLOTIX.LOG", "Bench Board",
-                                       "SYSOP", "0", std::to_string(kBooths)};
+    std::vector<std::string> config = {"2",
+                                       "1",
+                                       "100",
+                                       "VOTES\\",
+                                       "BALLOTIX.LOG",
+                                       "Bench Board",
+                                       "SYSOP",
+                                       "0",
+                                       std::to_string(kBooths)};
     fs::create_directory(dir / "VOTES");
     for (int b = 1; b <= kBooths; ++b) {
         const std::string name = "BOOTH" + std::to_string(b);
         config.push_back(b % 10 == 0 ? "!" + name : name);
         config.push_back("Benchmark booth " + std::to_string(b));
-        std::vector<std::string> booth = {"Booth " + std::to_string(b), "BENCH CALLER", "1-05-94",
-                                          "yes", "yes", "", "0", "Which of these do you like?",
+        std::vector<std::string> booth = {"Booth " + std::to_string(b),
+                                          "BENCH CALLER",
+                                          "1-05-94",
+                                          "yes",
+                                          "yes",
+                                          "",
+                                          "0",
+                                          "Which of these do you like?",
                                           std::to_string(kChoices)};
         int total = 0;
         for (int c = 1; c <= kChoices; ++c) {
             const int votes = (b * 7 + c * 13) % 50;
             total += votes;
             booth.push_back(std::to_string(votes));
-            booth.push_back("Choice number " + std::to_string(c) + " of booth " + std::to_string(b));
+            booth.push_back("Choice number " + std::to_string(c) + " of booth " +
+                            std::to_string(b));
         }
         booth[5] = std::to_string(total);
         WriteLines(dir / "VOTES" / (name + ".VTE"), booth);
@@ -101,7 +115,6 @@ int main(int argc, char** argv) {
     const double meanMs = std::chrono::duration<double, std::milli>(elapsed).count() / runs;
     std::printf("bloxbull: %d booths x %d choices, ANSI bulletin %ju bytes\n", kBooths, kChoices,
                 bulletinBytes);
-    std::printf("mean wall time per run over %d runs: %.2f ms (goal: under 20 ms)\n", runs,
-                meanMs);
+    std::printf("mean wall time per run over %d runs: %.2f ms (goal: under 20 ms)\n", runs, meanMs);
     return 0;
 }

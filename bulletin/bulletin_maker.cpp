@@ -30,7 +30,8 @@ void ConsoleLine(BulletinContext& ctx, std::string_view text) {
 
 void ShowUsage(BulletinContext& ctx) {
     ConsoleLine(ctx, "");
-    ConsoleLine(ctx, std::string(kBrightWhite) + "Syntax: PROGRAM CONFIGFILE BULLETIN COLORBULLETIN");
+    ConsoleLine(ctx,
+                std::string(kBrightWhite) + "Syntax: PROGRAM CONFIGFILE BULLETIN COLORBULLETIN");
     ConsoleLine(ctx, "");
     ConsoleLine(ctx, "EXAMPLE;  BLOXBULL BALLOTIX.CFG C:\\GAMES\\BLT21 C:\\GAMES\\BLT21G");
     ConsoleLine(ctx, "");
@@ -161,20 +162,27 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
 }
 
 std::string RunErrorMessage(int number, std::string_view file) {
-    std::string what;
-    switch (number) {
-        case 2: what = "File not found"; break;
-        case 3: what = "Path not found"; break;
-        case 4: what = "Too many open files"; break;
-        case 5: what = "File access denied"; break;
-        case 6: what = "Invalid file handle"; break;
-        case 100: what = "Disk read error"; break;
-        case 101: what = "Disk write error"; break;
-        case 106: what = "Error in numeric format"; break;
-        case 150: what = "Disk is write-protected"; break;
-        default: what = "Run-time error"; break;
+    struct Known {
+        int number;
+        std::string_view what;
+    };
+    static constexpr Known kKnown[] = {
+        {2, "File not found"},
+        {3, "Path not found"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {6, "Invalid file handle"},
+        {100, "Disk read error"},
+        {101, "Disk write error"},
+        {106, "Error in numeric format"},
+        {150, "Disk is write-protected"},
+    };
+    std::string_view what = "Run-time error";
+    for (const Known& k : kKnown) {
+        if (k.number == number) what = k.what;
     }
-    std::string message = "BLOXBULL: " + what + " (run-time error " + std::to_string(number) + ")";
+    std::string message =
+        "BLOXBULL: " + std::string(what) + " (run-time error " + std::to_string(number) + ")";
     if (!file.empty()) message += " in " + std::string(file);
     return message;
 }

@@ -28,11 +28,9 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-}  // namespace
-
-int OpenBulletinInput(BulletinInput& input, std::string_view dosName) {
+// Opens and reads the file at exactly this operating-system path.
+int OpenAtPath(BulletinInput& input, const std::string& path) {
     input = BulletinInput{};
-    const std::string path = OsPath(dosName);
     int fd;
     do {
         fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -44,8 +42,8 @@ int OpenBulletinInput(BulletinInput& input, std::string_view dosName) {
         close(fd);
         return DosErrorFromErrno(err, false);
     }
-    // Sized one byte beyond the file, so an ordinary file is read in one call and the next
-    // one sees its end.
+    // Sized beyond the file, so an ordinary file is read in one call and the next one sees
+    // its end.
     std::string data(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 4096, '\0');
     size_t length = 0;
     for (;;) {
@@ -65,6 +63,27 @@ int OpenBulletinInput(BulletinInput& input, std::string_view dosName) {
     if (eof != std::string::npos) data.resize(eof);
     input.data = std::move(data);
     return 0;
+}
+
+}  // namespace
+
+int OpenBulletinInput(BulletinInput& input, std::string_view dosName) {
+    return OpenAtPath(input, OsPath(dosName));
+}
+
+int OpenBoothInput(BulletinInput& input, std::string_view dosName) {
+    // The name as formed, then with the extension as the door writes it, both exactly, spare
+    // a scan of the directory per booth; other spellings are found by the scan.
+    std::string exact(dosName);
+    for (char& c : exact) {
+        if (c == '\\') c = '/';
+    }
+    if (OpenAtPath(input, exact) == 0) return 0;
+    if (exact.size() >= 4 && exact.compare(exact.size() - 4, 4, ".vte") == 0) {
+        exact.replace(exact.size() - 4, 4, ".VTE");
+        if (OpenAtPath(input, exact) == 0) return 0;
+    }
+    return OpenBulletinInput(input, dosName);
 }
 
 bool AtInputEnd(const BulletinInput& input) {

@@ -20,6 +20,9 @@ struct BulletinInput {
 // opened", 5). A failure of the read after the open raises RunError 100.
 int OpenBulletinInput(BulletinInput& input, std::string_view dosName);
 
+// The same for a booth file name formed as dataPath + name + ".vte".
+int OpenBoothInput(BulletinInput& input, std::string_view dosName);
+
 bool AtInputEnd(const BulletinInput& input);
 // True when nothing but blanks and line ends is left.
 bool OnlyBlanksLeft(const BulletinInput& input);
@@ -34,7 +37,7 @@ int16_t ReadInputInt16(BulletinInput& input);
 
 // What the bulletin maker takes from the configuration's first nine lines.
 struct BulletinConfig {
-    std::string dataPath;  // line 4, as written
+    std::string dataPath;    // line 4, as written
     int16_t boothCount = 0;  // line 9
 };
 BulletinConfig ReadBulletinConfig(BulletinInput& config);

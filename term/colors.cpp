@@ -16,25 +16,11 @@ struct ColorEntry {
 };
 
 constexpr std::array<ColorEntry, 19> kColorTable = {{
-    {"RED", "0;0;31"},
-    {"LRED", "0;1;31"},
-    {"BMAGENTA", "5;35"},
-    {"BACKYELLOW", "0;43;31"},
-    {"LWHITE", "1;37"},
-    {"WHITE", "0;37;40"},
-    {"GREY", "30"},
-    {"BLUE", "0;34"},
-    {"MAGENTA", "35"},
-    {"LMAGENTA", "1;35"},
-    {"LCYAN", "1;36"},
-    {"LBLUE", "1;34"},
-    {"LGREEN", "1;32"},
-    {"GREEN", "0;32"},
-    {"LYELLOW", "1;33"},
-    {"YELLOW", "0;33"},
-    {"CYAN", "0;36"},
-    {"BACKBLACK", "0;40"},
-    {"BACKBLUE", "0;44"},
+    {"RED", "0;0;31"},  {"LRED", "0;1;31"},    {"BMAGENTA", "5;35"}, {"BACKYELLOW", "0;43;31"},
+    {"LWHITE", "1;37"}, {"WHITE", "0;37;40"},  {"GREY", "30"},       {"BLUE", "0;34"},
+    {"MAGENTA", "35"},  {"LMAGENTA", "1;35"},  {"LCYAN", "1;36"},    {"LBLUE", "1;34"},
+    {"LGREEN", "1;32"}, {"GREEN", "0;32"},     {"LYELLOW", "1;33"},  {"YELLOW", "0;33"},
+    {"CYAN", "0;36"},   {"BACKBLACK", "0;40"}, {"BACKBLUE", "0;44"},
 }};
 
 std::string Sequence(std::string_view parameters) {

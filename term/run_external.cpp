@@ -101,7 +101,8 @@ int StartAndWait(const ChildPlan& plan) {
     if (pipe2(errorPipe, O_CLOEXEC) != 0) return DosExecError(errno);
 
     // While the child runs, Ctrl-C and Ctrl-\ at the terminal are the child's, not ours.
-    struct sigaction ignore {}, oldInt{}, oldQuit{};
+    struct sigaction ignore {
+    }, oldInt{}, oldQuit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &oldInt);

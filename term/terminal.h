@@ -31,10 +31,10 @@ struct Terminal {
     int16_t CurrentChannel = 1;
 
     // Hooks the door fills; empty ones do nothing.
-    std::function<void(int16_t channel)> KeyWaitHook;   // the session watchdog
+    std::function<void(int16_t channel)> KeyWaitHook;  // the session watchdog
     std::function<void(uint8_t scanCode)> SysOpKeyHandler;
-    std::function<void()> StatusKeyCheck;      // after every SendLine
-    std::function<void()> UpdateStatusClock;   // after PromptKey took a key
+    std::function<void()> StatusKeyCheck;     // after every SendLine
+    std::function<void()> UpdateStatusClock;  // after PromptKey took a key
     // Waits until input may be there or maxMs passed. The default polls the local console
     // and the open ports; the test harness advances its fake clock instead.
     std::function<void(int maxMs)> WaitForInput;

@@ -25,8 +25,8 @@ struct ProgramRun {
 
 // Runs bloxbull in the current (scratch) directory; its streams land in files beside it.
 ProgramRun RunBloxbull(const test::ScratchDir& dir, const std::string& args) {
-    const std::string command = std::string("'") + BLOXBULL_BIN + "' " + args +
-                                " >bloxbull.out 2>bloxbull.err </dev/null";
+    const std::string command =
+        std::string("'") + BLOXBULL_BIN + "' " + args + " >bloxbull.out 2>bloxbull.err </dev/null";
     const int status = std::system(command.c_str());
     ProgramRun run;
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);

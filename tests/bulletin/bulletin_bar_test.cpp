@@ -30,12 +30,12 @@ struct ShareCase {
 // Pairs that give the thresholds' edges exactly (0.5, 1, 4.99, 5, 50, 94.9, 95, 100 %), the
 // thirds, and the booths without votes.
 const ShareCase kShares[] = {
-    {1, 200, 0, "     0.50"},  {1, 100, 1, "     1.00"},   {499, 10000, 1, "     4.99"},
-    {1, 20, 2, "     5.00"},   {1, 10, 3, "    10.00"},   {1, 2, 11, "    50.00"},
+    {1, 200, 0, "     0.50"},     {1, 100, 1, "     1.00"},  {499, 10000, 1, "     4.99"},
+    {1, 20, 2, "     5.00"},      {1, 10, 3, "    10.00"},   {1, 2, 11, "    50.00"},
     {949, 1000, 19, "    94.90"}, {19, 20, 20, "    95.00"}, {1, 1, 20, "   100.00"},
-    {1, 3, 7, "    33.33"},   {2, 3, 14, "    66.67"},    {0, 5, 0, "     0.00"},
-    {0, 0, 0, "     0.00"},   {4, 0, 0, "     0.00"},     {3, 2, 20, "   150.00"},
-    {-1, -20, 2, "     5.00"}, {-1, 20, 0, "    -5.00"},   {32767, 32767, 20, "   100.00"},
+    {1, 3, 7, "    33.33"},       {2, 3, 14, "    66.67"},   {0, 5, 0, "     0.00"},
+    {0, 0, 0, "     0.00"},       {4, 0, 0, "     0.00"},    {3, 2, 20, "   150.00"},
+    {-1, -20, 2, "     5.00"},    {-1, 20, 0, "    -5.00"},  {32767, 32767, 20, "   100.00"},
 };
 
 class ShareTest : public ::testing::TestWithParam<ShareCase> {};
@@ -47,15 +47,16 @@ TEST_P(ShareTest, BarAndPercentageInBothBulletins) {
     const std::string asciiBar = Repeat(kFilled, c.filled) + Repeat(kEmpty, 20 - c.filled);
     EXPECT_EQ(BulletinBar(c.votes, c.total, ""), asciiBar);
     // The brown rest code only stands before an unfilled rest.
-    const std::string ansiBar = c.filled < 20 ? Repeat(kFilled, c.filled) + kBrownCode +
-                                                    Repeat(kEmpty, 20 - c.filled)
-                                              : Repeat(kFilled, 20);
+    const std::string ansiBar =
+        c.filled < 20 ? Repeat(kFilled, c.filled) + kBrownCode + Repeat(kEmpty, 20 - c.filled)
+                      : Repeat(kFilled, 20);
     EXPECT_EQ(BulletinBar(c.votes, c.total, kBrownCode), ansiBar);
 
     const BulletinChoice choice{c.votes, "Choice"};
     EXPECT_EQ(AsciiChoiceLine(choice, c.total),
-              std::string(26, ' ') + "Choice" + std::string(5 - std::to_string(c.votes).size(), ' ') +
-                  std::to_string(c.votes) + c.percentField + "%  " + asciiBar + "\r\n");
+              std::string(26, ' ') + "Choice" +
+                  std::string(5 - std::to_string(c.votes).size(), ' ') + std::to_string(c.votes) +
+                  c.percentField + "%  " + asciiBar + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, ShareTest, ::testing::ValuesIn(kShares));
@@ -82,9 +83,9 @@ TEST(ChoiceLineTest, FieldsRightAlignedAndLongValuesWrittenWhole) {
 }
 
 TEST(ChoiceLineTest, AnsiLineColoursEachField) {
-    const std::string full = "\x1b[0;32;40;1m" + std::string(27, ' ') + "Every\x1b[0;31;40;1m    4" +
-                             "\x1b[0;37;40;1m   100.00%  \x1b[0;33;40;1m" + Repeat(kFilled, 20) +
-                             "\r\n";
+    const std::string full =
+        "\x1b[0;32;40;1m" + std::string(27, ' ') + "Every\x1b[0;31;40;1m    4" +
+        "\x1b[0;37;40;1m   100.00%  \x1b[0;33;40;1m" + Repeat(kFilled, 20) + "\r\n";
     EXPECT_EQ(AnsiChoiceLine({4, "Every"}, 4), full);
 
     const std::string none = "\x1b[0;32;40;1m" + std::string(28, ' ') + "None\x1b[0;31;40;1m    0" +

@@ -94,8 +94,8 @@ TEST(BulletinMakerTest, DataPathIsUsedAsWritten) {
             EXPECT_NE(ascii.find("Booth 2 Created by ME"), std::string::npos) << c.dataPath;
         } else {
             // Without the trailing backslash the path and the name run together.
-            EXPECT_EQ(ctx.console, kBanner + ".." + BoothMissing(1) + "." + BoothMissing(2) +
-                                       "Done!")
+            EXPECT_EQ(ctx.console,
+                      kBanner + ".." + BoothMissing(1) + "." + BoothMissing(2) + "Done!")
                 << c.dataPath;
             EXPECT_EQ(ascii, kTitleAscii) << c.dataPath;
         }
@@ -110,8 +110,9 @@ TEST(BulletinMakerTest, NoBoothsGivesTitleOnly) {
         EXPECT_EQ(RunBulletinMaker(ctx, {"B.CFG", "B.TXT", "B.ANS"}), 0);
         EXPECT_EQ(ctx.console, kBanner + ".Done!");
         EXPECT_EQ(dir.Read("B.TXT"), kTitleAscii);
-        EXPECT_EQ(dir.Read("B.ANS"),
-                  "\r\n\x1b[0;35;40;1m                   Ballotix 3.50 Statistics by Booth\r\n\r\n");
+        EXPECT_EQ(
+            dir.Read("B.ANS"),
+            "\r\n\x1b[0;35;40;1m                   Ballotix 3.50 Statistics by Booth\r\n\r\n");
     }
 }
 
@@ -150,8 +151,8 @@ TEST(BulletinMakerTest, MissingConfigShowsUsageAndCreatesNothing) {
 }
 
 TEST(BulletinMakerTest, RunErrorsNameTheFileAndLeaveOldBulletinsWhole) {
-    const std::vector<std::string> goodBooth = {"T", "ME", "1-02-94", "no", "no", "2", "0",
-                                                "Q?", "1", "2", "A"};
+    const std::vector<std::string> goodBooth = {"T", "ME", "1-02-94", "no", "no", "2",
+                                                "0", "Q?", "1",       "2",  "A"};
     std::vector<std::string> badTotal = goodBooth;
     badTotal[5] = "two";
     std::vector<std::string> badVotes = goodBooth;

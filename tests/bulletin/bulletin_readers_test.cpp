@@ -34,8 +34,8 @@ int RunErrorOf(F&& f) {
     return 0;
 }
 
-const std::vector<std::string> kConfigHead = {"2", "1", "100", "C:\\BBS\\VOTES\\", "X.LOG",
-                                              "Board", "SYSOP", "0", "3"};
+const std::vector<std::string> kConfigHead = {
+    "2", "1", "100", "C:\\BBS\\VOTES\\", "X.LOG", "Board", "SYSOP", "0", "3"};
 
 TEST(BulletinConfigTest, ReadsDataPathAndBoothCountFromTheFirstLines) {
     struct Case {
@@ -67,8 +67,8 @@ TEST(BulletinConfigTest, BadBoothCountIsRunError106) {
         CrLf({".---------------------------------------------.",
               "| *Ballotix* Version 3.50 Configuration File  |",
               "|------------* Config File Format *-----------|", "", "", "", "", "", "|", "2"});
-    for (const std::string& count : {std::string("three"), std::string("32768"),
-                                     std::string("-32769"), std::string("3x")}) {
+    for (const std::string& count :
+         {std::string("three"), std::string("32768"), std::string("-32769"), std::string("3x")}) {
         std::vector<std::string> lines = kConfigHead;
         lines[8] = count;
         BulletinInput input = InputOf(CrLf(lines));
@@ -79,8 +79,8 @@ TEST(BulletinConfigTest, BadBoothCountIsRunError106) {
 }
 
 TEST(BulletinConfigTest, BoothFileNameLeavesOutTheMandatoryMark) {
-    BulletinInput input = InputOf(CrLf({"SEASONS", "Seasons", "!RULES", "Rules", "A!B", "", "", "",
-                                        "!", "Only the mark"}));
+    BulletinInput input = InputOf(
+        CrLf({"SEASONS", "Seasons", "!RULES", "Rules", "A!B", "", "", "", "!", "Only the mark"}));
     EXPECT_EQ(ReadBoothFileName(input, "C:\\V\\"), "C:\\V\\SEASONS.vte");
     EXPECT_EQ(ReadBoothFileName(input, "C:\\V\\"), "C:\\V\\RULES.vte");
     EXPECT_EQ(ReadBoothFileName(input, ""), "A!B.vte");
@@ -90,8 +90,14 @@ TEST(BulletinConfigTest, BoothFileNameLeavesOutTheMandatoryMark) {
     EXPECT_EQ(ReadBoothFileName(input, "E\\"), "E\\.vte");
 }
 
-const std::vector<std::string> kBoothHead = {"Favourite season", "SAMPLE CALLER", "3-05-94", "no",
-                                             "yes", "7", "0", "Which season do you like best?",
+const std::vector<std::string> kBoothHead = {"Favourite season",
+                                             "SAMPLE CALLER",
+                                             "3-05-94",
+                                             "no",
+                                             "yes",
+                                             "7",
+                                             "0",
+                                             "Which season do you like best?",
                                              "2"};
 
 TEST(BoothSummaryTest, ReadsCreatorDateVotesAndQuestion) {
@@ -184,8 +190,8 @@ TEST(BoothChoicesTest, ReadsPairsToTheEndOfTheFile) {
 }
 
 TEST(BoothChoicesTest, BadVotesAreRunError106) {
-    for (const std::string& votes : {std::string("many"), std::string("40000"),
-                                     std::string("Summer")}) {
+    for (const std::string& votes :
+         {std::string("many"), std::string("40000"), std::string("Summer")}) {
         const std::string file = CrLf(kBoothHead) + CrLf({"1", "A", votes, "B"});
         EXPECT_EQ(RunErrorOf([&] { ChoicesOf(file); }), 106) << votes;
     }
@@ -194,7 +200,9 @@ TEST(BoothChoicesTest, BadVotesAreRunError106) {
 TEST(BulletinInputTest, OpensWithoutRegardToCaseAndReportsWhatCannotBeOpened) {
     test::ScratchDir dir;
     // The text ends at the end-of-file character that DOS editors leave.
-    dir.WriteRaw("VOTE.VTE", "x\r\n\x1a" "9\r\nJunk\r\n");
+    dir.WriteRaw("VOTE.VTE",
+                 "x\r\n\x1a"
+                 "9\r\nJunk\r\n");
     dir.WriteRaw("sub/Other.Vte", "y\r\n");
     BulletinInput input;
     EXPECT_EQ(OpenBulletinInput(input, "vote.vte"), 0);

@@ -2,8 +2,8 @@
 // codes, and a whole local session from the name prompt to the quit.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,6 +29,29 @@ void CopyDemo(const ScratchDir& dir) {
 
 std::vector<std::string> ConfigWith(const std::string& bbsType, const std::string& sysopLevel) {
     return {bbsType, "1", sysopLevel, "", "", "The Sample Board", "SAMPLE SYSOP", "0", "0"};
+}
+
+// '#' in the shape stands for a digit, '@' for a letter; everything else for itself.
+bool LooksLike(std::string_view text, std::string_view shape) {
+    if (text.size() != shape.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool ok = shape[i] == '#'   ? std::isdigit(c) != 0
+                        : shape[i] == '@' ? std::isalpha(c) != 0
+                                          : text[i] == shape[i];
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// "hh:mm am on dd Mon yyyy": an hour of the 12-hour clock, am or pm, a month's name.
+bool ValidTimeAndDate(std::string_view text) {
+    const int hour = std::stoi(std::string(text.substr(0, 2)));
+    const std::string_view half = text.substr(6, 2);
+    const std::string_view month = text.substr(15, 3);
+    const std::string_view months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    return hour >= 1 && hour <= 12 && (half == "am" || half == "pm") &&
+           months.find(month) != std::string_view::npos && months.find(month) % 3 == 0;
 }
 
 struct Door {
@@ -118,21 +141,18 @@ TEST(StartupE2E, LocalSessionToQuit) {
 
     const std::string log = door.dir.Read("BALLOTIX.LOG");
     ASSERT_TRUE(log.starts_with(kRule + "\r\n")) << log;
-    const std::regex header(
-        R"(\*Ballotix\* 3\.50: \[BOB on at (0[1-9]|1[0-2]):[0-5][0-9] (am|pm) on )"
-        R"([0-3][0-9] (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4}\]\r\n)");
-    EXPECT_TRUE(std::regex_match(log.substr(kRule.size() + 2), header)) << log;
+    // The real clock's time and date, in the log's format.
+    const std::string header = log.substr(kRule.size() + 2);
+    EXPECT_TRUE(LooksLike(header, "*Ballotix* 3.50: [BOB on at ##:## @m on ## @@@ ####]\r\n"))
+        << header;
+    EXPECT_TRUE(ValidTimeAndDate(header.substr(header.find(" on at ") + 7))) << header;
 
     door.pty.Write("q");
     ASSERT_TRUE(door.Shows("Quit Ballotix? Are you Sure?"));
     door.pty.Write("y");
     EXPECT_EQ(door.pty.WaitExit(kWaitMs), 0);
     const std::string end = door.dir.Read("BALLOTIX.LOG").substr(log.size());
-    EXPECT_TRUE(
-        std::regex_match(end, std::regex("User exiting Ballotix at [0-9]{2}:[0-9]{2} (am|pm)"
-                                         "\r\n" +
-                                         kRule + "\r\n")))
-        << end;
+    EXPECT_TRUE(LooksLike(end, "User exiting Ballotix at ##:## @m\r\n" + kRule + "\r\n")) << end;
     EXPECT_TRUE(door.Showed("Now returning you to The Sample Board.  One Moment..."))
         << door.Screen();
 }

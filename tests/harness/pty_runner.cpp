@@ -157,8 +157,7 @@ bool TakeOne(PtyScreen& s) {
             for (size_t i = 2; i < in.size(); ++i) {
                 const auto c = static_cast<uint8_t>(in[i]);
                 if (c >= 0x40 && c <= 0x7E) {
-                    ControlSequence(s, std::string_view(in).substr(2, i - 2),
-                                    static_cast<char>(c));
+                    ControlSequence(s, std::string_view(in).substr(2, i - 2), static_cast<char>(c));
                     in.erase(0, i + 1);
                     return true;
                 }

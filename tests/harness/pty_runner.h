@@ -23,10 +23,10 @@ struct PtyScreen {
 };
 void FeedPtyScreen(PtyScreen& s, std::string_view bytes);
 std::string PtyScreenRow(const PtyScreen& s, int row);  // 1-based, trailing blanks removed
-std::string PtyScreenText(const PtyScreen& s);           // all rows, joined with '\n'
+std::string PtyScreenText(const PtyScreen& s);          // all rows, joined with '\n'
 
 class PtyRunner {
-public:
+  public:
     PtyRunner() = default;
     ~PtyRunner();  // kills a child still running
     PtyRunner(const PtyRunner&) = delete;
@@ -59,7 +59,7 @@ public:
     const PtyScreen& Screen() const { return screen_; }
     pid_t pid() const { return pid_; }
 
-private:
+  private:
     // Waits up to timeoutMs for output and takes what is there; true when bytes came.
     bool ReadSome(int timeoutMs);
     void Drain();  // everything already there, without waiting

@@ -32,10 +32,10 @@ struct KeyScript {
     int idleWaits = 0;
     // Remote bytes in local mode are not read by the door, so Type() picks the side.
     bool typeLocally = true;
-    void Type(std::string_view text);         // each byte, on the typing side
+    void Type(std::string_view text);  // each byte, on the typing side
     void TypeRemote(std::string_view text);
     void TypeLocal(std::string_view text);
-    void PressExtended(uint8_t scanCode);     // a local function/Alt key
+    void PressExtended(uint8_t scanCode);  // a local function/Alt key
     // Lets the fake clock run for ms before the next key is delivered.
     void Pause(int64_t ms);
     std::deque<int64_t> pauses;  // parallel to keys: ms to wait before delivering each

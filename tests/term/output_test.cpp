@@ -41,15 +41,15 @@ TEST_F(OutputTest, EveryColourKeywordSendsItsSequenceAndSetsTheLocalColours) {
         uint8_t attr;  // from bright white on blue (1Fh)
     };
     const std::vector<Case> cases = {
-        {"red", "0;0;31", 0x04},        {"LRed", "0;1;31", 0x0C},
-        {"bmagenta", "5;35", 0x9D},     {"BackYellow", "0;43;31", 0x64},
-        {"lwhite", "1;37", 0x1F},       {"WHITE", "0;37;40", 0x07},
-        {"grey", "30", 0x18},           {"blue", "0;34", 0x01},
-        {"magenta", "35", 0x1D},        {"lmagenta", "1;35", 0x1D},
-        {"lcyan", "1;36", 0x1B},        {"lblue", "1;34", 0x19},
-        {"lgreen", "1;32", 0x1A},       {"green", "0;32", 0x02},
-        {"lyellow", "1;33", 0x1E},      {"yellow", "0;33", 0x06},
-        {"cyan", "0;36", 0x03},         {"backblack", "0;40", 0x07},
+        {"red", "0;0;31", 0x04},    {"LRed", "0;1;31", 0x0C},
+        {"bmagenta", "5;35", 0x9D}, {"BackYellow", "0;43;31", 0x64},
+        {"lwhite", "1;37", 0x1F},   {"WHITE", "0;37;40", 0x07},
+        {"grey", "30", 0x18},       {"blue", "0;34", 0x01},
+        {"magenta", "35", 0x1D},    {"lmagenta", "1;35", 0x1D},
+        {"lcyan", "1;36", 0x1B},    {"lblue", "1;34", 0x19},
+        {"lgreen", "1;32", 0x1A},   {"green", "0;32", 0x02},
+        {"lyellow", "1;33", 0x1E},  {"yellow", "0;33", 0x06},
+        {"cyan", "0;36", 0x03},     {"backblack", "0;40", 0x07},
         {"backblue", "0;44", 0x17},
     };
     for (const Case& c : cases) {
@@ -65,10 +65,10 @@ TEST_F(OutputTest, EveryColourKeywordSendsItsSequenceAndSetsTheLocalColours) {
 TEST_F(OutputTest, ColourCodeTextsAreEmptyWithAnsiOff) {
     using CodeFn = std::string (*)(const Terminal&);
     const std::vector<std::pair<CodeFn, const char*>> codes = {
-        {CodeRed, "0;0;31"},       {CodeLRed, "0;1;31"},   {CodeLWhite, "1;37"},
-        {CodeWhite, "0;37;40"},    {CodeLMagenta, "1;35"}, {CodeLCyan, "1;36"},
-        {CodeLBlue, "1;34"},       {CodeLGreen, "1;32"},   {CodeLYellow, "1;33"},
-        {CodeBackBlack, "0;40"},   {CodeFieldBlue, "1;44"},
+        {CodeRed, "0;0;31"},     {CodeLRed, "0;1;31"},    {CodeLWhite, "1;37"},
+        {CodeWhite, "0;37;40"},  {CodeLMagenta, "1;35"},  {CodeLCyan, "1;36"},
+        {CodeLBlue, "1;34"},     {CodeLGreen, "1;32"},    {CodeLYellow, "1;33"},
+        {CodeBackBlack, "0;40"}, {CodeFieldBlue, "1;44"},
     };
     for (const auto& [code, parameters] : codes) {
         t.AnsiEnabled = true;
@@ -485,11 +485,8 @@ TEST_F(RunExternalTest, StartFailuresGiveDosErrorNumbers) {
     chmod((dir.path() + "/NOFORMAT").c_str(), 0755);
     mkdir((dir.path() + "/FOLDER").c_str(), 0755);
     const std::vector<std::pair<const char*, int>> cases = {
-        {"MISSING.EXE", 2},
-        {"NOSUCHDIR\\PROG", 2},
-        {"NOTEXEC.SH", 5},
-        {"FOLDER", 5},
-        {"NOFORMAT", 11},
+        {"MISSING.EXE", 2}, {"NOSUCHDIR\\PROG", 2}, {"NOTEXEC.SH", 5},
+        {"FOLDER", 5},      {"NOFORMAT", 11},
     };
     for (const auto& [program, error] : cases) {
         EXPECT_EQ(RunExternal(t, 1, false, program, ""), error) << program;

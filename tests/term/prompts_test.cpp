@@ -116,8 +116,10 @@ TEST_F(PromptTest, InputLineEditsAndEchoes) {
          "12345678\b \bx" + kLineEnd},
         {"DEL is a character", "a\x7f\r", 8, false, "a\x7f", "a\x7f" + kLineEnd},
         {"case kept", "Tom Jones\r", 20, false, "Tom Jones", "Tom Jones" + kLineEnd},
-        {"Ctrl-X starts over", "ab\x18" "c\r", 10, false, "c",
-         "ab^X" + kLineEnd + "Name: c" + kLineEnd},
+        {"Ctrl-X starts over",
+         "ab\x18"
+         "c\r",
+         10, false, "c", "ab^X" + kLineEnd + "Name: c" + kLineEnd},
         {"Ctrl-X redraws the field", "a\x18\r", 3, true, "",
          "a^X" + kLineEnd + "Name: " + Field(3) + kLineEnd},
     };
@@ -141,8 +143,10 @@ TEST_F(PromptTest, InputLineAltTakesNumbersOrOneKeyCommands) {
         {"equals ends at once", "=", 2, true, "=", "=\r" + kLineEnd},
         {"no length limit", "12345\r", 2, true, "12345", "12345" + kLineEnd},
         {"backspace, then a letter is fine", "1\bq", 2, true, "Q", "1\b \bQ\r" + kLineEnd},
-        {"Ctrl-X: the field is not redrawn", "1\x18" "2\r", 2, true, "2",
-         "1\x18\r\nCmd: 2" + kLineEnd},
+        {"Ctrl-X: the field is not redrawn",
+         "1\x18"
+         "2\r",
+         2, true, "2", "1\x18\r\nCmd: 2" + kLineEnd},
     };
     for (const LineCase& c : cases) {
         TerminalHarness fresh;
@@ -157,7 +161,9 @@ TEST_F(PromptTest, WithAnsiOffNoEscapeIsEverSent) {
     t.AnsiEnabled = false;
     h.script.Type("ab\x18xy\r");
     EXPECT_EQ(InputLine(t, 1, "Name", 5, true), "xy");
-    h.script.Type("1\x18" "7\r");
+    h.script.Type(
+        "1\x18"
+        "7\r");
     EXPECT_EQ(InputLineAlt(t, 1, "Cmd", 2), "7");
     h.script.Type("y ");
     EXPECT_TRUE(AskContinue(t, false));
@@ -179,10 +185,8 @@ TEST_F(PromptTest, AskYesNoTakesYNOrTheDefault) {
         std::string sent;
     };
     const std::vector<Case> cases = {
-        {false, "\r", false, "Vote? [y,N]: No\r\n"},
-        {false, "y", true, "Vote? [y,N]: Yes\r\n"},
-        {true, "\r", true, "Vote? [Y,n]: Yes\r\n"},
-        {true, "N", false, "Vote? [Y,n]: No\r\n"},
+        {false, "\r", false, "Vote? [y,N]: No\r\n"},     {false, "y", true, "Vote? [y,N]: Yes\r\n"},
+        {true, "\r", true, "Vote? [Y,n]: Yes\r\n"},      {true, "N", false, "Vote? [Y,n]: No\r\n"},
         {true, "x1n", false, "Vote? [Y,n]: \a\aNo\r\n"},
     };
     for (const Case& c : cases) {
@@ -205,12 +209,9 @@ TEST_F(PromptTest, AskYesNoQuitSuffixesAndDefaults) {
         std::string sent;
     };
     const std::vector<Case> cases = {
-        {0, "\r", 0, "Vote? [y,N,quit]: No\r\n"},
-        {1, "\r", 1, "Vote? [Y,n,quit]: Yes\r\n"},
-        {2, "\r", 2, "Vote? [y,n,Quit]: Quit\r\n"},
-        {0, "q", 2, "Vote? [y,N,quit]: Quit\r\n"},
-        {2, "Y", 1, "Vote? [y,n,Quit]: Yes\r\n"},
-        {1, "?n", 0, "Vote? [Y,n,quit]: \aNo\r\n"},
+        {0, "\r", 0, "Vote? [y,N,quit]: No\r\n"},   {1, "\r", 1, "Vote? [Y,n,quit]: Yes\r\n"},
+        {2, "\r", 2, "Vote? [y,n,Quit]: Quit\r\n"}, {0, "q", 2, "Vote? [y,N,quit]: Quit\r\n"},
+        {2, "Y", 1, "Vote? [y,n,Quit]: Yes\r\n"},   {1, "?n", 0, "Vote? [Y,n,quit]: \aNo\r\n"},
     };
     for (const Case& c : cases) {
         TerminalHarness fresh;
@@ -228,8 +229,8 @@ TEST_F(PromptTest, AskContinueAnswersInAnyCaseAndBacksOverItself) {
         const char* bells;
     };
     const std::vector<Case> cases = {
-        {true, "y", true, ""},   {true, "Y", true, ""},      {true, "n", false, ""},
-        {false, "N", false, ""}, {true, "\r", true, ""},     {false, "\r", false, ""},
+        {true, "y", true, ""},        {true, "Y", true, ""},  {true, "n", false, ""},
+        {false, "N", false, ""},      {true, "\r", true, ""}, {false, "\r", false, ""},
         {false, "q y", true, "\a\a"},
     };
     for (const Case& c : cases) {
@@ -238,8 +239,7 @@ TEST_F(PromptTest, AskContinueAnswersInAnyCaseAndBacksOverItself) {
         EXPECT_EQ(AskContinue(fresh.term, c.defaultYes), c.result) << c.keys;
         const std::string question =
             Esc("1;37") + "Continue?" + (c.defaultYes ? " [Y,n]: " : " [y,N]: ");
-        EXPECT_EQ(Visible(fresh.TakeSent()),
-                  Visible(question + c.bells + std::string(18, '\b')))
+        EXPECT_EQ(Visible(fresh.TakeSent()), Visible(question + c.bells + std::string(18, '\b')))
             << c.keys;
     }
 }
@@ -247,9 +247,9 @@ TEST_F(PromptTest, AskContinueAnswersInAnyCaseAndBacksOverItself) {
 TEST_F(PromptTest, PressAnyKeyTakesOneKeyAndReturnsToTheStartOfItsText) {
     h.script.Type("xz");
     PressAnyKey(t);
-    EXPECT_EQ(Visible(h.TakeSent()), Visible("\r\n" + Esc("1;35") +
-                                             "Press any key to continue... " +
-                                             std::string(29, '\b')));
+    EXPECT_EQ(
+        Visible(h.TakeSent()),
+        Visible("\r\n" + Esc("1;35") + "Press any key to continue... " + std::string(29, '\b')));
     EXPECT_EQ(PromptKey(t, 1, ""), 'z') << "only one key is discarded";
 }
 

@@ -1,0 +1,84 @@
+// How much processor time a door uses while it waits for a key: a PromptKey with the real
+// clock, a headless console and a caller's line that stays silent. Goal: under 20 ms of CPU
+// for a 10-second wait.
+//
+//   prompt_wait_bench [seconds]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "term/halt.h"
+#include "term/output.h"
+#include "term/prompts.h"
+
+using namespace ballotix;
+
+namespace {
+
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& tv) { return tv.tv_sec * 1000.0 + tv.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// A caller's connection that never sends anything: the wait polls its descriptor.
+void InstallSilentLine(Terminal& t, int readFd, int writeFd) {
+    PortDriver& d = t.ports.driver;
+    d.PortOpen = [](int, int, int) { return true; };
+    d.PortClose = [](int) {};
+    d.PortSetModemLines = [](int, bool, bool) {};
+    d.PortGetModemLines = [](int, bool& dtr, bool& rts) {
+        dtr = rts = true;
+        return true;
+    };
+    d.PortCharReady = [](int) { return false; };
+    d.PortGetChar = [](int) -> uint8_t { return 0; };
+    d.PortTransmitReady = [](int) { return true; };
+    d.PortPutChar = [writeFd](int, uint8_t byte) {
+        ssize_t ignored = write(writeFd, &byte, 1);
+        (void)ignored;
+    };
+    d.PortCarrier = [](int) { return true; };
+    d.PortFlushOutput = [](int) {};
+    d.PortPollFd = [readFd](int) { return readFd; };
+    d.PortClearOptions = [](int, uint16_t) {};
+    d.PortEnableSwFlow = [](int, int, int) {};
+    d.PortEnableHwFlow = [](int, int, int, int) {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    SystemClock clock;
+    Terminal t;
+    InitTerminal(t, clock);
+    t.LocalMode = false;
+
+    int line[2];
+    if (pipe2(line, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    InstallSilentLine(t, line[0], devNull);
+    if (!OpenChannel(t, 1)) return 1;
+
+    long passes = 0;
+    const int64_t start = clock.MonotonicMs();
+    t.KeyWaitHook = [&](int16_t) {
+        ++passes;
+        if (clock.MonotonicMs() - start >= seconds * 1000L) Halt(0);
+    };
+    const double cpuBefore = CpuMs();
+    try {
+        PromptKey(t, 1, "Your choice?");
+    } catch (const ProgramHalt&) {
+    }
+    const double cpu = CpuMs() - cpuBefore;
+    const double wall = static_cast<double>(clock.MonotonicMs() - start);
+    std::printf("prompt wait: %.1f s waited, %ld loop passes, %.2f ms CPU (goal < 20 ms) %s\n",
+                wall / 1000.0, passes, cpu, cpu < 20.0 ? "OK" : "OVER");
+    return 0;
+}

@@ -1,0 +1,119 @@
+// Output throughput: 1 MB of screen text through SendText with the local display on
+// (headless, so into the screen model) and a caller's line behind a 2048-byte ring like the
+// serial driver's. Goal: at least 20 MB/s, and far fewer writes to the line than bytes.
+//
+//   send_text_bench [megabytes]
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "term/output.h"
+
+using namespace ballotix;
+
+namespace {
+
+struct RingLine {
+    std::array<uint8_t, 2048> ring{};
+    size_t count = 0;
+    long writes = 0;
+    size_t bytes = 0;
+    int fd = -1;
+};
+
+void Flush(RingLine& line) {
+    if (line.count == 0) return;
+    ssize_t ignored = write(line.fd, line.ring.data(), line.count);
+    (void)ignored;
+    line.bytes += line.count;
+    line.count = 0;
+    ++line.writes;
+}
+
+void InstallRingLine(Terminal& t, RingLine& line) {
+    PortDriver& d = t.ports.driver;
+    RingLine* l = &line;
+    d.PortOpen = [](int, int, int) { return true; };
+    d.PortClose = [l](int) { Flush(*l); };
+    d.PortSetModemLines = [](int, bool, bool) {};
+    d.PortGetModemLines = [](int, bool& dtr, bool& rts) {
+        dtr = rts = true;
+        return true;
+    };
+    d.PortCharReady = [](int) { return false; };
+    d.PortGetChar = [](int) -> uint8_t { return 0; };
+    d.PortTransmitReady = [l](int) { return l->count < l->ring.size(); };
+    d.PortPutChar = [l](int, uint8_t byte) { l->ring[l->count++] = byte; };
+    d.PortCarrier = [](int) { return true; };
+    d.PortFlushOutput = [l](int) { Flush(*l); };
+    d.PortPollFd = [](int) { return -1; };
+    d.PortClearOptions = [](int, uint16_t) {};
+    d.PortEnableSwFlow = [](int, int, int) {};
+    d.PortEnableHwFlow = [](int, int, int, int) {};
+}
+
+// Screen lines as the door sends them: colour changes, text, line ends.
+std::vector<std::string> SampleLines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 64; ++i) {
+        std::string text = (i % 4 == 0) ? "\x1b[1;33m" : "\x1b[0;36m";
+        text += std::to_string(i + 1) + ". ";
+        while (text.size() < 76) text += "Booth description text ";
+        text.resize(76);
+        text += "\r\n";
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const size_t total = static_cast<size_t>(argc > 1 ? std::atof(argv[1]) : 1.0) * 1024 * 1024;
+    FakeClock clock{LocalDateTime{}};
+    const std::vector<std::string> lines = SampleLines();
+
+    double best = 0;
+    long writes = 0;
+    size_t sent = 0;
+    for (int round = 0; round < 5; ++round) {
+        Terminal t;
+        InitTerminal(t, clock);
+        t.LocalMode = false;
+        t.LocalDisplay = true;
+        RingLine line;
+        line.fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        InstallRingLine(t, line);
+        OpenChannel(t, 1);
+
+        const auto start = std::chrono::steady_clock::now();
+        size_t done = 0;
+        for (size_t i = 0; done < total; ++i) {
+            const std::string& text = lines[i % lines.size()];
+            SendText(t, 1, text);
+            done += text.size();
+        }
+        FlushOutput(t);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const double rate = static_cast<double>(done) / took.count() / (1024.0 * 1024.0);
+        if (rate > best) {
+            best = rate;
+            writes = line.writes;
+            sent = line.bytes;
+        }
+        close(line.fd);
+    }
+    std::printf(
+        "send text: %zu bytes, best of 5: %.1f MB/s (goal >= 20 MB/s) %s, %ld writes to "
+        "the line (%.0f bytes per write)\n",
+        sent, best, best >= 20.0 ? "OK" : "UNDER", writes,
+        writes ? static_cast<double>(sent) / static_cast<double>(writes) : 0.0);
+    return 0;
+}
