@@ -6,9 +6,9 @@
 namespace ballotix {
 
 struct SessionOptions {
-    std::string configFile = "BALLOTIX.CFG";  // up to 255
-    std::string menuName = "BXMENU";          // up to 66
-    std::string dropPath;                     // up to 66
+    std::string configFile = "BALLOTIX.CFG";   // up to 255
+    std::string menuName = "BXMENU";           // up to 66
+    std::string dropPath;                      // up to 66
     std::string altDropFile = "LASTUS00.DAT";  // up to 80
     int32_t presetLevel = 0;
     bool useInt14 = false;

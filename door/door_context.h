@@ -32,16 +32,16 @@ struct DoorContext {
     DoorConfig config;
     CommandLevels levels;
     CallerInfo caller;
-    BoothRecord booth;   // the current booth
-    VoterList voters;    // its voters
+    BoothRecord booth;  // the current booth
+    VoterList voters;   // its voters
     CallerVote callerVote;
     Terminal term;
     StatusInfo status;
 
     bool ExpertMode = false;
     bool EditorMode = false;
-    int16_t minutesLeft = 0;   // as the watchdog computed it last
-    bool portOpen = false;     // start-up opened the port
+    int16_t minutesLeft = 0;  // as the watchdog computed it last
+    bool portOpen = false;    // start-up opened the port
     bool infoScreenShown = false;
     // A device that BXPORTS.INF names for the current channel instead of a base address and
     // IRQ ("2 /dev/ttyUSB0"); empty means the channel's usual device. For the serial driver.

@@ -18,7 +18,7 @@ struct VoterEntry {
 
 struct VoterList {
     std::array<VoterEntry, kMaxVoters + 1> entries{};  // 1..count
-    int count = 0;  // entries read by LoadVoterFile
+    int count = 0;                                     // entries read by LoadVoterFile
 };
 
 struct CallerVote {

@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALLOTIX_TESTS=ON \
+  -DBALLOTIX_BENCH=ON >/dev/null
 cmake --build build --target ballotix bloxbull
 door="$PWD/build/door/ballotix"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/ballotix-demo.XXXXXX")

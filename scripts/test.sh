@@ -9,16 +9,17 @@ scripts/install-deps.sh
 jobs=$(nproc)
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALLOTIX_TESTS=ON \
+  -DBALLOTIX_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs"
 
 echo "== build and test under ASan + UBSan"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBALLOTIX_SANITIZE=ON \
   -DBALLOTIX_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+  ctest --test-dir build-sanitize --no-tests=error --output-on-failure -j "$jobs"
 
 probe=$(mktemp -d)
 if command -v clang++ >/dev/null &&
@@ -29,7 +30,7 @@ if command -v clang++ >/dev/null &&
     -DCMAKE_CXX_COMPILER=clang++ -DBALLOTIX_FUZZ=ON -DBALLOTIX_SANITIZE=ON \
     -DBALLOTIX_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$jobs" --target fuzz_targets
-  ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -R '^fuzz_'
+  ctest --test-dir build-fuzz --no-tests=error --output-on-failure -j "$jobs" -R '^fuzz_'
 else
   echo "== clang's libFuzzer not available: fuzz targets skipped"
 fi

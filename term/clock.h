@@ -18,7 +18,7 @@ struct LocalDateTime {
 // across midnight keeps its limits; texts come from the local time of day. Tests inject a
 // FakeClock and advance it instead of sleeping.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual int64_t MonotonicMs() = 0;
     virtual LocalDateTime Now() = 0;
@@ -26,7 +26,7 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     int64_t MonotonicMs() override;
     LocalDateTime Now() override;
     void SleepMs(int ms) override;
@@ -34,14 +34,14 @@ public:
 
 // Starts at a given local time; SleepMs and Advance move both clocks forward together.
 class FakeClock final : public Clock {
-public:
+  public:
     explicit FakeClock(LocalDateTime start);
     int64_t MonotonicMs() override { return elapsedMs_; }
     LocalDateTime Now() override;
     void SleepMs(int ms) override { Advance(ms); }
     void Advance(int64_t ms) { elapsedMs_ += ms; }
 
-private:
+  private:
     LocalDateTime start_;
     int64_t elapsedMs_ = 0;
 };

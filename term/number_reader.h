@@ -9,7 +9,6 @@ namespace ballotix {
 // hexadecimal digits, and nothing else. Leading blanks and what follows the number are the
 // line reader's business (see TextInFile). Empty result when the token is not a number or
 // lies outside minValue..maxValue.
-std::optional<int32_t> ParseNumberToken(std::string_view token, int32_t minValue,
-                                        int32_t maxValue);
+std::optional<int32_t> ParseNumberToken(std::string_view token, int32_t minValue, int32_t maxValue);
 
 }  // namespace ballotix

@@ -15,7 +15,7 @@ struct Stopwatch {
 void StartStopwatch(Stopwatch& w, Clock& clock, int slot);
 // elapsed := whole minutes since the slot was started; unless elapsedOnly,
 // remaining := limit - elapsed.
-void ReadStopwatch(const Stopwatch& w, Clock& clock, int slot, int16_t limit,
-                   int16_t& remaining, int16_t& elapsed, bool elapsedOnly);
+void ReadStopwatch(const Stopwatch& w, Clock& clock, int slot, int16_t limit, int16_t& remaining,
+                   int16_t& elapsed, bool elapsedOnly);
 
 }  // namespace ballotix

@@ -44,7 +44,9 @@ int32_t ReadNumber(TextInFile& file, int32_t minValue, int32_t maxValue);
 inline int16_t ReadInt16(TextInFile& file) {
     return static_cast<int16_t>(ReadNumber(file, INT16_MIN, INT16_MAX));
 }
-inline int32_t ReadInt32(TextInFile& file) { return ReadNumber(file, INT32_MIN, INT32_MAX); }
+inline int32_t ReadInt32(TextInFile& file) {
+    return ReadNumber(file, INT32_MIN, INT32_MAX);
+}
 // One byte; false at the end of the file.
 bool ReadTextChar(TextInFile& file, char& ch);
 
@@ -73,7 +75,7 @@ int EraseFile(std::string_view dosName);
 // An exclusive flock on a stable lock file of a directory, held for one read-modify-write of
 // that directory's files and released on destruction. Never held while waiting for a key.
 class DirectoryLock {
-public:
+  public:
     // dosDirectory is a data path as the configuration gives it ("" = current directory).
     // When the lock file cannot be opened (missing or read-only directory) nothing is locked
     // and the reads and writes that follow report the failure themselves.
@@ -82,7 +84,7 @@ public:
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 
-private:
+  private:
     int fd_ = -1;
 };
 

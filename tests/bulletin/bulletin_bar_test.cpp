@@ -59,7 +59,14 @@ TEST_P(ShareTest, BarAndPercentageInBothBulletins) {
                   c.percentField + "%  " + asciiBar + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Thresholds, ShareTest, ::testing::ValuesIn(kShares));
+std::string ShareName(const ::testing::TestParamInfo<ShareCase>& info) {
+    const auto number = [](int n) {
+        return (n < 0 ? "minus" : "") + std::to_string(n < 0 ? -n : n);
+    };
+    return number(info.param.votes) + "of" + number(info.param.total);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, ShareTest, ::testing::ValuesIn(kShares), ShareName);
 
 TEST(ChoiceLineTest, FieldsRightAlignedAndLongValuesWrittenWhole) {
     const std::string text32(32, 'T');
