@@ -20,9 +20,24 @@ bool Reaches(int64_t votes, int64_t totalVotes, int64_t threshold) {
 
 }  // namespace
 
-double ChoicePercentage(int32_t votes, int32_t totalVotes) {
-    if (totalVotes == 0) return 0.0;
-    return static_cast<double>(votes) / static_cast<double>(totalVotes) * 100.0;
+std::string PercentText(int32_t votes, int32_t totalVotes) {
+    // Hundredths of a percent, votes * 10000 / totalVotes, with its sign kept apart; no
+    // overflow for 32-bit operands.
+    int64_t num = int64_t{votes} * 10000;
+    int64_t den = totalVotes;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const bool negative = num < 0;
+    if (negative) num = -num;
+    const int64_t hundredths = den == 0 ? 0 : (num * 2 + den) / (2 * den);
+    std::string text = negative && hundredths != 0 ? "-" : "";
+    text += std::to_string(hundredths / 100);
+    text += '.';
+    text += static_cast<char>('0' + hundredths % 100 / 10);
+    text += static_cast<char>('0' + hundredths % 10);
+    return text;
 }
 
 int FilledBarCount(int32_t votes, int32_t totalVotes) {

@@ -1,6 +1,5 @@
 #include "bulletin/bulletin_lines.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "bulletin/bulletin_bar.h"
@@ -21,12 +20,6 @@ std::string RightAligned(std::string_view text, size_t width) {
     if (text.size() < width) field.assign(width - text.size(), ' ');
     field += text;
     return field;
-}
-
-std::string PercentField(int16_t votes, int16_t totalVotes) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%9.2f", ChoicePercentage(votes, totalVotes));
-    return buffer;
 }
 
 std::string Line(std::string_view text) {
@@ -79,7 +72,7 @@ void AppendChoiceLines(const BulletinChoice& choice, int16_t totalVotes, std::st
                        std::string& ansi) {
     const std::string text = RightAligned(choice.Text, 32);
     const std::string votes = RightAligned(std::to_string(choice.Votes), 5);
-    const std::string percent = PercentField(choice.Votes, totalVotes);
+    const std::string percent = RightAligned(PercentText(choice.Votes, totalVotes), 9);
     const std::string bar = BulletinBar(choice.Votes, totalVotes, "");
 
     ascii += text;

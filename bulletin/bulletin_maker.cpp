@@ -73,13 +73,13 @@ void CheckOrFail(BulletinContext& ctx, const std::string& dosName) {
 }
 
 // One booth's part of both bulletins, or the console error when its file cannot be opened.
-void AddBooth(BulletinContext& ctx, BulletinInput& config, std::string_view dataPath, int k,
+void AddBooth(BulletinContext& ctx, TextInFile& config, std::string_view dataPath, int k,
               TextOutFile& ascii, TextOutFile& ansi) {
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
     const std::string boothFile = ReadBoothFileName(config, dataPath);
     ctx.currentFile = boothFile;
-    BulletinInput booth;
+    TextInFile booth;
     if (OpenBoothInput(booth, boothFile) != 0) {
         ConsoleLine(ctx, "");
         ConsoleLine(ctx, std::string(kBrightRed) + "Error, Booth " + std::to_string(k) +
@@ -132,8 +132,8 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
     ShowProgress(ctx);
 
     ctx.currentFile = param(1);
-    BulletinInput config;
-    if (OpenBulletinInput(config, param(1)) != 0) {
+    TextInFile config;
+    if (OpenTextIn(config, param(1)) != 0) {
         ShowErrorAndUsage(ctx, "Error, Config file does not exist!");
         return 0;
     }

@@ -14,7 +14,10 @@ void InitDoorContext(DoorContext& ctx, Clock& clock) {
     SetWindow(screen, 1, 1, kScreenColumns, kScreenRows);
     ClearWindow(screen);
     SetWindow(screen, 1, 1, kScreenColumns, 23);
+    SetSessionDefaults(ctx);
+}
 
+void SetSessionDefaults(DoorContext& ctx) {
     ctx.term.CurrentChannel = 1;
     ctx.term.LocalMode = false;
     ctx.term.LocalDisplay = true;
@@ -28,6 +31,7 @@ void InitDoorContext(DoorContext& ctx, Clock& clock) {
     ctx.minutesLeft = 0;
     ctx.portOpen = false;
     ctx.infoScreenShown = false;
+    ctx.portDevice.clear();
 }
 
 }  // namespace ballotix

@@ -54,5 +54,8 @@ struct DoorContext {
 
 // Sets up the terminal layer on the clock and the door's defaults.
 void InitDoorContext(DoorContext& ctx, Clock& clock);
+// The door's defaults alone: channel 1, local mode off, local display and ANSI on, default
+// switches, no caller yet (no name, level 0, no time), no port opened.
+void SetSessionDefaults(DoorContext& ctx);
 
 }  // namespace ballotix

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
+#include "serial/tick_timer.h"
+
 namespace ballotix {
 
 namespace {
 
-constexpr int kMsPerTick = 55;  // one PC timer tick, 1/18.2 s
 // The timed put waits in slices so a line that frees up is noticed soon.
 constexpr int kPutWaitSliceMs = 20;
-constexpr uint16_t kDriverErrorBase = 10000;
 
 }  // namespace
 
@@ -70,9 +70,9 @@ void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks) {
         d.PortPutChar(port, byte);
         return;
     }
-    // The ring is full: push it towards the line and wait for the line to take more. The wait
-    // is counted in slices rather than on a clock, so it works the same under a test clock.
-    int leftMs = std::max(ticks, 0) * kMsPerTick;
+    // The ring is full: push it towards the line and wait for the line to take more.
+    TickTimer timer;
+    StartTicks(timer, static_cast<uint32_t>(std::max(ticks, 0)));
     for (;;) {
         d.PortFlushOutput(port);
         if (d.PortTransmitReady(port)) {
@@ -80,21 +80,19 @@ void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks) {
             d.PortPutChar(port, byte);
             return;
         }
-        if (leftMs <= 0) break;
-        const int slice = std::min(leftMs, kPutWaitSliceMs);
+        if (TicksExpired(timer)) break;
         pollfd p{d.PortPollFd(port), POLLOUT, 0};
         // With no descriptor to watch, poll() on nothing is a plain sleep.
-        if (poll(&p, p.fd >= 0 ? 1 : 0, slice) != 0) {
+        if (poll(&p, p.fd >= 0 ? 1 : 0, kPutWaitSliceMs) != 0) {
             // The line can take bytes, yet the ring may stay full (held by flow control):
             // then the slice is slept out, so the wait never spins.
             d.PortFlushOutput(port);
             if (d.PortTransmitReady(port)) continue;
-            poll(nullptr, 0, slice);
+            poll(nullptr, 0, kPutWaitSliceMs);
         }
-        leftMs -= slice;
     }
     // Time-out: the byte is lost, and the error goes to the port's error procedure.
-    const auto code = static_cast<uint16_t>(kDriverErrorBase + kPortTimeout);
+    const auto code = static_cast<uint16_t>(kPortErrorReported + kPortTimeout);
     d.PortError(port, code);
     ports.lastError = code;
 }

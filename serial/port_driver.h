@@ -9,19 +9,30 @@ namespace ballotix {
 
 constexpr int kMaxPorts = 20;
 
-// Last-error codes of the driver.
+// Last-error codes of the driver. Errors found while opening (8, 2900, 8901, 8906) only go
+// into the last-error word; every other error goes through PortError with kPortErrorReported
+// added (12923 for a time-out).
 enum PortErrorCode : uint16_t {
     kPortOk = 0,
     kPortNoMemory = 8,
     kPortNoSlot = 2900,
+    kPortOverrun = 2901,
+    kPortParityError = 2902,
+    kPortFramingError = 2903,
     kPortBufferFull = 2921,
     kPortBufferEmpty = 2922,
     kPortTimeout = 2923,
+    kPortAborted = 2926,
     kPortBadArgument = 8901,
+    kPortBadBaud = 8903,
+    kPortNoFlowOption = 8904,
     kPortNoDriver = 8905,
     kPortNoUart = 8906,
+    kPortBadParity = 8907,
     kPortNotSupported = 8911,
+    kPortServiceFailed = 9980,
 };
+constexpr uint16_t kPortErrorReported = 10000;
 
 // Option bits of a port.
 constexpr uint16_t kPortRestoreOnClose = 0x10;
@@ -69,8 +80,9 @@ struct SerialPorts {
 void InstallStubDriver(SerialPorts& ports);
 
 // Common operations above the table, for either driver.
-// Waits up to `ticks` timer ticks (1/18.2 s) for room, flushing the ring meanwhile; on
-// time-out the byte is dropped and the time-out recorded.
+// Puts the byte when the transmit ring has room; otherwise pushes the ring towards the line
+// and waits for room on a tick timer of `ticks` (1/18.2 s each). On time-out the byte is
+// dropped and 12923 goes to PortError and into the last-error word.
 void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks);
 void PortSetDtr(SerialPorts& ports, int port, bool on);  // keeps RTS
 void PortSetRts(SerialPorts& ports, int port, bool on);  // keeps DTR

@@ -18,14 +18,11 @@ constexpr int kHangUpMs = 8000;
 constexpr uint8_t kUseTableUnchanged = 3;
 constexpr uint8_t kIrqToVector = 8;
 
-bool ValidChannel(int16_t channel) {
-    return channel >= 1 && channel <= kMaxChannels;
-}
-
 }  // namespace
 
 void HangUp(Terminal& t, int16_t channel) {
-    if (t.LocalMode) return;
+    // A channel outside the table has no line to drop.
+    if (t.LocalMode || !IsValidChannel(channel)) return;
     PortSetDtr(t.ports, channel - 1, false);
     Delay(t, kHangUpMs);
     PortSetDtr(t.ports, channel - 1, true);
@@ -36,7 +33,7 @@ void SelectPortDriver(Terminal& t, bool useInt14) {
 }
 
 void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_t irq) {
-    if (!ValidChannel(channel)) return;
+    if (!IsValidChannel(channel)) return;
     const int port = channel - 1;
     if (t.channelOpen[channel]) {
         // Closed for the new resources without hanging up on the caller.
@@ -50,7 +47,7 @@ void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_
 }
 
 bool OpenChannel(Terminal& t, int16_t channel) {
-    if (!ValidChannel(channel)) return false;
+    if (!IsValidChannel(channel)) return false;
     const int port = channel - 1;
     PortDriver& d = t.ports.driver;
     t.ports.lastError = kPortOk;

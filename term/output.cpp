@@ -9,10 +9,6 @@ namespace {
 constexpr int kPutTimeoutTicks = 182;  // about ten seconds for a line that will not take more
 constexpr size_t kMaxLine = 255;
 
-bool ValidChannel(int16_t channel) {
-    return channel >= 1 && channel <= kMaxChannels;
-}
-
 }  // namespace
 
 void SendChar(Terminal& t, int16_t channel, uint8_t ch) {
@@ -45,7 +41,7 @@ void ClearScreen(Terminal& t) {
 bool KeyWaiting(Terminal& t, int16_t channel) {
     if (t.LocalMode) return LocalKeyWaiting(t.localKeys);
     if (t.LocalDisplay && LocalKeyWaiting(t.localKeys)) return true;
-    return ValidChannel(channel) && t.ports.driver.PortCharReady(channel - 1);
+    return IsValidChannel(channel) && t.ports.driver.PortCharReady(channel - 1);
 }
 
 bool TakeKeyIfAny(Terminal& t, int16_t channel, uint8_t& ch) {
@@ -68,12 +64,12 @@ void ReadKeyIfAny(Terminal& t, int16_t channel, uint8_t& ch) {
 
 bool CarrierPresent(Terminal& t, int16_t channel) {
     if (t.LocalMode) return true;
-    if (!ValidChannel(channel)) return false;
+    if (!IsValidChannel(channel)) return false;
     return t.ports.driver.PortCarrier(channel - 1);
 }
 
 bool IsChannelOpen(const Terminal& t, int16_t channel) {
-    return ValidChannel(channel) && t.channelOpen[channel];
+    return IsValidChannel(channel) && t.channelOpen[channel];
 }
 
 void LocalWritePadded(Terminal& t, std::string_view first, std::string_view second, int width) {

@@ -2,6 +2,8 @@
 // the output channel, so the caller and the local screen see the same bytes.
 #include "term/prompts.h"
 
+#include <algorithm>
+
 #include "term/desqview.h"
 #include "term/output.h"
 #include "term/text_helpers.h"
@@ -18,6 +20,7 @@ constexpr uint8_t kCtrlX = 24;
 constexpr int kInactivitySlot = 10;
 constexpr int kIdleWaitMs = 100;
 constexpr size_t kMaxPrompt = 255;
+constexpr int kMaxLineText = 255;
 constexpr size_t kMaxQuestion = 80;
 constexpr char kErase[] = "\b \b";
 constexpr char kPressAnyKey[] = "Press any key to continue...";
@@ -32,6 +35,14 @@ std::string WithTrailingBlank(std::string_view prompt) {
 
 uint8_t UpperKey(uint8_t key) {
     return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+}
+
+// Backspace in a line editor: the last character goes from the text and from the screen; on
+// empty text nothing happens.
+void EraseLastChar(Terminal& t, int16_t channel, std::string& text) {
+    if (text.empty()) return;
+    SendText(t, channel, kErase);
+    text.pop_back();
 }
 
 void SendBackspaces(Terminal& t, int count) {
@@ -93,22 +104,21 @@ std::string InputLine(Terminal& t, int16_t channel, std::string_view prompt, int
     const std::string shown = WithTrailingBlank(prompt);
     SendText(t, channel, shown);
     if (showField) DrawInputField(t, channel, maxLen);
+    // A line holds 255 characters at the most, whatever room the caller asks for.
+    const int limit = std::min<int>(maxLen, kMaxLineText);
     std::string text;
     for (;;) {
         const uint8_t key = PromptKey(t, channel, "");
         if (key == kReturn) break;
         if (key == kLineFeed) continue;
         if (key == kBackspace) {
-            if (!text.empty()) {
-                SendText(t, channel, kErase);
-                text.pop_back();
-            }
+            EraseLastChar(t, channel, text);
         } else if (key == kCtrlX) {
             SendLine(t, channel, "^X" + CodeBackBlack(t));
             SendText(t, channel, shown);
             if (showField) DrawInputField(t, channel, maxLen);
             text.clear();
-        } else if (static_cast<int>(text.size()) < maxLen) {
+        } else if (static_cast<int>(text.size()) < limit) {
             SendChar(t, channel, key);
             text += static_cast<char>(key);
         }
@@ -127,10 +137,7 @@ std::string InputLineAlt(Terminal& t, int16_t channel, std::string_view prompt, 
         if (key == kReturn) break;
         if (key == kLineFeed) continue;
         if (key == kBackspace) {
-            if (!text.empty()) {
-                SendText(t, channel, kErase);
-                text.pop_back();
-            }
+            EraseLastChar(t, channel, text);
             continue;
         }
         if (key == kCtrlX) {

@@ -19,6 +19,11 @@ namespace ballotix {
 
 constexpr int kMaxChannels = 20;
 
+// Channels 1 to kMaxChannels exist; channel c is port index c - 1.
+inline bool IsValidChannel(int16_t channel) {
+    return channel >= 1 && channel <= kMaxChannels;
+}
+
 struct Terminal {
     Terminal() = default;
     Terminal(const Terminal&) = delete;

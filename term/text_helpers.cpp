@@ -46,7 +46,8 @@ std::string UpperCase(std::string_view text) {
 
 std::string AddBackslash(std::string_view path) {
     std::string out(path);
-    if (!out.empty() && out.back() != '\\') out += '\\';
+    // On Linux a path may be written with "/" too; it already ends in a separator then.
+    if (!out.empty() && out.back() != '\\' && out.back() != '/') out += '\\';
     return out;
 }
 

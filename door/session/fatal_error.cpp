@@ -97,10 +97,12 @@ void FatalErrorReport(DoorContext& ctx, int runErrorNumber) {
     }
     if (runErrorNumber == 0) return;
 
-    WriteLog(ctx, "! Fatal Error Occurred");
-    WriteLog(ctx, "! The error was identified as: " + RunErrorText(runErrorNumber));
-    WriteLog(ctx, "! Please contact the author if you cannot remedy the problem.");
-    WriteLog(ctx, "~~~~~~~~");
+    // The log may be the very thing that failed: a write that fails here is let go, so the
+    // report still reaches the screen and the door still ends with the error's own number.
+    TryWriteLog(ctx, "! Fatal Error Occurred");
+    TryWriteLog(ctx, "! The error was identified as: " + RunErrorText(runErrorNumber));
+    TryWriteLog(ctx, "! Please contact the author if you cannot remedy the problem.");
+    TryWriteLog(ctx, "~~~~~~~~");
 
     // The report is for the SysOp at the machine; the caller sees none of it.
     LocalTextColor(t, kLightGrey);

@@ -19,24 +19,28 @@ std::string LogRule() {
 }
 
 void WriteLog(DoorContext& ctx, std::string_view text) {
+    const int error = TryWriteLog(ctx, text);
+    if (error != 0) RaiseRunError(error);
+}
+
+int TryWriteLog(DoorContext& ctx, std::string_view text) {
     const std::string entry = CutText(text, kMaxLogEntry) + "\r\n";
-    if (!ctx.options.logEnabled) return;
+    if (!ctx.options.logEnabled) return 0;
 
     // Every entry is one append, opened and closed again, so that several nodes can share
     // one log and a crash never leaves the file open.
     const std::string configured =
         ctx.config.logFile.empty() ? std::string(kDefaultLogFile) : ctx.config.logFile;
     int error = AppendToTextFile(configured, entry, true);
-    if (error == 0) return;
+    if (error == 0) return 0;
 
     // The configured file cannot be written: the entry goes to the default log in the
     // current directory, behind a line that says why, both in one append.
     if (configured != kDefaultLogFile) {
         error = AppendToTextFile(
             kDefaultLogFile, "Error: Can't create log file " + configured + ".\r\n" + entry, true);
-        if (error == 0) return;
     }
-    RaiseRunError(error);
+    return error;
 }
 
 }  // namespace ballotix

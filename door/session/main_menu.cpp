@@ -1,5 +1,6 @@
 #include "door/session/main_menu.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,13 @@ void ListCommand(DoorContext& ctx) {
     PressAnyKey(ctx.term);
 }
 
+// A booth-management command: the operation, then a pause before the menu comes back.
+void ManageCommand(DoorContext& ctx, int32_t level, const std::function<void()>& operation) {
+    if (!HasAccess(ctx, true, Level(level))) return;
+    operation();
+    PressAnyKey(ctx.term);
+}
+
 bool ShowMenuFile(DoorContext& ctx) {
     Terminal& t = ctx.term;
     const std::string& menu = ctx.options.menuName;
@@ -105,22 +113,14 @@ void MainMenu(DoorContext& ctx) {
                 ShowVersionInfo(ctx);
                 break;
             case 'E':
-                if (HasAccess(ctx, true, Level(ctx.levels.edit))) {
-                    RunBoothEditor(ctx);
-                    PressAnyKey(t);
-                }
+                ManageCommand(ctx, ctx.levels.edit, [&] { RunBoothEditor(ctx); });
                 break;
             case 'C':
-                if (HasAccess(ctx, true, Level(ctx.levels.create))) {
-                    CreateBooth(ctx, ctx.options.presetLevel);
-                    PressAnyKey(t);
-                }
+                ManageCommand(ctx, ctx.levels.create,
+                              [&] { CreateBooth(ctx, ctx.options.presetLevel); });
                 break;
             case 'D':
-                if (HasAccess(ctx, true, Level(ctx.levels.remove))) {
-                    DeleteBooth(ctx);
-                    PressAnyKey(t);
-                }
+                ManageCommand(ctx, ctx.levels.remove, [&] { DeleteBooth(ctx); });
                 break;
             case 'X':
                 ctx.ExpertMode = !ctx.ExpertMode;

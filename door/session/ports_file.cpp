@@ -40,14 +40,13 @@ void ApplyPortsLine(DoorContext& ctx, std::string_view line) {
     while (pos < line.size() && IsBlank(line[pos])) ++pos;
     if (pos >= line.size() || line[pos] < '1' || line[pos] > '9') return;
 
-    // The port number is the run of digits; a line where something else follows it is not
-    // a port line.
+    // The port number is the whole run of digits, so that ports past COM9 can be named too;
+    // the two numbers follow it, and whatever stands there is read as them.
     int32_t port = 0;
     while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9') {
         if (port <= kMaxChannels) port = port * 10 + (line[pos] - '0');
         ++pos;
     }
-    if (pos < line.size() && !IsBlank(line[pos])) return;
     Terminal& t = ctx.term;
     if (port != t.CurrentChannel) return;
 

@@ -26,19 +26,6 @@ namespace {
 
 constexpr uint8_t kLightRed = 12;
 
-void SetSessionDefaults(DoorContext& ctx) {
-    Terminal& t = ctx.term;
-    t.CurrentChannel = 1;
-    t.LocalMode = false;
-    t.LocalDisplay = true;
-    t.AnsiEnabled = true;
-    ctx.options = SessionOptions{};
-    ctx.caller = CallerInfo{};
-    ctx.ExpertMode = false;
-    ctx.portOpen = false;
-    ctx.infoScreenShown = false;
-}
-
 [[noreturn]] void MissingConfiguration(DoorContext& ctx) {
     // No configuration means no log file and no known caller: only the SysOp is told.
     LocalWriteLine(ctx.term, "Can't find " + ctx.options.configFile +

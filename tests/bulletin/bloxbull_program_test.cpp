@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/bulletin/bulletin_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
@@ -37,13 +38,6 @@ ProgramRun RunBloxbull(const test::ScratchDir& dir, const std::string& args) {
     return run;
 }
 
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 void CopyDemo(const test::ScratchDir& dir) {
     fs::copy(fs::path(SOURCE_DIR) / "demo", dir.path(), fs::copy_options::recursive);
 }
@@ -56,16 +50,14 @@ std::string Expected(const std::string& name) {
 TEST(BloxbullProgramTest, DemoDataGivesTheExpectedBulletins) {
     test::ScratchDir dir;
     CopyDemo(dir);
-    const std::vector<std::string> demoFiles = Entries(dir.path());
+    const std::vector<std::string> demoFiles = test::DirectoryEntries(dir.path());
     // An old bulletin is replaced whole.
     dir.WriteRaw("BULLETIN.ANS", std::string(5000, 'x'));
 
     const ProgramRun run = RunBloxbull(dir, "BALLOTIX.CFG BULLETIN.TXT BULLETIN.ANS");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out,
-              "\n\x1b[0;34;40;1mBloxbull Bulletin maker for Ballotix 3.50.\n"
-              "\x1b[0;34;40;1mWritten for the Ballotix voting door.\n....Done!");
+    EXPECT_EQ(run.out, test::kBulletinBanner + "....Done!");
     EXPECT_EQ(dir.Read("BULLETIN.TXT"), Expected("BULLETIN.TXT"));
     EXPECT_EQ(dir.Read("BULLETIN.ANS"), Expected("BULLETIN.ANS"));
 
@@ -73,7 +65,7 @@ TEST(BloxbullProgramTest, DemoDataGivesTheExpectedBulletins) {
     expectedFiles.push_back("BULLETIN.ANS");
     expectedFiles.push_back("BULLETIN.TXT");
     std::sort(expectedFiles.begin(), expectedFiles.end());
-    EXPECT_EQ(Entries(dir.path()), expectedFiles);  // no temporary file left behind
+    EXPECT_EQ(test::DirectoryEntries(dir.path()), expectedFiles);  // no temporary file left behind
 }
 
 TEST(BloxbullProgramTest, NonNumberInABoothFileEndsWithItsRunError) {
@@ -84,14 +76,16 @@ TEST(BloxbullProgramTest, NonNumberInABoothFileEndsWithItsRunError) {
     dir.WriteRaw("RULES.VTE", rules);
     dir.WriteRaw("BULLETIN.TXT", "old\r\n");
     dir.WriteRaw("BULLETIN.ANS", "old colour\r\n");
-    const std::vector<std::string> before = Entries(dir.path());
+    const std::vector<std::string> before = test::DirectoryEntries(dir.path());
 
     const ProgramRun run = RunBloxbull(dir, "BALLOTIX.CFG BULLETIN.TXT BULLETIN.ANS");
     EXPECT_EQ(run.exitCode, 106);
     EXPECT_EQ(run.err, "BLOXBULL: Error in numeric format (run-time error 106) in RULES.vte\n");
+    // The console up to the failing booth is shown before the error.
+    EXPECT_EQ(run.out, test::kBulletinBanner + "...");
     EXPECT_EQ(dir.Read("BULLETIN.TXT"), "old\r\n");
     EXPECT_EQ(dir.Read("BULLETIN.ANS"), "old colour\r\n");
-    EXPECT_EQ(Entries(dir.path()), before);
+    EXPECT_EQ(test::DirectoryEntries(dir.path()), before);
 }
 
 TEST(BloxbullProgramTest, OrderlyEndsWithoutBulletinsExitZero) {
@@ -107,14 +101,14 @@ TEST(BloxbullProgramTest, OrderlyEndsWithoutBulletinsExitZero) {
     for (const Case& c : cases) {
         test::ScratchDir dir;
         CopyDemo(dir);
-        const std::vector<std::string> before = Entries(dir.path());
+        const std::vector<std::string> before = test::DirectoryEntries(dir.path());
         const ProgramRun run = RunBloxbull(dir, c.args);
         EXPECT_EQ(run.exitCode, 0) << c.args;
         EXPECT_EQ(run.err, "") << c.args;
         EXPECT_NE(run.out.find("\x1b[0;31;40;1m" + c.message + "\n\n\x1b[0;37;40;1mSyntax: "),
                   std::string::npos)
             << c.args;
-        EXPECT_EQ(Entries(dir.path()), before) << c.args;
+        EXPECT_EQ(test::DirectoryEntries(dir.path()), before) << c.args;
     }
 }
 

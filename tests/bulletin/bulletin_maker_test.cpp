@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "term/halt.h"
+#include "tests/bulletin/bulletin_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
@@ -19,8 +17,6 @@ namespace fs = std::filesystem;
 
 const std::string kBlue = "\x1b[0;34;40;1m";
 const std::string kRed = "\x1b[0;31;40;1m";
-const std::string kBanner = "\n" + kBlue + "Bloxbull Bulletin maker for Ballotix 3.50.\n" + kBlue +
-                            "Written for the Ballotix voting door.\n";
 const std::string kUsage =
     "\n\x1b[0;37;40;1mSyntax: PROGRAM CONFIGFILE BULLETIN COLORBULLETIN\n"
     "\n"
@@ -38,13 +34,6 @@ const std::string kTitleAscii = "\r\n                   Ballotix 3.50 Statistics
 std::string BoothMissing(int k) {
     return "\n" + kRed + "Error, Booth " + std::to_string(k) + " vote file does not exist!" +
            kBlue + "\n";
-}
-
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The run-time error number of the run, 0 when it ends in order.
@@ -69,7 +58,7 @@ TEST(BulletinMakerTest, ThreeBoothsWithTheSecondMissing) {
     CopyFixture(dir, "three_booths");
     BulletinContext ctx;
     EXPECT_EQ(RunBulletinMaker(ctx, {"ballotix.cfg", "OUT.TXT", "OUT.ANS"}), 0);
-    EXPECT_EQ(ctx.console, kBanner + ".." + "." + BoothMissing(2) + "." + "Done!");
+    EXPECT_EQ(ctx.console, test::kBulletinBanner + ".." + "." + BoothMissing(2) + "." + "Done!");
     EXPECT_EQ(dir.Read("OUT.TXT"), dir.Read("expected/BULLETIN.TXT"));
     EXPECT_EQ(dir.Read("OUT.ANS"), dir.Read("expected/BULLETIN.ANS"));
 }
@@ -89,13 +78,13 @@ TEST(BulletinMakerTest, DataPathIsUsedAsWritten) {
         EXPECT_EQ(RunBulletinMaker(ctx, {"BALLOTIX.CFG", "B.TXT", "B.ANS"}), 0);
         const std::string ascii = dir.Read("B.TXT");
         if (c.found) {
-            EXPECT_EQ(ctx.console, kBanner + "...Done!") << c.dataPath;
+            EXPECT_EQ(ctx.console, test::kBulletinBanner + "...Done!") << c.dataPath;
             EXPECT_NE(ascii.find("Booth 1 Created by ME"), std::string::npos) << c.dataPath;
             EXPECT_NE(ascii.find("Booth 2 Created by ME"), std::string::npos) << c.dataPath;
         } else {
             // Without the trailing backslash the path and the name run together.
-            EXPECT_EQ(ctx.console,
-                      kBanner + ".." + BoothMissing(1) + "." + BoothMissing(2) + "Done!")
+            EXPECT_EQ(ctx.console, test::kBulletinBanner + ".." + BoothMissing(1) + "." +
+                                       BoothMissing(2) + "Done!")
                 << c.dataPath;
             EXPECT_EQ(ascii, kTitleAscii) << c.dataPath;
         }
@@ -108,7 +97,7 @@ TEST(BulletinMakerTest, NoBoothsGivesTitleOnly) {
         dir.WriteLines("B.CFG", {"2", "1", "100", "", "", "", "", "0", count});
         BulletinContext ctx;
         EXPECT_EQ(RunBulletinMaker(ctx, {"B.CFG", "B.TXT", "B.ANS"}), 0);
-        EXPECT_EQ(ctx.console, kBanner + ".Done!");
+        EXPECT_EQ(ctx.console, test::kBulletinBanner + ".Done!");
         EXPECT_EQ(dir.Read("B.TXT"), kTitleAscii);
         EXPECT_EQ(
             dir.Read("B.ANS"),
@@ -134,7 +123,7 @@ TEST(BulletinMakerTest, MissingParametersShowUsageAndCreateNothing) {
         BulletinContext ctx;
         EXPECT_EQ(RunBulletinMaker(ctx, c.params), 0);
         EXPECT_EQ(ctx.console, kRed + c.message + "\n" + kUsage);
-        EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"B.CFG"});
+        EXPECT_EQ(test::DirectoryEntries(dir.path()), std::vector<std::string>{"B.CFG"});
     }
 }
 
@@ -144,9 +133,9 @@ TEST(BulletinMakerTest, MissingConfigShowsUsageAndCreatesNothing) {
         fs::create_directory(fs::path(dir.path()) / "ADIR");
         BulletinContext ctx;
         EXPECT_EQ(RunBulletinMaker(ctx, {config, "A.TXT", "A.ANS"}), 0);
-        EXPECT_EQ(ctx.console,
-                  kBanner + "." + kRed + "Error, Config file does not exist!\n" + kUsage);
-        EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"ADIR"});
+        EXPECT_EQ(ctx.console, test::kBulletinBanner + "." + kRed +
+                                   "Error, Config file does not exist!\n" + kUsage);
+        EXPECT_EQ(test::DirectoryEntries(dir.path()), std::vector<std::string>{"ADIR"});
     }
 }
 
@@ -180,13 +169,14 @@ TEST(BulletinMakerTest, RunErrorsNameTheFileAndLeaveOldBulletinsWhole) {
                                  "SECOND", "2"});
         dir.WriteRaw("OLD.TXT", "old ascii bulletin\r\n");
         dir.WriteRaw("OLD.ANS", "old ansi bulletin\r\n");
-        const std::vector<std::string> before = Entries(dir.path());
+        const std::vector<std::string> before = test::DirectoryEntries(dir.path());
         BulletinContext ctx;
         EXPECT_EQ(RunErrorOfRun(ctx, c.params), c.number) << c.file;
         EXPECT_EQ(ctx.currentFile, c.file);
         EXPECT_EQ(dir.Read("OLD.TXT"), "old ascii bulletin\r\n") << c.file;
         EXPECT_EQ(dir.Read("OLD.ANS"), "old ansi bulletin\r\n") << c.file;
-        EXPECT_EQ(Entries(dir.path()), before) << c.file;  // no temporary file left behind
+        EXPECT_EQ(test::DirectoryEntries(dir.path()), before)
+            << c.file;  // no temporary file left behind
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 namespace ballotix {
 namespace {
 
-BulletinInput InputOf(std::string data) {
-    BulletinInput input;
+namespace fs = std::filesystem;
+
+TextInFile InputOf(std::string data) {
+    TextInFile input;
     input.data = std::move(data);
     return input;
 }
@@ -54,7 +57,7 @@ TEST(BulletinConfigTest, ReadsDataPathAndBoothCountFromTheFirstLines) {
         {"2\r\n1\r\n", "", 0},
     };
     for (const Case& c : cases) {
-        BulletinInput input = InputOf(c.file);
+        TextInFile input = InputOf(c.file);
         const BulletinConfig config = ReadBulletinConfig(input);
         EXPECT_EQ(config.dataPath, c.dataPath) << c.file;
         EXPECT_EQ(config.boothCount, c.boothCount) << c.file;
@@ -71,15 +74,15 @@ TEST(BulletinConfigTest, BadBoothCountIsRunError106) {
          {std::string("three"), std::string("32768"), std::string("-32769"), std::string("3x")}) {
         std::vector<std::string> lines = kConfigHead;
         lines[8] = count;
-        BulletinInput input = InputOf(CrLf(lines));
+        TextInFile input = InputOf(CrLf(lines));
         EXPECT_EQ(RunErrorOf([&] { ReadBulletinConfig(input); }), 106) << count;
     }
-    BulletinInput input = InputOf(commentFirst);
+    TextInFile input = InputOf(commentFirst);
     EXPECT_EQ(RunErrorOf([&] { ReadBulletinConfig(input); }), 106);
 }
 
 TEST(BulletinConfigTest, BoothFileNameLeavesOutTheMandatoryMark) {
-    BulletinInput input = InputOf(
+    TextInFile input = InputOf(
         CrLf({"SEASONS", "Seasons", "!RULES", "Rules", "A!B", "", "", "", "!", "Only the mark"}));
     EXPECT_EQ(ReadBoothFileName(input, "C:\\V\\"), "C:\\V\\SEASONS.vte");
     EXPECT_EQ(ReadBoothFileName(input, "C:\\V\\"), "C:\\V\\RULES.vte");
@@ -108,13 +111,13 @@ TEST(BoothSummaryTest, ReadsCreatorDateVotesAndQuestion) {
     longer[7] = question70 + "cut off";
     longer[5] = "  32767 votes";
 
-    BulletinInput input = InputOf(CrLf(kBoothHead));
+    TextInFile input = InputOf(CrLf(kBoothHead));
     BoothSummary s = ReadBoothSummary(input);
     EXPECT_EQ(s.Creator, "SAMPLE CALLER");
     EXPECT_EQ(s.CreatedOn, "3-05-94");
     EXPECT_EQ(s.TotalVotes, 7);
     EXPECT_EQ(s.Question, "Which season do you like best?");
-    EXPECT_TRUE(AtInputEnd(input));
+    EXPECT_TRUE(AtEof(input));
 
     input = InputOf(CrLf(longer));
     s = ReadBoothSummary(input);
@@ -141,18 +144,18 @@ TEST(BoothSummaryTest, BadNumberLinesAreRunError106) {
     for (const Case& c : cases) {
         std::vector<std::string> lines = kBoothHead;
         lines[c.line] = c.text;
-        BulletinInput input = InputOf(CrLf(lines));
+        TextInFile input = InputOf(CrLf(lines));
         EXPECT_EQ(RunErrorOf([&] { ReadBoothSummary(input); }), 106) << c.text;
     }
     // Lines 1, 4, 5 and 7 are skipped unread, whatever they hold.
     std::vector<std::string> lines = kBoothHead;
     lines[6] = "not a level";
-    BulletinInput input = InputOf(CrLf(lines));
+    TextInFile input = InputOf(CrLf(lines));
     EXPECT_EQ(RunErrorOf([&] { ReadBoothSummary(input); }), 0);
 }
 
 std::vector<BulletinChoice> ChoicesOf(const std::string& file) {
-    BulletinInput input = InputOf(file);
+    TextInFile input = InputOf(file);
     ReadBoothSummary(input);
     std::vector<BulletinChoice> choices;
     BulletinChoice choice;
@@ -197,20 +200,32 @@ TEST(BoothChoicesTest, BadVotesAreRunError106) {
     }
 }
 
-TEST(BulletinInputTest, OpensWithoutRegardToCaseAndReportsWhatCannotBeOpened) {
+TEST(BoothInputTest, FindsTheBoothFileWithoutRegardToCase) {
     test::ScratchDir dir;
     // The text ends at the end-of-file character that DOS editors leave.
     dir.WriteRaw("VOTE.VTE",
                  "x\r\n\x1a"
                  "9\r\nJunk\r\n");
     dir.WriteRaw("sub/Other.Vte", "y\r\n");
-    BulletinInput input;
-    EXPECT_EQ(OpenBulletinInput(input, "vote.vte"), 0);
-    EXPECT_EQ(input.data, "x\r\n");
-    EXPECT_EQ(OpenBulletinInput(input, "SUB\\OTHER.vte"), 0);
-    EXPECT_EQ(input.data, "y\r\n");
-    EXPECT_EQ(OpenBulletinInput(input, "MISSING.vte"), 2);
-    EXPECT_EQ(OpenBulletinInput(input, "sub"), 5);
+    dir.WriteRaw("lower.vte", "z\r\n");
+    fs::create_directory(fs::path(dir.path()) / "ADIR.VTE");
+    struct Case {
+        std::string name;
+        bool opens;
+        std::string data;
+    } cases[] = {
+        {"VOTE.vte", true, "x\r\n"},       {"vote.vte", true, "x\r\n"},
+        {"SUB\\OTHER.vte", true, "y\r\n"}, {"LOWER.vte", true, "z\r\n"},
+        {"lower.vte", true, "z\r\n"},      {"MISSING.vte", false, ""},
+        {"NODIR\\VOTE.vte", false, ""},    {"ADIR.vte", false, ""},
+    };
+    for (const Case& c : cases) {
+        TextInFile input;
+        EXPECT_EQ(OpenBoothInput(input, c.name) == 0, c.opens) << c.name;
+        if (c.opens) {
+            EXPECT_EQ(input.data, c.data) << c.name;
+        }
+    }
 }
 
 }  // namespace

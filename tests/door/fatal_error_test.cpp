@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <string>
 
+#include "door/door_context.h"
 #include "door/session/fatal_error.h"
 #include "door/session/log.h"
 #include "door/session/startup.h"
 #include "term/halt.h"
+#include "tests/door/session_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
 namespace {
 
+using test::Lines;
 using test::SessionHarness;
 
 TEST(RunErrorText, Table) {
@@ -35,12 +40,6 @@ TEST(RunErrorText, Table) {
         {-2, "Unknown error"},
     };
     for (const auto& [number, text] : cases) EXPECT_EQ(RunErrorText(number), text) << number;
-}
-
-std::string Lines(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
 }
 
 struct ReportCase {
@@ -78,6 +77,37 @@ INSTANTIATE_TEST_SUITE_P(Numbers, FatalErrorReportTest,
                          ::testing::Values(ReportCase{106, "Error in numeric format"},
                                            ReportCase{2, "File not found"},
                                            ReportCase{101, "Unknown error"}));
+
+TEST(FatalErrorReport, ReportIsShownWhenNoLogCanBeWritten) {
+    // A directory where the log should be: the log write fails inside the report as well.
+    struct Case {
+        const char* name;
+        std::function<void(DoorContext&)> body;
+        int exitCode;
+    };
+    const Case cases[] = {
+        // The original error keeps its number; the failing log does not replace it.
+        {"ErrorElsewhere", [](DoorContext&) { RaiseRunError(106); }, 106},
+        // The log write itself is the failure: access denied, as DOS reports a directory.
+        {"ErrorInTheLog", [](DoorContext& ctx) { WriteLog(ctx, "entry"); }, 5},
+    };
+    for (const Case& c : cases) {
+        SessionHarness h;
+        ASSERT_EQ(mkdir((h.dir.path() + "/BALLOTIX.LOG").c_str(), 0755), 0);
+        h.ConnectCaller("BOB", 10);
+        InstallSessionHooks(h.ctx);
+        EXPECT_EQ(h.Call([&] { c.body(h.ctx); }), c.exitCode) << c.name;
+        const std::string screen = h.ScreenText();
+        EXPECT_NE(screen.find("Uh-Oh! A Fatal Error Has Occurred!"), std::string::npos)
+            << c.name << "\n"
+            << screen;
+        EXPECT_NE(screen.find("Runtime error " + std::to_string(c.exitCode) + " at Ballotix."),
+                  std::string::npos)
+            << c.name;
+        EXPECT_FALSE(h.port.open) << c.name;
+        EXPECT_FALSE(h.port.dropLinesOnClose) << c.name;
+    }
+}
 
 TEST(FatalErrorReport, NormalEndClosesThePortAndReportsNothing) {
     SessionHarness h;

@@ -7,22 +7,18 @@
 
 #include "door/session/log.h"
 #include "door/session/startup.h"
+#include "tests/door/session_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
 namespace {
 
+using test::Lines;
 using test::SessionHarness;
 using test::WriteSampleConfig;
 
 bool Shown(const SessionHarness& h, const std::string& text) {
     return h.ScreenHistory().find(text) != std::string::npos;
-}
-
-std::string Lines(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
 }
 
 const std::string kHeader = "*Ballotix* 3.50: [BOB on at 01:07 pm on 05 Jan 1994]";
@@ -163,6 +159,32 @@ TEST(Startup, QuietStartSkipsTheWelcome) {
     EXPECT_TRUE(h.script.keys.empty());
 }
 
+TEST(Startup, MandatorySwitchIsQuietOnlyWithAMandatoryBooth) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> booths;
+        const char* keys;  // the name, the pauses, quit and confirm
+        bool welcome;
+    };
+    const Case cases[] = {
+        {"MandatoryBoothListed",
+         {{"SEASONS", "Which season?"}, {"!RULES", "Quiet hours"}},
+         "bob\r qy",
+         false},
+        {"NoMandatoryBooth", {{"SEASONS", "Which season?"}}, "bob\r  qy", true},
+    };
+    for (const Case& c : cases) {
+        SessionHarness h;
+        WriteSampleConfig(h.dir, c.booths);
+        h.script.Type(c.keys);
+        EXPECT_EQ(h.Run({"/T", "/M"}), 0) << c.name;
+        EXPECT_EQ(h.ctx.options.quietStart, !c.welcome) << c.name;
+        EXPECT_EQ(Shown(h, "|---The Multi-Compatible BBS Voting System---|"), c.welcome) << c.name;
+        EXPECT_TRUE(Shown(h, ">>Local Mode Activated<<")) << c.name;
+        EXPECT_TRUE(h.script.keys.empty()) << c.name;
+    }
+}
+
 TEST(Startup, WelcomeFileAndBulletinReplaceTheBanner) {
     SessionHarness h;
     WriteSampleConfig(h.dir, {});
@@ -244,11 +266,13 @@ INSTANTIATE_TEST_SUITE_P(
         PortsCase{"DeviceInsteadOfBase", 2, {"2 /dev/ttyUSB0"}, {}, "/dev/ttyUSB0", 0},
         PortsCase{"OtherAndMalformedLinesSkipped",
                   1,
-                  {";1 $3F8 4", "x 1", "0 $3F8 4", "12 $3F8 4", "1x $3F8 4", ""},
+                  {";1 $3F8 4", "x 1", "0 $3F8 4", "12 $3F8 4", "2x $3F8 4", ""},
                   {},
                   "",
                   0},
+        PortsCase{"NumbersRightAfterThePort", 1, {"1$3F8 4"}, {{0, 0x3F8, 4}}, "", 0},
         PortsCase{"BadNumberIsError106", 1, {"1 $3G8 4"}, {}, "", 106},
+        PortsCase{"LetterAfterThePortIsABadNumber", 1, {"1x $3F8 4"}, {}, "", 106},
         PortsCase{"BaseOutOfRange", 1, {"1 70000 4"}, {}, "", 106},
         PortsCase{"NonNumberOnAnotherPortIsIgnored", 2, {"1 junk 4"}, {}, "", 0}),
     [](const ::testing::TestParamInfo<PortsCase>& info) { return std::string(info.param.name); });

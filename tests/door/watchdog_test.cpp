@@ -8,11 +8,13 @@
 #include "term/local_console.h"
 #include "term/prompts.h"
 #include "term/stopwatch.h"
+#include "tests/door/session_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
 namespace {
 
+using test::Lines;
 using test::SessionHarness;
 
 constexpr int64_t kMinute = 60000;
@@ -39,12 +41,6 @@ std::string KeysUntilEnd(SessionHarness& h, int& exitCode) {
         for (;;) taken += static_cast<char>(PromptKey(h.ctx.term, h.ctx.term.CurrentChannel, ""));
     });
     return taken;
-}
-
-std::string Lines(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
 }
 
 struct TimeLimitCase {

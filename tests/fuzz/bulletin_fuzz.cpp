@@ -29,7 +29,7 @@ void CheckChoiceLine(const BulletinChoice& choice, int16_t totalVotes) {
 }
 
 void ReadAsBooth(const std::string& bytes) {
-    BulletinInput booth;
+    TextInFile booth;
     booth.data = bytes;
     try {
         const BoothSummary summary = ReadBoothSummary(booth);
@@ -47,7 +47,7 @@ void ReadAsBooth(const std::string& bytes) {
 }
 
 void ReadAsConfig(const std::string& bytes) {
-    BulletinInput config;
+    TextInFile config;
     config.data = bytes;
     try {
         const BulletinConfig settings = ReadBulletinConfig(config);

@@ -2,14 +2,12 @@
 
 #include "term/clock.h"
 #include "term/stopwatch.h"
+#include "tests/term/term_test_util.h"
 
 namespace ballotix {
 namespace {
 
-LocalDateTime At(int year, int month, int day, int hour, int minute, int second = 0,
-                 int hundredths = 0) {
-    return LocalDateTime{year, month, day, hour, minute, second, hundredths};
-}
+using test::At;
 
 void ExpectSameTime(const LocalDateTime& got, const LocalDateTime& want) {
     EXPECT_EQ(got.year, want.year);

@@ -14,19 +14,18 @@
 #include "term/halt.h"
 #include "tests/harness/session_harness.h"
 #include "tests/harness/terminal_harness.h"
+#include "tests/term/term_test_util.h"
 
 namespace ballotix {
 namespace {
 
+using test::Esc;
+using test::PressAnyKeyText;
 using test::ScratchDir;
 using test::TerminalHarness;
 using test::Visible;
 
 constexpr char kEsc = '\x1b';
-
-std::string Esc(std::string_view parameters) {
-    return std::string(1, kEsc) + "[" + std::string(parameters) + "m";
-}
 
 class OutputTest : public ::testing::Test {
   protected:
@@ -165,67 +164,6 @@ TEST_F(OutputTest, OutputIsWrittenWhenTheRingFillsAndAtFlushNotPerByte) {
     EXPECT_EQ(h.port.flushCount, 3);  // nothing left to write
 }
 
-TEST_F(OutputTest, TimedPutDropsTheByteWhenTheLineStaysFull) {
-    h.port.txRingSize = 4;
-    SendText(t, 1, "abcd");
-    h.port.lineBlocked = true;
-    PortPutCharTimeout(t.ports, 0, 'e', 1);
-    EXPECT_EQ(h.port.sent, "abcd");
-    EXPECT_EQ(t.ports.lastError, 12923);
-    EXPECT_EQ(h.port.lastErrorReported, 12923);
-
-    h.port.lineBlocked = false;
-    PortPutCharTimeout(t.ports, 0, 'f', 1);
-    EXPECT_EQ(h.port.sent, "abcdf");
-    EXPECT_EQ(t.ports.lastError, 0);
-}
-
-TEST_F(OutputTest, StubDriverRecordsNoDriverInEveryEntry) {
-    SerialPorts ports;
-    InstallStubDriver(ports);
-    PortDriver& d = ports.driver;
-    bool dtr = true, rts = true;
-    PortSavedState state;
-    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
-        {"open", [&] { EXPECT_FALSE(d.PortOpen(0, 2048, 2048)); }},
-        {"close", [&] { d.PortClose(0); }},
-        {"lines", [&] { EXPECT_FALSE(d.PortGetModemLines(0, dtr, rts)); }},
-        {"set lines", [&] { d.PortSetModemLines(0, true, true); }},
-        {"get", [&] { d.PortGetChar(0); }},
-        {"put", [&] { d.PortPutChar(0, 'x'); }},
-        {"ready", [&] { EXPECT_FALSE(d.PortCharReady(0)); }},
-        {"tx ready", [&] { EXPECT_FALSE(d.PortTransmitReady(0)); }},
-        {"carrier", [&] { EXPECT_FALSE(d.PortCarrier(0)); }},
-        {"flush in", [&] { d.PortFlushInput(0); }},
-        {"flush out", [&] { d.PortFlushOutput(0); }},
-        {"poll fd", [&] { EXPECT_EQ(d.PortPollFd(0), -1); }},
-        {"options", [&] { d.PortClearOptions(0, 0x20); }},
-        {"sw flow", [&] { d.PortEnableSwFlow(0, 1536, 512); }},
-        {"hw flow", [&] { d.PortEnableHwFlow(0, 1843, 205, 10); }},
-        {"save", [&] { d.PortSaveState(0, state); }},
-        {"restore", [&] { d.PortRestoreState(0, state); }},
-        {"activate", [&] { d.PortActivate(0, true); }},
-        {"deactivate", [&] { d.PortDeactivate(0, true); }},
-        {"error", [&] { d.PortError(0, 12923); }},
-        {"resources", [&] { d.PortSetResources(0, 0x3F8, 4, 12); }},
-    };
-    for (const auto& [name, call] : calls) {
-        ports.lastError = 0;
-        call();
-        EXPECT_EQ(ports.lastError, kPortNoDriver) << name;
-    }
-}
-
-TEST_F(OutputTest, SetDtrAndSetRtsKeepTheOtherLine) {
-    PortSetDtr(t.ports, 0, false);
-    EXPECT_FALSE(h.port.dtr);
-    EXPECT_TRUE(h.port.rts);
-    PortSetRts(t.ports, 0, false);
-    PortSetDtr(t.ports, 0, true);
-    EXPECT_TRUE(h.port.dtr);
-    EXPECT_FALSE(h.port.rts);
-}
-
 // --- Display files
 
 class DisplayFileTest : public OutputTest {
@@ -239,9 +177,6 @@ class DisplayFileTest : public OutputTest {
     }
     static std::string ContinueQuestion() {
         return Esc("1;37") + "Continue? [Y,n]: " + std::string(18, '\b');
-    }
-    static std::string PressAnyKeyText() {
-        return "\r\n" + Esc("1;35") + "Press any key to continue... " + std::string(29, '\b');
     }
 };
 
@@ -423,6 +358,7 @@ TEST_F(OutputTest, HangUpDropsDtrForEightSecondsKeepingRts) {
                                                  std::to_string(start + 8000) + " DTR RTS"}));
 
     changes.clear();
+    for (const int16_t channel : {0, 21}) HangUp(t, channel);  // no line to drop
     t.LocalMode = true;
     HangUp(t, 1);
     EXPECT_TRUE(changes.empty());

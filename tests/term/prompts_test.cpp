@@ -7,16 +7,15 @@
 
 #include "term/output.h"
 #include "tests/harness/terminal_harness.h"
+#include "tests/term/term_test_util.h"
 
 namespace ballotix {
 namespace {
 
+using test::Esc;
+using test::PressAnyKeyText;
 using test::TerminalHarness;
 using test::Visible;
-
-std::string Esc(std::string_view parameters) {
-    return "\x1b[" + std::string(parameters) + "m";
-}
 
 const std::string kBackBlack = Esc("0;40");
 const std::string kLineEnd = kBackBlack + "\r\n";
@@ -106,6 +105,7 @@ struct LineCase {
 };
 
 TEST_F(PromptTest, InputLineEditsAndEchoes) {
+    const std::string longLine = std::string(256, 'w') + "\r";
     const std::vector<LineCase> cases = {
         {"Enter alone", "\r", 10, false, "", kLineEnd},
         {"backspace", "ab\b\bc\r", 10, false, "c", "ab\b \b\b \bc" + kLineEnd},
@@ -122,6 +122,8 @@ TEST_F(PromptTest, InputLineEditsAndEchoes) {
          10, false, "c", "ab^X" + kLineEnd + "Name: c" + kLineEnd},
         {"Ctrl-X redraws the field", "a\x18\r", 3, true, "",
          "a^X" + kLineEnd + "Name: " + Field(3) + kLineEnd},
+        {"a line holds 255 at the most", longLine.c_str(), 300, false, longLine.substr(0, 255),
+         longLine.substr(0, 255) + kLineEnd},
     };
     for (const LineCase& c : cases) {
         TerminalHarness fresh;
@@ -247,9 +249,7 @@ TEST_F(PromptTest, AskContinueAnswersInAnyCaseAndBacksOverItself) {
 TEST_F(PromptTest, PressAnyKeyTakesOneKeyAndReturnsToTheStartOfItsText) {
     h.script.Type("xz");
     PressAnyKey(t);
-    EXPECT_EQ(
-        Visible(h.TakeSent()),
-        Visible("\r\n" + Esc("1;35") + "Press any key to continue... " + std::string(29, '\b')));
+    EXPECT_EQ(Visible(h.TakeSent()), Visible(PressAnyKeyText()));
     EXPECT_EQ(PromptKey(t, 1, ""), 'z') << "only one key is discarded";
 }
 

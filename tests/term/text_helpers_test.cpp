@@ -4,18 +4,12 @@
 
 #include <string>
 
+#include "tests/term/term_test_util.h"
+
 namespace ballotix {
 namespace {
 
-LocalDateTime At(int year, int month, int day, int hour = 0, int minute = 0) {
-    LocalDateTime t;
-    t.year = year;
-    t.month = month;
-    t.day = day;
-    t.hour = hour;
-    t.minute = minute;
-    return t;
-}
+using test::At;
 
 TEST(TimeTextTest, TwelveHourClockWithAmPm) {
     struct Case {
@@ -84,7 +78,9 @@ TEST(TextTest, AddBackslash) {
     EXPECT_EQ(AddBackslash(""), "");
     EXPECT_EQ(AddBackslash("C:\\BBS"), "C:\\BBS\\");
     EXPECT_EQ(AddBackslash("C:\\BBS\\"), "C:\\BBS\\");
-    EXPECT_EQ(AddBackslash("DATA/"), "DATA/\\");
+    // A path written the Linux way already ends in a separator.
+    EXPECT_EQ(AddBackslash("DATA/"), "DATA/");
+    EXPECT_EQ(AddBackslash("/var/bbs"), "/var/bbs\\");
 }
 
 TEST(TextTest, CopyTextCountsFromOneAndGivesWhatExists) {
