@@ -22,12 +22,6 @@ constexpr size_t kChoiceTextLength = 30;
 constexpr size_t kPathLength = 80;
 constexpr int kRangeCheckError = 201;
 
-// The choices a record really holds: a count outside the table never reaches past it.
-int32_t ListedChoices(int32_t count) {
-    if (count < 0) return 0;
-    return count > kMaxChoices ? kMaxChoices : count;
-}
-
 }  // namespace
 
 std::string BoothFilePath(const DoorConfig& config, int booth) {

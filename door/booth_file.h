@@ -33,6 +33,12 @@ struct BoothRecord {
     bool operator==(const BoothRecord&) const = default;
 };
 
+// The choices of the table that a count names: a damaged count (below 0 or above
+// kMaxChoices) never reaches past the table.
+constexpr int32_t ListedChoices(int32_t choiceCount) {
+    return choiceCount < 0 ? 0 : (choiceCount > kMaxChoices ? kMaxChoices : choiceCount);
+}
+
 struct DoorConfig;
 
 // dataPath + BoothFileName of booth n + ".VTE", cut to 80 characters.

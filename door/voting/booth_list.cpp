@@ -6,6 +6,7 @@
 #include "door/config.h"
 #include "door/door_context.h"
 #include "door/session/access.h"
+#include "door/voting/caller_line.h"
 #include "term/number_reader.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -17,10 +18,6 @@ namespace {
 // Booths shown before the list stops to ask whether to go on.
 constexpr int kBoothsPerPage = 22;
 constexpr int kHighestBoothAnswer = 100;
-
-void Line(DoorContext& ctx, std::string_view text) {
-    SendLine(ctx.term, ctx.term.CurrentChannel, text);
-}
 
 std::string BoothPrompt(DoorContext& ctx) {
     const Terminal& t = ctx.term;
@@ -45,22 +42,23 @@ void PadWrite(DoorContext& ctx, std::string_view text, std::string_view tail, in
 void ListBooths(DoorContext& ctx) {
     Terminal& t = ctx.term;
     SetColor(t, t.CurrentChannel, "lwhite");
-    Line(ctx, "");
+    CallerLine(ctx, "");
     SendText(t, t.CurrentChannel, "One Second...");
     // Another node or the setup utility may have changed the list since it was last read.
     LoadConfig(ctx);
-    Line(ctx, "OK.");
-    Line(ctx, "");
+    CallerLine(ctx, "OK.");
+    CallerLine(ctx, "");
 
     SetColor(t, t.CurrentChannel, "lblue");
-    Line(ctx, "Voting Booths---------");
-    Line(ctx, "");
+    CallerLine(ctx, "Voting Booths---------");
+    CallerLine(ctx, "");
 
     if (ctx.config.boothCount <= 0) {
-        Line(ctx, CodeLGreen(t) + "Sorry, no voting booths are presently available.");
+        CallerLine(ctx, CodeLGreen(t) + "Sorry, no voting booths are presently available.");
         if (HasAccess(ctx, false, static_cast<int16_t>(ctx.levels.create))) {
-            Line(ctx,
-                 "Why not create your own voting booth? Use the \"C\" option at the main menu.");
+            CallerLine(
+                ctx,
+                "Why not create your own voting booth? Use the \"C\" option at the main menu.");
         }
         return;
     }
@@ -71,7 +69,7 @@ void ListBooths(DoorContext& ctx) {
         SetColor(t, t.CurrentChannel, "lgreen");
         PadWrite(ctx, IntToStr(i) + ". " + BoothFileName(entry), "- ", 14);
         SetColor(t, t.CurrentChannel, "lyellow");
-        Line(ctx, entry.description);
+        CallerLine(ctx, entry.description);
         if (++counter == kBoothsPerPage) {
             if (!AskContinue(t, true)) return;
             counter = 0;
@@ -82,7 +80,7 @@ void ListBooths(DoorContext& ctx) {
 int16_t ChooseBooth(DoorContext& ctx) {
     Terminal& t = ctx.term;
     for (;;) {
-        Line(ctx, "");
+        CallerLine(ctx, "");
         SetColor(t, t.CurrentChannel, "lwhite");
         SendText(t, t.CurrentChannel, BoothPrompt(ctx));
         const std::string answer = InputLine(t, t.CurrentChannel, "", 3, true);
@@ -96,13 +94,13 @@ int16_t ChooseBooth(DoorContext& ctx) {
         } else if (first >= '1' && first <= '9') {
             const auto number = ParseNumberToken(answer, INT32_MIN, INT32_MAX);
             if (!number || *number > kHighestBoothAnswer) {
-                Line(ctx, CodeLRed(t) + "Incorrect Input!");
+                CallerLine(ctx, CodeLRed(t) + "Incorrect Input!");
             } else if (*number <= ctx.config.boothCount) {
                 return static_cast<int16_t>(*number);
             }
             // Above the booth count but within 100: asked again without a word.
         } else {
-            Line(ctx, CodeLRed(t) + "Incorrect Input!");
+            CallerLine(ctx, CodeLRed(t) + "Incorrect Input!");
         }
     }
 }

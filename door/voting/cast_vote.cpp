@@ -1,7 +1,6 @@
 // One vote: the caller chooses with nothing locked; the choice is then applied to freshly
 // read files under the data directory's lock, so that votes cast meanwhile by other nodes
 // are kept. The caller is told the outcome only after the lock is released.
-#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -10,8 +9,10 @@
 #include "door/door_context.h"
 #include "door/session/log.h"
 #include "door/voter_file.h"
+#include "door/voting/caller_line.h"
 #include "door/voting/results.h"
 #include "door/voting/vote.h"
+#include "term/halt.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/text_file.h"
@@ -21,10 +22,7 @@ namespace ballotix {
 namespace {
 
 constexpr size_t kChoiceTextLimit = 30;
-
-void Line(DoorContext& ctx, std::string_view text) {
-    SendLine(ctx.term, ctx.term.CurrentChannel, text);
-}
+constexpr int kFileNotFound = 2;
 
 // Counters of a damaged file may sit at the ends of their range; they stay there.
 void AddVote(int32_t& counter) {
@@ -45,8 +43,7 @@ int32_t ApplyChoice(BoothRecord& booth, const VoteRequest& request) {
             ChoiceEntry{0, CutText(StripControlChars(request.addedText), kChoiceTextLimit)};
         return added;
     }
-    const int32_t listed = std::min(booth.ChoiceCount, static_cast<int32_t>(kMaxChoices));
-    if (request.choice < 1 || request.choice > listed) return 0;
+    if (request.choice < 1 || request.choice > ListedChoices(booth.ChoiceCount)) return 0;
     return request.choice;
 }
 
@@ -67,8 +64,13 @@ VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& reque
     ctx.voters.count = 0;
     bool withinLimit = true;
     TextInFile voterIn;
-    if (OpenTextIn(voterIn, voterPath) == 0) {
+    const int voterError = OpenTextIn(voterIn, voterPath);
+    if (voterError == 0) {
         withinLimit = LoadVoterFile(voterIn, ctx.caller.name, ctx.voters, vote);
+    } else if (voterError != kFileNotFound) {
+        // A voter file that is there but cannot be read is never replaced by one that holds
+        // this caller alone; nothing has been written yet.
+        RaiseRunError(voterError);
     }
     if (!withinLimit) return VoteOutcome::kVoterLimit;
     const bool changed = vote.HasVoted;
@@ -79,8 +81,8 @@ VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& reque
     if (choice == 0) return VoteOutcome::kIncorrectChoice;
 
     // An earlier vote on "Unlisted" (0), or on a choice that is gone, takes nothing away.
-    const int32_t listed = std::min(fresh.ChoiceCount, static_cast<int32_t>(kMaxChoices));
-    if (changed && vote.CurrentChoice >= 1 && vote.CurrentChoice <= listed) {
+    if (changed && vote.CurrentChoice >= 1 &&
+        vote.CurrentChoice <= ListedChoices(fresh.ChoiceCount)) {
         TakeVote(fresh.Choices[vote.CurrentChoice].Votes);
     }
     vote.CurrentChoice = static_cast<int16_t>(choice);
@@ -103,22 +105,22 @@ VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& reque
 
 void CastVote(DoorContext& ctx, int16_t booth) {
     Terminal& t = ctx.term;
-    Line(ctx, "");
+    CallerLine(ctx, "");
     SetColor(t, t.CurrentChannel, "lred");
-    Line(ctx, "Voting Booth #" + IntToStr(booth) + " " + ctx.booth.BoothName);
-    Line(ctx, "");
+    CallerLine(ctx, "Voting Booth #" + IntToStr(booth) + " " + ctx.booth.BoothName);
+    CallerLine(ctx, "");
     // The explanation lives in the door's directory, not in the data path.
     ShowDisplayFile(t, BoothFileName(ctx.config.booths[booth]) + ".DOC", true);
     SetColor(t, t.CurrentChannel, "lgreen");
-    Line(ctx, "Question: " + ctx.booth.Question);
-    Line(ctx, "");
+    CallerLine(ctx, "Question: " + ctx.booth.Question);
+    CallerLine(ctx, "");
     ShowChoices(ctx, true);
 
     const int16_t n = ChooseChoice(ctx, "Which Choice?", true);
     VoteRequest request;
     if (ctx.booth.MayAddChoice && n >= 1 && n == ctx.booth.ChoiceCount + 1) {
         if (!AddUserChoice(ctx)) {
-            Line(ctx, "Incorrect Choice!");
+            CallerLine(ctx, "Incorrect Choice!");
             return;
         }
         request.addChoice = true;
@@ -133,7 +135,7 @@ void CastVote(DoorContext& ctx, int16_t booth) {
     switch (outcome) {
         case VoteOutcome::kVoted:
         case VoteOutcome::kChanged:
-            Line(ctx, "");
+            CallerLine(ctx, "");
             WriteLog(ctx, (outcome == VoteOutcome::kChanged ? "User changed vote on booth #"
                                                             : "User voted on booth #") +
                               IntToStr(booth));
@@ -142,18 +144,18 @@ void CastVote(DoorContext& ctx, int16_t booth) {
             break;
         case VoteOutcome::kBoothMissing:
             SetColor(t, t.CurrentChannel, "lred");
-            Line(ctx, "Can't find " + BoothFilePath(ctx.config, booth) +
-                          ", aborting. Please inform SysOp.");
+            CallerLine(ctx, "Can't find " + BoothFilePath(ctx.config, booth) +
+                                ", aborting. Please inform SysOp.");
             break;
         case VoteOutcome::kVotedTwice:
-            Line(ctx, "You can't vote twice on this booth!");
+            CallerLine(ctx, "You can't vote twice on this booth!");
             PressAnyKey(t);
             break;
         case VoteOutcome::kIncorrectChoice:
-            Line(ctx, "Incorrect Choice!");
+            CallerLine(ctx, "Incorrect Choice!");
             break;
         case VoteOutcome::kVoterLimit:
-            Line(ctx, CodeLRed(t) + std::string(kVoterLimitText));
+            CallerLine(ctx, CodeLRed(t) + std::string(kVoterLimitText));
             PressAnyKey(t);
             break;
     }

@@ -1,9 +1,9 @@
 // The list of a booth's choices, the choice prompt, and a choice the caller adds.
-#include <algorithm>
 #include <string>
 
 #include "door/booth_file.h"
 #include "door/door_context.h"
+#include "door/voting/caller_line.h"
 #include "door/voting/vote.h"
 #include "term/number_reader.h"
 #include "term/output.h"
@@ -16,15 +16,6 @@ namespace {
 constexpr int kFirstChoicePage = 17;
 constexpr int16_t kChoiceTextLimit = 30;
 
-void Line(DoorContext& ctx, std::string_view text) {
-    SendLine(ctx.term, ctx.term.CurrentChannel, text);
-}
-
-// The choices of the table that exist; a damaged count never reaches past it.
-int ListedChoices(const BoothRecord& booth) {
-    return std::clamp(booth.ChoiceCount, 0, static_cast<int32_t>(kMaxChoices));
-}
-
 bool OffersOther(const BoothRecord& booth) {
     return booth.MayAddChoice && booth.ChoiceCount < kMaxChoices;
 }
@@ -35,32 +26,33 @@ void ShowChoices(DoorContext& ctx, bool withExtras) {
     Terminal& t = ctx.term;
     const BoothRecord& booth = ctx.booth;
     SetColor(t, t.CurrentChannel, "lblue");
-    Line(ctx, "Present Choices-------");
-    Line(ctx, "");
+    CallerLine(ctx, "Present Choices-------");
+    CallerLine(ctx, "");
 
     if (booth.ChoiceCount == 0) {
         if (!booth.MayAddChoice) {
-            Line(ctx,
-                 CodeLCyan(t) + "Sorry, no choices are presently available. Please inform SysOp.");
+            CallerLine(ctx, CodeLCyan(t) +
+                                "Sorry, no choices are presently available. Please inform SysOp.");
         }
     } else {
-        const int listed = ListedChoices(booth);
+        const int32_t listed = ListedChoices(booth.ChoiceCount);
         for (int i = 1; i <= listed; ++i) {
             SetColor(t, t.CurrentChannel, "lcyan");
-            Line(ctx, IntToStr(i) + ". " + booth.Choices[i].Text);
+            CallerLine(ctx, IntToStr(i) + ". " + booth.Choices[i].Text);
             if ((i == kFirstChoicePage || i == kMaxChoices) && !AskContinue(t, true)) break;
         }
     }
 
     if (!withExtras) return;
-    if (OffersOther(booth)) Line(ctx, IntToStr(booth.ChoiceCount + 1) + ". Other (add your own)");
+    if (OffersOther(booth))
+        CallerLine(ctx, IntToStr(booth.ChoiceCount + 1) + ". Other (add your own)");
     if (ctx.callerVote.HasVoted) {
-        Line(ctx, "");
+        CallerLine(ctx, "");
         SetColor(t, t.CurrentChannel, "lmagenta");
         if (ctx.callerVote.CurrentChoice == 0) {
-            Line(ctx, "Your present vote: Unlisted");
+            CallerLine(ctx, "Your present vote: Unlisted");
         } else {
-            Line(ctx, "Your present vote: #" + IntToStr(ctx.callerVote.CurrentChoice));
+            CallerLine(ctx, "Your present vote: #" + IntToStr(ctx.callerVote.CurrentChoice));
         }
     }
 }
@@ -71,7 +63,7 @@ int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, bool withOther) 
     const std::string shownPrompt = CutText(prompt, 80);
     for (;;) {
         int32_t result = 0;
-        Line(ctx, "");
+        CallerLine(ctx, "");
         SetColor(t, t.CurrentChannel, "lwhite");
         const int32_t highest =
             (withOther && OffersOther(booth)) ? booth.ChoiceCount + 1 : booth.ChoiceCount;
@@ -85,7 +77,7 @@ int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, bool withOther) 
         if (!answer.empty()) {
             const char first = UpperCase(answer.substr(0, 1))[0];
             if (first == 'L' || first == 'R') {
-                Line(ctx, "");
+                CallerLine(ctx, "");
                 ShowChoices(ctx, withOther);
                 continue;
             }
@@ -94,10 +86,10 @@ int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, bool withOther) 
                 if (number && *number <= kMaxChoices) {
                     result = *number;
                 } else {
-                    Line(ctx, CodeLRed(t) + "Incorrect Input!");
+                    CallerLine(ctx, CodeLRed(t) + "Incorrect Input!");
                 }
             } else {
-                Line(ctx, CodeLRed(t) + "Incorrect Input!");
+                CallerLine(ctx, CodeLRed(t) + "Incorrect Input!");
             }
         }
 
@@ -109,8 +101,8 @@ int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, bool withOther) 
 bool AddUserChoice(DoorContext& ctx) {
     Terminal& t = ctx.term;
     SetColor(t, t.CurrentChannel, "lgreen");
-    Line(ctx, "<New Choice>");
-    Line(ctx, "");
+    CallerLine(ctx, "<New Choice>");
+    CallerLine(ctx, "");
     SetColor(t, t.CurrentChannel, "lwhite");
 
     std::string text;

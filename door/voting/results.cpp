@@ -11,6 +11,7 @@
 #include "door/session/log.h"
 #include "door/voter_file.h"
 #include "door/voting/booth_list.h"
+#include "door/voting/caller_line.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/text_file.h"
@@ -18,10 +19,6 @@
 
 namespace ballotix {
 namespace {
-
-void Line(DoorContext& ctx, std::string_view text) {
-    SendLine(ctx.term, ctx.term.CurrentChannel, text);
-}
 
 // Nearest whole number to numerator / denominator (denominator > 0), halves up, exactly.
 int32_t RoundHalfUp(int64_t numerator, int64_t denominator) {
@@ -61,7 +58,7 @@ void AskResultStyle(DoorContext& ctx, ResultStyle& style) {
         const uint8_t typed = PromptKey(t, t.CurrentChannel,
                                         "G)raph Results, C)hart, B)oth, or Q)uit? [Enter=Both]: ");
         const char key = UpperCase(std::string(1, static_cast<char>(typed)))[0];
-        Line(ctx, std::string(1, key));
+        CallerLine(ctx, std::string(1, key));
         switch (key) {
             case 'G':
                 style.showGraph = true;
@@ -100,18 +97,19 @@ void ShowResults(DoorContext& ctx, int16_t booth, bool all) {
 
         TextInFile boothFile;
         if (OpenTextIn(boothFile, BoothFilePath(ctx.config, booth)) != 0) {
-            Line(ctx, "");
-            Line(ctx, CodeLRed(t) + "Booth #" + number + " isn't on the disk!");
-            Line(ctx, "Please inform the SysOp.");
+            CallerLine(ctx, "");
+            CallerLine(ctx, CodeLRed(t) + "Booth #" + number + " isn't on the disk!");
+            CallerLine(ctx, "Please inform the SysOp.");
             WriteLog(ctx, "Error: Could not find .VTE file for booth #" + number + "!");
             PressAnyKey(t);
         } else if (ctx.options.resultsNeedVote && !ctx.callerVote.HasVoted) {
-            Line(ctx, "");
-            Line(ctx, CodeLRed(t) +
-                          "Sorry, in order to view the results, you must vote on this booth (#" +
-                          number + ") first.");
+            CallerLine(ctx, "");
+            CallerLine(ctx,
+                       CodeLRed(t) +
+                           "Sorry, in order to view the results, you must vote on this booth (#" +
+                           number + ") first.");
             if (all) {
-                Line(ctx, "");
+                CallerLine(ctx, "");
                 all = AskContinue(t, true);
             } else {
                 PressAnyKey(t);
@@ -119,8 +117,8 @@ void ShowResults(DoorContext& ctx, int16_t booth, bool all) {
         } else {
             LoadBooth(boothFile, ctx.booth);
             if (ctx.caller.accessLevel < ctx.booth.MinAccess) {
-                Line(ctx, "You can't access this booth (#" + number + " -  " + ctx.booth.BoothName +
-                              ")!");
+                CallerLine(ctx, "You can't access this booth (#" + number + " -  " +
+                                    ctx.booth.BoothName + ")!");
                 PressAnyKey(t);
             } else {
                 if (!all) AskResultStyle(ctx, style);
@@ -128,9 +126,9 @@ void ShowResults(DoorContext& ctx, int16_t booth, bool all) {
                     if (style.showChart) ShowResultChart(ctx, booth, style.showGraph, all);
                     if (style.showGraph) ShowResultGraph(ctx, booth, all);
                 } else {
-                    Line(ctx, "");
-                    Line(ctx, CodeLRed(t) + "No one has voted on this booth (#" + number +
-                                  ") yet. Why don't you?");
+                    CallerLine(ctx, "");
+                    CallerLine(ctx, CodeLRed(t) + "No one has voted on this booth (#" + number +
+                                        ") yet. Why don't you?");
                     PressAnyKey(t);
                 }
             }
@@ -147,9 +145,9 @@ void ResultsCommand(DoorContext& ctx) {
     bool listed = false;
     int16_t answer = 0;
     do {
-        Line(ctx, "");
+        CallerLine(ctx, "");
         SetColor(t, t.CurrentChannel, "lgreen");
-        Line(ctx, "<Results>");
+        CallerLine(ctx, "<Results>");
         if (!listed) {
             ListBooths(ctx);
             listed = true;

@@ -13,6 +13,9 @@ void ResultsCommand(DoorContext& ctx);
 void ShowResults(DoorContext& ctx, int16_t booth, bool all);
 void AskResultStyle(DoorContext& ctx, ResultStyle& style);
 void ShowStatistics(DoorContext& ctx);
+// ShowStatistics, an empty line, then what ends one booth's results: in the walk through all
+// booths the question whether to go on (a no ends the walk), otherwise a key.
+void ShowStatisticsAndPause(DoorContext& ctx, bool& all);
 void AnsiGotoXY(DoorContext& ctx, int column, int row);
 bool ContinueAtBottom(DoorContext& ctx, bool defaultYes);
 // Rounded to nearest, halves up: votes * 100 / total, and 40 columns for 100 %.

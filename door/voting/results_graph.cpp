@@ -6,6 +6,7 @@
 #include "door/booth_file.h"
 #include "door/door_context.h"
 #include "door/voting/booth_list.h"
+#include "door/voting/caller_line.h"
 #include "door/voting/results.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -31,10 +32,6 @@ constexpr int32_t kLongestBarDrawn = 255;
 constexpr std::string_view kScaleLine =
     "                                   0%  10% 20% 30% 40% 50% 60% 70% 80% 90% 100%";
 
-void Line(DoorContext& ctx, std::string_view text) {
-    SendLine(ctx.term, ctx.term.CurrentChannel, text);
-}
-
 // A mark under every 10 % of the scale, from column 36.
 std::string ScaleMarks(char mark) {
     std::string marks(35, ' ');
@@ -50,12 +47,12 @@ void GraphHeader(DoorContext& ctx, int16_t booth) {
     SetColor(t, ch, "lcyan");
     SendText(t, ch, b.BoothName);
     SetColor(t, ch, "lblue");
-    Line(ctx, " Created by: " + CodeLCyan(t) + CutText(b.Creator, 20) + CodeLBlue(t) + " on " +
-                  CodeLCyan(t) + b.CreatedOn + CodeLBlue(t) + " Votes: " + CodeLCyan(t) +
-                  IntToStr(b.TotalVotes));
+    CallerLine(ctx, " Created by: " + CodeLCyan(t) + CutText(b.Creator, 20) + CodeLBlue(t) +
+                        " on " + CodeLCyan(t) + b.CreatedOn + CodeLBlue(t) +
+                        " Votes: " + CodeLCyan(t) + IntToStr(b.TotalVotes));
     SetColor(t, ch, "lblue");
     SendText(t, ch, "Q: ");
-    Line(ctx, CodeLCyan(t) + b.Question);
+    CallerLine(ctx, CodeLCyan(t) + b.Question);
     SetColor(t, ch, "lyellow");
 }
 
@@ -77,11 +74,7 @@ void BarLine(DoorContext& ctx, int i) {
     const int32_t drawn = std::clamp(bar, 0, kLongestBarDrawn);
     SendText(t, ch, std::string(drawn, t.AnsiEnabled ? kBlock : '*'));
     if (bar <= 40) SendText(t, ch, std::string(41 - drawn, ' '));
-    Line(ctx, "");
-}
-
-int ListedChoices(const BoothRecord& b) {
-    return std::clamp(b.ChoiceCount, 0, static_cast<int32_t>(kMaxChoices));
+    CallerLine(ctx, "");
 }
 
 void AnsiGraph(DoorContext& ctx, int16_t booth) {
@@ -97,18 +90,18 @@ void AnsiGraph(DoorContext& ctx, int16_t booth) {
     SetColor(t, ch, "lwhite");
     SendText(t, ch, "Choice");
     AnsiGotoXY(ctx, 32, 4);
-    Line(ctx, "Votes");
+    CallerLine(ctx, "Votes");
     SetColor(t, ch, "lyellow");
     SendText(t, ch, std::string(80, kCorner));
     AnsiGotoXY(ctx, 1, 20);
     SendText(t, ch, std::string(80, kCorner));
-    Line(ctx, ScaleMarks(kVertical));
+    CallerLine(ctx, ScaleMarks(kVertical));
     SendText(t, ch, kScaleLine);
     AnsiGotoXY(ctx, 1, kFirstBarRow);
 
     // Each page of bars overwrites the one before on rows 7 to 18.
     int counter = 0;
-    const int listed = ListedChoices(ctx.booth);
+    const int32_t listed = ListedChoices(ctx.booth.ChoiceCount);
     for (int i = 1; i <= listed; ++i) {
         BarLine(ctx, i);
         if (++counter == kBarsPerAnsiPage) {
@@ -120,7 +113,8 @@ void AnsiGraph(DoorContext& ctx, int16_t booth) {
     // Bars of the previous page below the last one drawn are wiped. The row comes from the
     // local screen, which follows the caller's screen while the local display is on.
     if (ctx.booth.ChoiceCount > kBarsPerAnsiPage) {
-        for (int row = WhereY(t.screen); row <= kLastBarRow; ++row) Line(ctx, std::string(79, ' '));
+        for (int row = WhereY(t.screen); row <= kLastBarRow; ++row)
+            CallerLine(ctx, std::string(79, ' '));
     }
     AnsiGotoXY(ctx, 1, 23);
 }
@@ -128,23 +122,23 @@ void AnsiGraph(DoorContext& ctx, int16_t booth) {
 void PlainGraph(DoorContext& ctx, int16_t booth) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
-    Line(ctx, "");
+    CallerLine(ctx, "");
     GraphHeader(ctx, booth);
     SendText(t, ch, std::string(80, '-'));
     PadWrite(ctx, "Choice", "Votes", 30);
-    Line(ctx, "");
+    CallerLine(ctx, "");
     SendText(t, ch, std::string(80, '-'));
-    Line(ctx, "");
+    CallerLine(ctx, "");
 
-    const int listed = ListedChoices(ctx.booth);
+    const int32_t listed = ListedChoices(ctx.booth.ChoiceCount);
     for (int i = 1; i <= listed; ++i) {
         BarLine(ctx, i);
         if ((i == kPlainPause || i == kMaxChoices) && !ContinueAtBottom(ctx, true)) break;
     }
     SetColor(t, ch, "lyellow");
-    Line(ctx, std::string(79, '_'));
-    Line(ctx, ScaleMarks('|'));
-    Line(ctx, kScaleLine);
+    CallerLine(ctx, std::string(79, '_'));
+    CallerLine(ctx, ScaleMarks('|'));
+    CallerLine(ctx, kScaleLine);
 }
 
 }  // namespace
@@ -160,15 +154,9 @@ void ShowResultGraph(DoorContext& ctx, int16_t booth, bool& all) {
 
     PromptKey(t, ch, CodeLMagenta(t) + "Press any key to continue...");
     SendText(t, ch, std::string(29, '\b'));
-    Line(ctx, "");
-    ShowStatistics(ctx);
-    Line(ctx, "");
-    if (all) {
-        all = AskContinue(t, true);
-    } else {
-        PressAnyKey(t);
-    }
-    Line(ctx, "");
+    CallerLine(ctx, "");
+    ShowStatisticsAndPause(ctx, all);
+    CallerLine(ctx, "");
 }
 
 }  // namespace ballotix

@@ -6,6 +6,7 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/results.h"
 #include "term/output.h"
+#include "term/prompts.h"
 #include "term/text_helpers.h"
 
 namespace ballotix {
@@ -14,7 +15,7 @@ void ShowStatistics(DoorContext& ctx) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
     const BoothRecord& b = ctx.booth;
-    const int listed = b.ChoiceCount < kMaxChoices ? b.ChoiceCount : kMaxChoices;
+    const int32_t listed = ListedChoices(b.ChoiceCount);
 
     int32_t top = 0;
     for (int i = 1; i <= listed; ++i) {
@@ -36,6 +37,16 @@ void ShowStatistics(DoorContext& ctx) {
         SendLine(t, ch,
                  IntToStr(ResultPercent(b.Choices[i].Votes, b.TotalVotes)) + "% of " +
                      IntToStr(b.TotalVotes) + " vote(s).");
+    }
+}
+
+void ShowStatisticsAndPause(DoorContext& ctx, bool& all) {
+    ShowStatistics(ctx);
+    SendLine(ctx.term, ctx.term.CurrentChannel, "");
+    if (all) {
+        all = AskContinue(ctx.term, true);
+    } else {
+        PressAnyKey(ctx.term);
     }
 }
 

@@ -40,7 +40,8 @@ inline constexpr std::string_view kVoterLimitText =
 // Records one vote under the data directory's lock: re-reads the booth and voter files,
 // re-checks the caller's vote against them, applies the request and rewrites both files
 // (booth file first). Sends nothing to the caller. On kVoted and kChanged the current booth,
-// voter list and caller vote hold what was written.
+// voter list and caller vote hold what was written. A voter file that is there but cannot be
+// read ends the door with its run-time error before anything is written.
 VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& request);
 
 }  // namespace ballotix

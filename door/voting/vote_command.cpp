@@ -7,7 +7,9 @@
 #include "door/door_context.h"
 #include "door/voter_file.h"
 #include "door/voting/booth_list.h"
+#include "door/voting/caller_line.h"
 #include "door/voting/vote.h"
+#include "term/halt.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/text_file.h"
@@ -18,10 +20,7 @@ namespace {
 
 // What the stepping of the all-booths walk gives when nothing more is to be offered.
 constexpr int16_t kNoBooth = -1;
-
-void Line(DoorContext& ctx, std::string_view text) {
-    SendLine(ctx.term, ctx.term.CurrentChannel, text);
-}
+constexpr int kFileNotFound = 2;
 
 // A booth without a voter file gets an empty one. Another node may be creating it at the
 // same moment with its first vote in it, so this happens under the lock and only when the
@@ -46,11 +45,11 @@ int16_t NextOfferedBooth(DoorContext& ctx, int16_t booth, bool mandatory,
             if (booth < static_cast<int16_t>(marks.size()) && marks[booth]) return booth;
             continue;
         }
-        Line(ctx, "");
+        CallerLine(ctx, "");
         SetColor(t, t.CurrentChannel, "lgreen");
         PadWrite(ctx, IntToStr(booth) + ". " + BoothFileName(ctx.config.booths[booth]), "- ", 14);
-        Line(ctx, CodeLYellow(t) + ctx.config.booths[booth].description);
-        Line(ctx, "");
+        CallerLine(ctx, CodeLYellow(t) + ctx.config.booths[booth].description);
+        CallerLine(ctx, "");
         SetColor(t, t.CurrentChannel, "lwhite");
         const int answer = AskYesNoQuit(t, "Would you like to vote on this booth?", 0);
         if (answer == 1) return booth;
@@ -68,14 +67,14 @@ bool OpenBooth(DoorContext& ctx, int16_t booth, bool mandatory) {
     TextInFile boothFile;
     if (OpenTextIn(boothFile, boothPath) != 0) {
         SetColor(t, t.CurrentChannel, "lred");
-        Line(ctx, "Can't find " + boothPath + ", aborting. Please inform SysOp.");
+        CallerLine(ctx, "Can't find " + boothPath + ", aborting. Please inform SysOp.");
         return false;
     }
     LoadBooth(boothFile, ctx.booth);
 
     if (ctx.caller.accessLevel < ctx.booth.MinAccess) {
-        Line(ctx, "You can't access this booth (#" + IntToStr(booth) + " -  " +
-                      ctx.booth.BoothName + ")!");
+        CallerLine(ctx, "You can't access this booth (#" + IntToStr(booth) + " -  " +
+                            ctx.booth.BoothName + ")!");
         PressAnyKey(t);
         return false;
     }
@@ -84,8 +83,12 @@ bool OpenBooth(DoorContext& ctx, int16_t booth, bool mandatory) {
     ctx.voters.count = 0;
     bool withinLimit = true;
     TextInFile voterFile;
-    if (OpenTextIn(voterFile, voterPath) != 0) {
+    const int voterError = OpenTextIn(voterFile, voterPath);
+    if (voterError == kFileNotFound) {
         CreateMissingVoterFile(ctx, voterPath);
+    } else if (voterError != 0) {
+        // There but unreadable: the vote could only be written over its voters.
+        RaiseRunError(voterError);
     } else if (ctx.booth.TotalVotes > 0) {
         withinLimit = LoadVoterFile(voterFile, ctx.caller.name, ctx.voters, ctx.callerVote);
     }
@@ -93,19 +96,19 @@ bool OpenBooth(DoorContext& ctx, int16_t booth, bool mandatory) {
     const CallerVote& vote = ctx.callerVote;
     // A list cut at the limit cannot be written back without losing voters.
     if (!withinLimit || (!vote.HasVoted && ctx.voters.count >= kMaxVoters)) {
-        Line(ctx, CodeLRed(t) + std::string(kVoterLimitText));
+        CallerLine(ctx, CodeLRed(t) + std::string(kVoterLimitText));
         PressAnyKey(t);
         return false;
     }
     if (vote.HasVoted && mandatory) {
-        Line(ctx, CodeWhite(t) + "You've already voted on booth #" + IntToStr(booth) + ".");
+        CallerLine(ctx, CodeWhite(t) + "You've already voted on booth #" + IntToStr(booth) + ".");
         return false;
     }
     if (vote.HasVoted && ctx.booth.MayChangeVote) {
         return AskYesNo(t, "You've already voted on this booth! Change your vote?", false);
     }
     if (vote.HasVoted) {
-        Line(ctx, "You can't vote twice on this booth!");
+        CallerLine(ctx, "You can't vote twice on this booth!");
         PressAnyKey(t);
         return false;
     }
@@ -125,8 +128,8 @@ void VoteCommand(DoorContext& ctx, bool mandatory, const MandatoryMarks& marks) 
         ctx.callerVote.HasVoted = false;
 
         if (!allMode) {
-            Line(ctx, "");
-            Line(ctx, CodeLGreen(t) + "<Voting>");
+            CallerLine(ctx, "");
+            CallerLine(ctx, CodeLGreen(t) + "<Voting>");
             if (!listed) {
                 ListBooths(ctx);
                 listed = true;

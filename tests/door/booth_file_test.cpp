@@ -7,16 +7,13 @@
 
 #include "door/config.h"
 #include "term/halt.h"
+#include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
 namespace {
 
-std::string Crlf(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) out += line + "\r\n";
-    return out;
-}
+using test::CrlfText;
 
 // A booth file's text as if just opened.
 TextInFile InFile(std::string data) {
@@ -68,7 +65,7 @@ std::vector<std::string> BoothLines(const std::string& count, std::vector<std::s
 }
 
 TEST(BoothFileTest, SampleBoothReadsFieldByField) {
-    const BoothRecord booth = Load(Crlf(kSeasons));
+    const BoothRecord booth = Load(CrlfText(kSeasons));
     BoothRecord expected;
     expected.BoothName = "Favourite season";
     expected.Creator = "SAMPLE CALLER";
@@ -96,7 +93,7 @@ TEST(BoothFileTest, FilesWithinTheLimitsRoundTripByteForByte) {
     };
     for (const auto& lines : files) {
         SCOPED_TRACE(lines.front());
-        const std::string data = Crlf(lines);
+        const std::string data = CrlfText(lines);
         EXPECT_EQ(Save(Load(data)), data);
     }
 }
@@ -112,7 +109,7 @@ TEST(BoothFileTest, OptionsAreOnlyTheExactLowerCaseYes) {
         std::vector<std::string> lines = BoothLines("0");
         lines[3] = c.text;
         lines[4] = c.text;
-        const std::string data = Crlf(lines);
+        const std::string data = CrlfText(lines);
         const BoothRecord booth = Load(data);
         EXPECT_EQ(booth.MayAddChoice, c.yes);
         EXPECT_EQ(booth.MayChangeVote, c.yes);
@@ -132,7 +129,7 @@ TEST(BoothFileTest, TextsAreCutToTheirFields) {
                                             "1",
                                             "5",
                                             std::string(33, 't')};
-    const BoothRecord booth = Load(Crlf(lines));
+    const BoothRecord booth = Load(CrlfText(lines));
     EXPECT_EQ(booth.BoothName, std::string(20, 'n'));
     EXPECT_EQ(booth.Creator, std::string(35, 'c'));
     EXPECT_EQ(booth.CreatedOn, "12-25-19");
@@ -140,38 +137,38 @@ TEST(BoothFileTest, TextsAreCutToTheirFields) {
     EXPECT_EQ(booth.ChangeVoteText, "no thank");
     EXPECT_EQ(booth.Question, std::string(70, 'q'));
     EXPECT_EQ(booth.Choices[1].Text, std::string(30, 't'));
-    EXPECT_EQ(Save(booth),
-              Crlf({std::string(20, 'n'), std::string(35, 'c'), "12-25-19", "yes plea", "no thank",
-                    "0", "0", std::string(70, 'q'), "1", "5", std::string(30, 't')}));
+    EXPECT_EQ(Save(booth), CrlfText({std::string(20, 'n'), std::string(35, 'c'), "12-25-19",
+                                     "yes plea", "no thank", "0", "0", std::string(70, 'q'), "1",
+                                     "5", std::string(30, 't')}));
 }
 
 TEST(BoothFileTest, NumbersGoThroughTheNumberReader) {
     std::vector<std::string> lines = BoothLines("  2   choices", {"$1F", "One", "-4 votes", "Two"});
     lines[5] = "  12  ";
     lines[6] = "+20";
-    const BoothRecord booth = Load(Crlf(lines));
+    const BoothRecord booth = Load(CrlfText(lines));
     EXPECT_EQ(booth.TotalVotes, 12);
     EXPECT_EQ(booth.MinAccess, 20);
     EXPECT_EQ(booth.ChoiceCount, 2);
     EXPECT_EQ(booth.Choices[1], (ChoiceEntry{31, "One"}));
     EXPECT_EQ(booth.Choices[2], (ChoiceEntry{-4, "Two"}));
-    EXPECT_EQ(Save(booth), Crlf({"Name", "Creator", "1-01-94", "no", "no", "12", "20", "Question?",
-                                 "2", "31", "One", "-4", "Two"}));
+    EXPECT_EQ(Save(booth), CrlfText({"Name", "Creator", "1-01-94", "no", "no", "12", "20",
+                                     "Question?", "2", "31", "One", "-4", "Two"}));
 }
 
 TEST(BoothFileTest, BoothWithoutChoicesIsNineLines) {
-    const BoothRecord booth = Load(Crlf(BoothLines("0")));
+    const BoothRecord booth = Load(CrlfText(BoothLines("0")));
     EXPECT_EQ(booth.ChoiceCount, 0);
     EXPECT_EQ(LineCount(Save(booth)), 9);
 }
 
 TEST(BoothFileTest, ShortFileReadsEmptyFieldsAndZeros) {
-    const BoothRecord booth = Load(Crlf(BoothLines("3")));
+    const BoothRecord booth = Load(CrlfText(BoothLines("3")));
     ASSERT_EQ(booth.ChoiceCount, 3);
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(booth.Choices[k], (ChoiceEntry{0, ""}));
     EXPECT_EQ(LineCount(Save(booth)), 15);
 
-    const BoothRecord cut = Load(Crlf({"Only a name", "Someone"}));
+    const BoothRecord cut = Load(CrlfText({"Only a name", "Someone"}));
     BoothRecord expected;
     expected.BoothName = "Only a name";
     expected.Creator = "Someone";
@@ -185,12 +182,12 @@ TEST(BoothFileTest, ChoiceCountOutsideTheTable) {
         pairs.push_back(std::to_string(k));
         pairs.push_back("Choice " + std::to_string(k));
     }
-    const BoothRecord many = Load(Crlf(BoothLines("45", pairs)));
+    const BoothRecord many = Load(CrlfText(BoothLines("45", pairs)));
     EXPECT_EQ(many.ChoiceCount, kMaxChoices);
     EXPECT_EQ(many.Choices[40], (ChoiceEntry{40, "Choice 40"}));
     EXPECT_EQ(LineCount(Save(many)), 9 + 2 * kMaxChoices);
 
-    const BoothRecord negative = Load(Crlf(BoothLines("-1", {"5", "Ghost"})));
+    const BoothRecord negative = Load(CrlfText(BoothLines("-1", {"5", "Ghost"})));
     EXPECT_EQ(negative.ChoiceCount, 0);
     EXPECT_EQ(negative.Choices[1], ChoiceEntry{});
     EXPECT_EQ(LineCount(Save(negative)), 9);
@@ -208,12 +205,12 @@ TEST(BoothFileTest, LoadingReplacesTheWholeRecord) {
         pairs.push_back("Old " + std::to_string(k));
     }
     BoothRecord booth;
-    TextInFile first = InFile(Crlf(BoothLines("5", pairs)));
+    TextInFile first = InFile(CrlfText(BoothLines("5", pairs)));
     LoadBooth(first, booth);
-    TextInFile second = InFile(Crlf(kSeasons));
+    TextInFile second = InFile(CrlfText(kSeasons));
     second.pos = second.data.size();  // read from the start whatever was read before
     LoadBooth(second, booth);
-    EXPECT_EQ(booth, Load(Crlf(kSeasons)));
+    EXPECT_EQ(booth, Load(CrlfText(kSeasons)));
     EXPECT_EQ(booth.Choices[3], ChoiceEntry{});
 }
 
@@ -234,9 +231,9 @@ TEST(BoothFileTest, BadNumberIsRunError106AndKeepsTheCurrentBooth) {
         BoothLines("99999999999"),
     };
     for (const auto& lines : files) {
-        BoothRecord booth = Load(Crlf(kSeasons));
+        BoothRecord booth = Load(CrlfText(kSeasons));
         const BoothRecord before = booth;
-        TextInFile file = InFile(Crlf(lines));
+        TextInFile file = InFile(CrlfText(lines));
         try {
             LoadBooth(file, booth);
             ADD_FAILURE() << "no run-time error";
@@ -276,7 +273,7 @@ TEST(BoothFileTest, EmptyDataPathMeansTheCurrentDirectory) {
     CommitTextFile(out);
     std::vector<std::string> expected = kSeasons;
     expected[5] = "8";
-    EXPECT_EQ(dir.Read("SEASON.VTE"), Crlf(expected));
+    EXPECT_EQ(dir.Read("SEASON.VTE"), CrlfText(expected));
 }
 
 }  // namespace

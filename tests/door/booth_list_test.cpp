@@ -10,22 +10,15 @@
 #include "door/voting/booth_list.h"
 #include "term/output.h"
 #include "term/screen_model.h"
+#include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
 namespace {
 
+using test::Count;
 using test::SessionHarness;
 using test::Visible;
-
-size_t Count(const std::string& haystack, std::string_view needle) {
-    size_t n = 0;
-    for (size_t at = haystack.find(needle); at != std::string::npos;
-         at = haystack.find(needle, at + needle.size())) {
-        ++n;
-    }
-    return n;
-}
 
 std::vector<std::pair<std::string, std::string>> NumberedBooths(int n) {
     std::vector<std::pair<std::string, std::string>> booths;

@@ -7,11 +7,13 @@
 
 #include "door/door_context.h"
 #include "term/halt.h"
+#include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
 namespace {
 
+using test::CrlfText;
 using test::ScratchDir;
 
 const std::vector<std::string> kCommentBlock = {
@@ -66,12 +68,6 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
-std::string Crlf(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) out += line + "\r\n";
-    return out;
-}
-
 DoorConfig LoadOk(const ScratchDir& dir, const std::vector<std::string>& lines) {
     dir.WriteLines("BALLOTIX.CFG", lines);
     DoorConfig config;
@@ -100,7 +96,7 @@ TEST(ConfigFileTest, SavedFileHasTheDocumentedLayoutAndReadsBackTheSame) {
         "6",    "3", "-5",     "D:\\VOTES\\",     "D:\\LOGS\\BX.LOG", "Night Owl", "Pat",
         "1234", "2", "!FIRST", "The first booth", "SECOND",           ""};
     EXPECT_EQ(dir.Read("BALLOTIX.CFG"),
-              Crlf(Concat(Concat(data, {""}), Concat(kCommentBlock, {""}))));
+              CrlfText(Concat(Concat(data, {""}), Concat(kCommentBlock, {""}))));
 
     DoorConfig loaded;
     ASSERT_EQ(LoadConfigFile("BALLOTIX.CFG", loaded), ConfigProblem::kNone);
@@ -246,7 +242,7 @@ TEST(ConfigFileTest, InvalidBbsTypeIsReportedWithItsNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        dir.WriteRaw("BALLOTIX.CFG", Crlf(c.lines));
+        dir.WriteRaw("BALLOTIX.CFG", CrlfText(c.lines));
         DoorConfig config;
         std::string message;
         EXPECT_EQ(LoadConfigFile("BALLOTIX.CFG", config, message), ConfigProblem::kInvalidBbsType);

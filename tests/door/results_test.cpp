@@ -11,11 +11,14 @@
 #include "door/voting/results.h"
 #include "term/output.h"
 #include "term/screen_model.h"
+#include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
 namespace {
 
+using test::Choice;
+using test::Count;
 using test::SessionHarness;
 using test::Visible;
 
@@ -23,27 +26,9 @@ constexpr std::string_view kLWhite = "\x1b[1;37m";
 constexpr std::string_view kLCyan = "\x1b[1;36m";
 constexpr std::string_view kLYellow = "\x1b[1;33m";
 
-struct Choice {
-    int votes;
-    std::string text;
-};
-
 std::vector<std::string> BoothLines(int total, const std::vector<Choice>& choices,
                                     int minAccess = 0) {
-    std::vector<std::string> lines = {"Favourite season",
-                                      "SAMPLE CALLER",
-                                      "3-05-94",
-                                      "no",
-                                      "no",
-                                      std::to_string(total),
-                                      std::to_string(minAccess),
-                                      "Which season do you like best?",
-                                      std::to_string(choices.size())};
-    for (const Choice& c : choices) {
-        lines.push_back(std::to_string(c.votes));
-        lines.push_back(c.text);
-    }
-    return lines;
+    return test::SampleBooth{.minAccess = minAccess, .total = total, .choices = choices}.Lines();
 }
 
 // n choices "Choice 1".."Choice n" with one vote each.
@@ -51,15 +36,6 @@ std::vector<Choice> OneVoteEach(int n) {
     std::vector<Choice> choices;
     for (int i = 1; i <= n; ++i) choices.push_back({1, "Choice " + std::to_string(i)});
     return choices;
-}
-
-size_t Count(const std::string& haystack, std::string_view needle) {
-    size_t n = 0;
-    for (size_t at = haystack.find(needle); at != std::string::npos;
-         at = haystack.find(needle, at + needle.size())) {
-        ++n;
-    }
-    return n;
 }
 
 std::string Blanks(int n) {

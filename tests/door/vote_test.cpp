@@ -15,44 +15,17 @@
 #include "door/voting/vote.h"
 #include "term/output.h"
 #include "term/text_file.h"
+#include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
 namespace {
 
+using test::Count;
 using test::SessionHarness;
 using test::Visible;
-
-struct Choice {
-    int votes;
-    std::string text;
-};
+using Booth = test::SampleBooth;
 using Voters = std::vector<std::pair<std::string, int>>;
-
-struct Booth {
-    bool add = false;
-    bool change = false;
-    int minAccess = 0;
-    int total = 7;
-    std::vector<Choice> choices = {{2, "Spring"}, {3, "Summer"}, {1, "Autumn"}, {1, "Winter"}};
-
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines = {"Favourite season",
-                                          "SAMPLE CALLER",
-                                          "3-05-94",
-                                          add ? "yes" : "no",
-                                          change ? "yes" : "no",
-                                          std::to_string(total),
-                                          std::to_string(minAccess),
-                                          "Which season do you like best?",
-                                          std::to_string(choices.size())};
-        for (const Choice& c : choices) {
-            lines.push_back(std::to_string(c.votes));
-            lines.push_back(c.text);
-        }
-        return lines;
-    }
-};
 
 const Voters kSampleVoters = {{"ALICE MARSH", 2}, {"BOB STONE", 1}, {"CAROL VANE", 2},
                               {"DAVE ORR", 3},    {"EVE LUND", 2},  {"FRANK HILL", 4},
@@ -65,12 +38,6 @@ std::vector<std::string> VoterLines(const Voters& voters) {
         lines.push_back(std::to_string(choice));
     }
     return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    return bytes;
 }
 
 Voters ManyVoters(int n) {
@@ -86,15 +53,6 @@ Booth ManyChoices(int n, bool add) {
     booth.choices.clear();
     for (int i = 1; i <= n; ++i) booth.choices.push_back({0, "Choice " + std::to_string(i)});
     return booth;
-}
-
-size_t Count(const std::string& haystack, std::string_view needle) {
-    size_t n = 0;
-    for (size_t at = haystack.find(needle); at != std::string::npos;
-         at = haystack.find(needle, at + needle.size())) {
-        ++n;
-    }
-    return n;
 }
 
 class VoteTest : public ::testing::Test {
@@ -137,10 +95,10 @@ TEST_F(VoteTest, FirstVoteWritesBothFilesAsTheirFormatsSay) {
     Booth expected;
     expected.total = 8;
     expected.choices[2].votes = 2;
-    EXPECT_EQ(BoothBytes(), Joined(expected.Lines()));
+    EXPECT_EQ(BoothBytes(), test::CrlfText(expected.Lines()));
     Voters voters = kSampleVoters;
     voters.emplace_back("TOM JONES", 3);
-    EXPECT_EQ(VoterBytes(), Joined(VoterLines(voters)));
+    EXPECT_EQ(VoterBytes(), test::CrlfText(VoterLines(voters)));
     EXPECT_NE(Log().find("User voted on booth #1\r\n"), std::string::npos);
 
     EXPECT_NE(sent.find("\r\nVoting Booth #1 Favourite season\r\n\r\n"
@@ -195,10 +153,10 @@ TEST_F(VoteTest, ChangedVoteMovesOneCountAndKeepsTheVotersPlace) {
         EXPECT_NE(sent.find(c.presentVote), std::string::npos) << c.caller;
         Booth expected = booth;
         for (size_t i = 0; i < c.votes.size(); ++i) expected.choices[i].votes = c.votes[i];
-        EXPECT_EQ(BoothBytes(), Joined(expected.Lines())) << c.caller;
+        EXPECT_EQ(BoothBytes(), test::CrlfText(expected.Lines())) << c.caller;
         Voters voters = c.voters;
         voters[c.changedEntry - 1].second = c.newChoice;
-        EXPECT_EQ(VoterBytes(), Joined(VoterLines(voters))) << c.caller;
+        EXPECT_EQ(VoterBytes(), test::CrlfText(VoterLines(voters))) << c.caller;
         EXPECT_NE(Log().find("User changed vote on booth #1\r\n"), std::string::npos);
         EXPECT_EQ(Log().find("User voted on"), std::string::npos);
     }
@@ -254,6 +212,23 @@ TEST_F(VoteTest, RefusedBoothsLeaveTheFilesAlone) {
     }
 }
 
+// The voter file's name is taken by something that is there but cannot be read as a file:
+// the door ends with the run-time error, and the booth file is never written ahead of it.
+TEST_F(VoteTest, UnreadableVoterFileEndsTheDoorBeforeAnythingIsWritten) {
+    h.dir.WriteLines("SEASONS.VTE", Booth{}.Lines());
+    std::filesystem::create_directory(h.dir.path() + "/SEASONS.DAT");
+    const std::string booth = BoothBytes();
+
+    EXPECT_EQ(h.Call([&] { RecordVote(ctx, 1, VoteRequest{2, false, ""}); }), 5);
+    EXPECT_EQ(BoothBytes(), booth);
+
+    h.script.TypeRemote("1\r2\r");
+    EXPECT_EQ(h.Call([&] { VoteCommand(ctx, false, noMarks); }), 5);
+    EXPECT_EQ(TakeSent().find("Which Choice?"), std::string::npos);
+    EXPECT_EQ(BoothBytes(), booth);
+    EXPECT_EQ(Log(), "");
+}
+
 TEST_F(VoteTest, MissingBoothFileIsReportedWithItsPath) {
     test::WriteSampleConfig(h.dir, {{"GONE", "Its file is missing"}});
     const std::string sent = Vote("1\r\r");
@@ -268,7 +243,7 @@ TEST_F(VoteTest, MissingVoterFileIsCreatedEmptyAndLeavingVotesNothing) {
     const std::string sent = Vote("1\r\r\r");
     ASSERT_TRUE(h.dir.Exists("SEASONS.DAT"));
     EXPECT_EQ(VoterBytes(), "");
-    EXPECT_EQ(BoothBytes(), Joined(Booth{}.Lines()));
+    EXPECT_EQ(BoothBytes(), test::CrlfText(Booth{}.Lines()));
     EXPECT_EQ(Log(), "");
     EXPECT_EQ(sent.find("G)raph Results"), std::string::npos);
 }
@@ -298,8 +273,8 @@ TEST_F(VoteTest, GivingUpOnANewChoiceIsNoVote) {
     EXPECT_NE(sent.find("5. Other (add your own)\r\n"), std::string::npos);
     EXPECT_NE(sent.find("<New Choice>\r\n\r\nEnter new choice: "), std::string::npos);
     EXPECT_NE(sent.find("\r\nIncorrect Choice!\r\n"), std::string::npos);
-    EXPECT_EQ(BoothBytes(), Joined(booth.Lines()));
-    EXPECT_EQ(VoterBytes(), Joined(VoterLines(kSampleVoters)));
+    EXPECT_EQ(BoothBytes(), test::CrlfText(booth.Lines()));
+    EXPECT_EQ(VoterBytes(), test::CrlfText(VoterLines(kSampleVoters)));
 }
 
 TEST_F(VoteTest, AddedChoiceIsStoredWithoutControlCharacters) {
@@ -315,10 +290,10 @@ TEST_F(VoteTest, AddedChoiceIsStoredWithoutControlCharacters) {
     Booth expected = booth;
     expected.total = 8;
     expected.choices.push_back({1, "Piza"});
-    EXPECT_EQ(BoothBytes(), Joined(expected.Lines()));
+    EXPECT_EQ(BoothBytes(), test::CrlfText(expected.Lines()));
     Voters voters = kSampleVoters;
     voters.emplace_back("TOM JONES", 5);
-    EXPECT_EQ(VoterBytes(), Joined(VoterLines(voters)));
+    EXPECT_EQ(VoterBytes(), test::CrlfText(VoterLines(voters)));
 }
 
 TEST_F(VoteTest, AnswersToTheChoicePrompt) {
@@ -445,12 +420,12 @@ TEST_F(VoteTest, VoteAppliesToTheFilesAsTheyAreWhenTheCallerChooses) {
              Booth b = withOne;
              b.total = 9;
              b.choices[2].votes = 2;
-             return Joined(b.Lines());
+             return test::CrlfText(b.Lines());
          }(),
          [&] {
              Voters v = withZed;
              v.emplace_back("TOM JONES", 3);
-             return Joined(VoterLines(v));
+             return test::CrlfText(VoterLines(v));
          }()},
         {"booth deleted", sample, kSampleVoters,
          [](VoteTest& t) { std::filesystem::remove(t.h.dir.path() + "/SEASONS.VTE"); }, "3\r",
@@ -533,9 +508,9 @@ TEST_F(VoteTest, VoteCastMeanwhileByTheSameCallerBecomesAChangeWhereAllowed) {
     Booth expected = other;
     expected.choices[0].votes = 2;
     expected.choices[2].votes = 2;
-    EXPECT_EQ(BoothBytes(), Joined(expected.Lines()));
+    EXPECT_EQ(BoothBytes(), test::CrlfText(expected.Lines()));
     voters.back().second = 3;
-    EXPECT_EQ(VoterBytes(), Joined(VoterLines(voters)));
+    EXPECT_EQ(VoterBytes(), test::CrlfText(VoterLines(voters)));
     EXPECT_NE(Log().find("User changed vote on booth #1\r\n"), std::string::npos);
 }
 
@@ -563,7 +538,7 @@ TEST_F(VoteTest, RecordVoteTellsWhatHappened) {
     EXPECT_EQ(ctx.callerVote.VoterIndex, 8);
     Voters voters = kSampleVoters;
     voters.emplace_back("TOM JONES", 5);
-    EXPECT_EQ(VoterBytes(), Joined(VoterLines(voters)));
+    EXPECT_EQ(VoterBytes(), test::CrlfText(VoterLines(voters)));
 }
 
 }  // namespace

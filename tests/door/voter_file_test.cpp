@@ -8,16 +8,13 @@
 
 #include "door/config.h"
 #include "term/halt.h"
+#include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
 namespace {
 
-std::string Crlf(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) out += line + "\r\n";
-    return out;
-}
+using test::CrlfText;
 
 // The voter table is large; the tests keep it off the stack as the door keeps it in its
 // context.
@@ -52,7 +49,7 @@ TEST(VoterFileTest, CallerIsFoundWithoutRegardToCase) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caller);
         Voters v;
-        v.Load(Crlf({"SOMEONE", "1", c.inFile, "2"}), c.caller);
+        v.Load(CrlfText({"SOMEONE", "1", c.inFile, "2"}), c.caller);
         EXPECT_TRUE(v.withinLimit);
         EXPECT_EQ(v.list->count, 2);
         EXPECT_EQ(v.vote.HasVoted, c.found);
@@ -65,21 +62,21 @@ TEST(VoterFileTest, CallerIsFoundWithoutRegardToCase) {
 
 TEST(VoterFileTest, LastOccurrenceIsTheCallersAndOnlyItChanges) {
     Voters v;
-    v.Load(Crlf({"ME", "1", "ALICE", "2", "me", "3", "BOB", "0"}), "Me");
+    v.Load(CrlfText({"ME", "1", "ALICE", "2", "me", "3", "BOB", "0"}), "Me");
     ASSERT_TRUE(v.vote.HasVoted);
     EXPECT_EQ(v.vote.VoterIndex, 3);
     EXPECT_EQ(v.vote.CurrentChoice, 3);
 
     v.vote.CurrentChoice = 1;
-    EXPECT_EQ(v.Save(true, "Me", 4), Crlf({"ME", "1", "ALICE", "2", "ME", "1", "BOB", "0"}));
+    EXPECT_EQ(v.Save(true, "Me", 4), CrlfText({"ME", "1", "ALICE", "2", "ME", "1", "BOB", "0"}));
 }
 
 TEST(VoterFileTest, ChangedVoteKeepsItsPlace) {
     Voters v;
-    v.Load(Crlf({"ALICE", "1", "CAROL", "2", "BOB", "1"}), "carol");
+    v.Load(CrlfText({"ALICE", "1", "CAROL", "2", "BOB", "1"}), "carol");
     ASSERT_TRUE(v.vote.HasVoted);
     v.vote.CurrentChoice = 1;
-    EXPECT_EQ(v.Save(true, "carol", 3), Crlf({"ALICE", "1", "CAROL", "1", "BOB", "1"}));
+    EXPECT_EQ(v.Save(true, "carol", 3), CrlfText({"ALICE", "1", "CAROL", "1", "BOB", "1"}));
 }
 
 TEST(VoterFileTest, EmptyFileHasNoVoters) {
@@ -93,11 +90,11 @@ TEST(VoterFileTest, EmptyFileHasNoVoters) {
 
 TEST(VoterFileTest, NewVoterGoesToTheEndInUpperCase) {
     Voters v;
-    v.Load(Crlf({"ALICE", "1", "bob", "2", "CAROL", "0"}), "Dave Smith");
+    v.Load(CrlfText({"ALICE", "1", "bob", "2", "CAROL", "0"}), "Dave Smith");
     ASSERT_FALSE(v.vote.HasVoted);
     v.vote.CurrentChoice = 2;
     const std::string saved = v.Save(false, "Dave Smith", 4);
-    EXPECT_EQ(saved, Crlf({"ALICE", "1", "BOB", "2", "CAROL", "0", "DAVE SMITH", "2"}));
+    EXPECT_EQ(saved, CrlfText({"ALICE", "1", "BOB", "2", "CAROL", "0", "DAVE SMITH", "2"}));
 
     Voters again;
     again.Load(saved, "dave smith");
@@ -112,13 +109,13 @@ TEST(VoterFileTest, LongNameIsStoredCutAndRecognised) {
     v.Load("", longer);
     v.vote.CurrentChoice = 1;
     const std::string saved = v.Save(false, longer, 1);
-    EXPECT_EQ(saved, Crlf({"BARTHOLOMEW FITZGERALD-WORTHINGTON J", "1"}));
+    EXPECT_EQ(saved, CrlfText({"BARTHOLOMEW FITZGERALD-WORTHINGTON J", "1"}));
 
     Voters next;
     next.Load(saved, longer);
     EXPECT_TRUE(next.vote.HasVoted);
     // A file entry written longer than the field is cut the same way and still matches.
-    next.Load(Crlf({"BARTHOLOMEW FITZGERALD-WORTHINGTON JR III", "2"}), longer);
+    next.Load(CrlfText({"BARTHOLOMEW FITZGERALD-WORTHINGTON JR III", "2"}), longer);
     EXPECT_TRUE(next.vote.HasVoted);
     EXPECT_EQ(next.list->entries[1].VoterName, "BARTHOLOMEW FITZGERALD-WORTHINGTON J");
 }
@@ -154,25 +151,26 @@ TEST(VoterFileTest, TableHoldsAtMostAThousandVoters) {
 
 TEST(VoterFileTest, NoVoterOfAnotherBoothIsLeftBehind) {
     Voters v;
-    v.Load(Crlf({"A", "1", "B", "2", "C", "3", "D", "4", "E", "5"}), "X");
-    v.Load(Crlf({"F", "1", "G", "2"}), "X");
+    v.Load(CrlfText({"A", "1", "B", "2", "C", "3", "D", "4", "E", "5"}), "X");
+    v.Load(CrlfText({"F", "1", "G", "2"}), "X");
     EXPECT_EQ(v.list->count, 2);
     EXPECT_EQ(v.list->entries[3], VoterEntry{});
 
     // The booth says 4 votes but its voter file was lost: the entries never read are
     // written empty, the new voter last.
-    v.Load(Crlf({"A", "1", "B", "2", "C", "3"}), "X");
+    v.Load(CrlfText({"A", "1", "B", "2", "C", "3"}), "X");
     v.Load("", "New Voter");
     v.vote.CurrentChoice = 2;
-    EXPECT_EQ(v.Save(false, "New Voter", 4), Crlf({"", "0", "", "0", "", "0", "NEW VOTER", "2"}));
+    EXPECT_EQ(v.Save(false, "New Voter", 4),
+              CrlfText({"", "0", "", "0", "", "0", "NEW VOTER", "2"}));
 
     // The same when the caller of the vote flow never loaded this booth's file at all.
     Voters stale;
-    stale.Load(Crlf({"A", "1", "B", "2"}), "X");
+    stale.Load(CrlfText({"A", "1", "B", "2"}), "X");
     stale.list->count = 0;
     stale.vote = CallerVote{};
     stale.vote.CurrentChoice = 1;
-    EXPECT_EQ(stale.Save(false, "New", 2), Crlf({"", "0", "NEW", "1"}));
+    EXPECT_EQ(stale.Save(false, "New", 2), CrlfText({"", "0", "NEW", "1"}));
 }
 
 TEST(VoterFileTest, BadChoiceNumberIsRunError106) {
@@ -180,14 +178,14 @@ TEST(VoterFileTest, BadChoiceNumberIsRunError106) {
         SCOPED_TRACE(number);
         Voters v;
         try {
-            v.Load(Crlf({"ALICE", "1", "BOB", number}), "Bob");
+            v.Load(CrlfText({"ALICE", "1", "BOB", number}), "Bob");
             ADD_FAILURE() << "no run-time error";
         } catch (const RunError& e) {
             EXPECT_EQ(e.number, 106);
         }
     }
     Voters v;
-    v.Load(Crlf({"ALICE", "-32768", "BOB", "32767 and a comment"}), "bob");
+    v.Load(CrlfText({"ALICE", "-32768", "BOB", "32767 and a comment"}), "bob");
     EXPECT_EQ(v.list->entries[1].ChoiceNumber, -32768);
     EXPECT_EQ(v.vote.CurrentChoice, 32767);
 }
@@ -214,7 +212,7 @@ TEST(VoterFileTest, FileOnDiskRoundTrips) {
     TextOutFile out{VoterFilePath(config, 1), {}};
     SaveVoterFile(out, true, "bob", 2, *list, vote);
     CommitTextFile(out);
-    EXPECT_EQ(dir.Read("SEASON.DAT"), Crlf({"ALICE", "1", "BOB", "1"}));
+    EXPECT_EQ(dir.Read("SEASON.DAT"), CrlfText({"ALICE", "1", "BOB", "1"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/door/door_test_util.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
 
@@ -15,37 +16,17 @@ namespace {
 // Keeps the door's own waits from turning into a hung test; never a measure of speed.
 constexpr int kPatienceMs = 30000;
 
+using test::CrlfText;
 using test::PtyRunner;
 using test::PtyScreenText;
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    return bytes;
-}
 
 TEST(VoteSessionE2E, LocalCallerVotesAndSeesTheResults) {
     test::ScratchDir dir;
     std::filesystem::copy(std::string(SOURCE_DIR) + "/demo", dir.path(),
                           std::filesystem::copy_options::recursive);
-    const std::vector<std::string> boothBefore = {"Favourite season",
-                                                  "SAMPLE CALLER",
-                                                  "3-05-94",
-                                                  "no",
-                                                  "yes",
-                                                  "7",
-                                                  "0",
-                                                  "Which season do you like best?",
-                                                  "4",
-                                                  "2",
-                                                  "Spring",
-                                                  "3",
-                                                  "Summer",
-                                                  "1",
-                                                  "Autumn",
-                                                  "1",
-                                                  "Winter"};
-    ASSERT_EQ(dir.Read("SEASONS.VTE"), Joined(boothBefore)) << "the demo booth has changed";
+    // The demo's booth is the sample booth that allows changed votes.
+    const std::vector<std::string> boothBefore = test::SampleBooth{.change = true}.Lines();
+    ASSERT_EQ(dir.Read("SEASONS.VTE"), CrlfText(boothBefore)) << "the demo booth has changed";
     const std::string votersBefore = dir.Read("SEASONS.DAT");
 
     PtyRunner door;
@@ -78,7 +59,7 @@ TEST(VoteSessionE2E, LocalCallerVotesAndSeesTheResults) {
     std::vector<std::string> boothAfter = boothBefore;
     boothAfter[5] = "8";
     boothAfter[11] = "4";
-    EXPECT_EQ(dir.Read("SEASONS.VTE"), Joined(boothAfter));
+    EXPECT_EQ(dir.Read("SEASONS.VTE"), CrlfText(boothAfter));
     EXPECT_EQ(dir.Read("SEASONS.DAT"), votersBefore + "TEST CALLER\r\n2\r\n");
     const std::string log = dir.Read("BALLOTIX.LOG");
     EXPECT_NE(log.find(std::string(78, '\xC4') + "\r\n"), std::string::npos);
