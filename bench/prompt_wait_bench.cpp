@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/bench_line.h"
 #include "term/halt.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -25,31 +26,6 @@ double CpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// A caller's connection that never sends anything: the wait polls its descriptor.
-void InstallSilentLine(Terminal& t, int readFd, int writeFd) {
-    PortDriver& d = t.ports.driver;
-    d.PortOpen = [](int, int, int) { return true; };
-    d.PortClose = [](int) {};
-    d.PortSetModemLines = [](int, bool, bool) {};
-    d.PortGetModemLines = [](int, bool& dtr, bool& rts) {
-        dtr = rts = true;
-        return true;
-    };
-    d.PortCharReady = [](int) { return false; };
-    d.PortGetChar = [](int) -> uint8_t { return 0; };
-    d.PortTransmitReady = [](int) { return true; };
-    d.PortPutChar = [writeFd](int, uint8_t byte) {
-        ssize_t ignored = write(writeFd, &byte, 1);
-        (void)ignored;
-    };
-    d.PortCarrier = [](int) { return true; };
-    d.PortFlushOutput = [](int) {};
-    d.PortPollFd = [readFd](int) { return readFd; };
-    d.PortClearOptions = [](int, uint16_t) {};
-    d.PortEnableSwFlow = [](int, int, int) {};
-    d.PortEnableHwFlow = [](int, int, int, int) {};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,8 +37,11 @@ int main(int argc, char** argv) {
 
     int line[2];
     if (pipe2(line, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
-    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    InstallSilentLine(t, line[0], devNull);
+    // A caller's connection that never sends anything: the wait polls its descriptor.
+    bench::BenchLine silent;
+    silent.writeFd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    silent.pollFd = line[0];
+    bench::InstallBenchLine(t, silent);
     if (!OpenChannel(t, 1)) return 1;
 
     long passes = 0;

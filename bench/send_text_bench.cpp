@@ -14,50 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_line.h"
 #include "term/output.h"
 
 using namespace ballotix;
 
 namespace {
-
-struct RingLine {
-    std::array<uint8_t, 2048> ring{};
-    size_t count = 0;
-    long writes = 0;
-    size_t bytes = 0;
-    int fd = -1;
-};
-
-void Flush(RingLine& line) {
-    if (line.count == 0) return;
-    ssize_t ignored = write(line.fd, line.ring.data(), line.count);
-    (void)ignored;
-    line.bytes += line.count;
-    line.count = 0;
-    ++line.writes;
-}
-
-void InstallRingLine(Terminal& t, RingLine& line) {
-    PortDriver& d = t.ports.driver;
-    RingLine* l = &line;
-    d.PortOpen = [](int, int, int) { return true; };
-    d.PortClose = [l](int) { Flush(*l); };
-    d.PortSetModemLines = [](int, bool, bool) {};
-    d.PortGetModemLines = [](int, bool& dtr, bool& rts) {
-        dtr = rts = true;
-        return true;
-    };
-    d.PortCharReady = [](int) { return false; };
-    d.PortGetChar = [](int) -> uint8_t { return 0; };
-    d.PortTransmitReady = [l](int) { return l->count < l->ring.size(); };
-    d.PortPutChar = [l](int, uint8_t byte) { l->ring[l->count++] = byte; };
-    d.PortCarrier = [](int) { return true; };
-    d.PortFlushOutput = [l](int) { Flush(*l); };
-    d.PortPollFd = [](int) { return -1; };
-    d.PortClearOptions = [](int, uint16_t) {};
-    d.PortEnableSwFlow = [](int, int, int) {};
-    d.PortEnableHwFlow = [](int, int, int, int) {};
-}
 
 // Screen lines as the door sends them: colour changes, text, line ends.
 std::vector<std::string> SampleLines() {
@@ -88,9 +50,9 @@ int main(int argc, char** argv) {
         InitTerminal(t, clock);
         t.LocalMode = false;
         t.LocalDisplay = true;
-        RingLine line;
-        line.fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        InstallRingLine(t, line);
+        bench::BenchLine line;
+        line.writeFd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        bench::InstallBenchLine(t, line);
         OpenChannel(t, 1);
 
         const auto start = std::chrono::steady_clock::now();
@@ -108,7 +70,7 @@ int main(int argc, char** argv) {
             writes = line.writes;
             sent = line.bytes;
         }
-        close(line.fd);
+        close(line.writeFd);
     }
     std::printf(
         "send text: %zu bytes, best of 5: %.1f MB/s (goal >= 20 MB/s) %s, %ld writes to "

@@ -16,6 +16,7 @@
 #include "term/halt.h"
 #include "term/text_file.h"
 #include "term/text_helpers.h"
+#include "tests/fuzz/fuzz_scratch.h"
 
 namespace {
 
@@ -23,28 +24,9 @@ using namespace ballotix;
 
 constexpr const char* kCaller = "Fuzz Caller";
 
-const std::string& ScratchDirectory() {
-    static const std::string dir = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string templ =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/bx_booth_fuzz_XXXXXX";
-        if (mkdtemp(templ.data()) == nullptr) std::abort();
-        return templ;
-    }();
-    return dir;
-}
-
-void RemoveScratchDirectory() {
-    const std::string& dir = ScratchDirectory();
-    for (const char* name : {"/IN.VTE", "/IN.DAT"}) unlink((dir + name).c_str());
-    rmdir(dir.c_str());
-}
-
 // The bytes as a file on disk, opened as the door opens it.
 TextInFile OpenInput(const char* name, std::string_view bytes) {
-    const std::string path = ScratchDirectory() + "/" + name;
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<long>(bytes.size()));
+    const std::string path = fuzz::WriteScratchFile(name, bytes);
     TextInFile file;
     if (OpenTextIn(file, path) != 0) std::abort();
     return file;
@@ -123,11 +105,6 @@ void CheckVoters(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The directory is made before the clean-up is registered, so it is still there when the
-    // clean-up runs at exit.
-    static const bool registered =
-        !ScratchDirectory().empty() && std::atexit(RemoveScratchDirectory) == 0;
-    (void)registered;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
         CheckBooth(bytes);

@@ -13,41 +13,18 @@
 
 #include "door/config.h"
 #include "term/halt.h"
+#include "tests/fuzz/fuzz_scratch.h"
 
 namespace {
 
 using namespace ballotix;
 
-// One scratch directory for the whole run, removed at exit.
-const std::string& ScratchDirectory() {
-    static const std::string dir = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                            "/bx_config_fuzz_XXXXXX";
-        if (mkdtemp(templ.data()) == nullptr) std::abort();
-        return templ;
-    }();
-    return dir;
-}
-
-void RemoveScratchDirectory() {
-    const std::string& dir = ScratchDirectory();
-    for (const char* name : {"/IN.CFG", "/OUT.CFG", "/BLOXLEV.INF"}) unlink((dir + name).c_str());
-    rmdir(dir.c_str());
-}
-
-std::string WriteInput(const char* name, std::string_view bytes) {
-    const std::string path = ScratchDirectory() + "/" + name;
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<long>(bytes.size()));
-    return path;
-}
-
 void CheckConfig(std::string_view bytes) {
     DoorConfig config;
     std::string message;
     try {
-        const ConfigProblem problem = LoadConfigFile(WriteInput("IN.CFG", bytes), config, message);
+        const ConfigProblem problem =
+            LoadConfigFile(fuzz::WriteScratchFile("IN.CFG", bytes), config, message);
         if (problem != ConfigProblem::kNone) {
             if (message.empty()) std::abort();
             return;
@@ -61,7 +38,7 @@ void CheckConfig(std::string_view bytes) {
         std::abort();
 
     // What the door writes, it must read back unchanged.
-    const std::string out = ScratchDirectory() + "/OUT.CFG";
+    const std::string out = fuzz::ScratchDirectory() + "/OUT.CFG";
     SaveConfigFile(out, config);
     DoorConfig again;
     if (LoadConfigFile(out, again) != ConfigProblem::kNone) std::abort();
@@ -71,7 +48,8 @@ void CheckConfig(std::string_view bytes) {
 void CheckLevels(std::string_view bytes) {
     CommandLevels levels{1, 2, 3, 4, 5, 6};
     const CommandLevels before = levels;
-    const LevelProblem problem = LoadLevelFile(WriteInput("BLOXLEV.INF", bytes), levels);
+    const LevelProblem problem =
+        LoadLevelFile(fuzz::WriteScratchFile("BLOXLEV.INF", bytes), levels);
     if (problem == LevelProblem::kMissing) std::abort();
     if (problem == LevelProblem::kInvalidLevel) {
         if (!(levels == before)) std::abort();
@@ -105,11 +83,6 @@ void CheckLevelText(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The directory is made before the clean-up is registered, so it is still there when the
-    // clean-up runs at exit.
-    static const bool registered =
-        !ScratchDirectory().empty() && std::atexit(RemoveScratchDirectory) == 0;
-    (void)registered;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
         CheckConfig(bytes);

@@ -14,42 +14,21 @@
 #include "door/session/startup.h"
 #include "term/clock.h"
 #include "term/halt.h"
-
-namespace {
+#include "tests/fuzz/fuzz_scratch.h"
 
 using namespace ballotix;
 
-// The door reads the file from its current directory: one scratch directory for the run.
-const std::string& ScratchDirectory() {
-    static const std::string dir = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string templ =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/bx_ports_fuzz_XXXXXX";
-        if (mkdtemp(templ.data()) == nullptr || chdir(templ.c_str()) != 0) std::abort();
-        return templ;
-    }();
-    return dir;
-}
-
-void RemoveScratchDirectory() {
-    unlink((ScratchDirectory() + "/BXPORTS.INF").c_str());
-    rmdir(ScratchDirectory().c_str());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered =
-        !ScratchDirectory().empty() && std::atexit(RemoveScratchDirectory) == 0;
-    (void)registered;
+    // The door reads the file from its current directory.
+    static const bool inScratch = chdir(fuzz::ScratchDirectory().c_str()) == 0;
+    if (!inScratch) std::abort();
     static FakeClock clock(LocalDateTime{1994, 1, 5, 13, 7, 0, 0});
     if (size == 0) return 0;
 
     // The first byte picks the channel, the rest is the file.
     const auto channel = static_cast<int16_t>(data[0] % 12 + 1);
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    std::ofstream(ScratchDirectory() + "/BXPORTS.INF", std::ios::binary | std::ios::trunc)
-        .write(text.data(), static_cast<std::streamsize>(text.size()));
+    fuzz::WriteScratchFile("BXPORTS.INF", text);
 
     auto ctx = std::make_unique<DoorContext>();
     InitDoorContext(*ctx, clock);
