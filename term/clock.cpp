@@ -5,6 +5,22 @@
 
 namespace ballotix {
 
+namespace {
+
+LocalDateTime FromFields(const tm& fields, int hundredths) {
+    LocalDateTime now;
+    now.year = fields.tm_year + 1900;
+    now.month = fields.tm_mon + 1;
+    now.day = fields.tm_mday;
+    now.hour = fields.tm_hour;
+    now.minute = fields.tm_min;
+    now.second = fields.tm_sec;
+    now.hundredths = hundredths;
+    return now;
+}
+
+}  // namespace
+
 int64_t SystemClock::MonotonicMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -16,15 +32,7 @@ LocalDateTime SystemClock::Now() {
     clock_gettime(CLOCK_REALTIME, &ts);
     tm local{};
     localtime_r(&ts.tv_sec, &local);
-    LocalDateTime now;
-    now.year = local.tm_year + 1900;
-    now.month = local.tm_mon + 1;
-    now.day = local.tm_mday;
-    now.hour = local.tm_hour;
-    now.minute = local.tm_min;
-    now.second = local.tm_sec;
-    now.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
-    return now;
+    return FromFields(local, static_cast<int>(ts.tv_nsec / 10000000));
 }
 
 void SystemClock::SleepMs(int ms) {
@@ -58,15 +66,7 @@ LocalDateTime FakeClock::Now() {
     const time_t moved = base + static_cast<time_t>(wholeSeconds);
     tm out{};
     gmtime_r(&moved, &out);
-    LocalDateTime now;
-    now.year = out.tm_year + 1900;
-    now.month = out.tm_mon + 1;
-    now.day = out.tm_mday;
-    now.hour = out.tm_hour;
-    now.minute = out.tm_min;
-    now.second = out.tm_sec;
-    now.hundredths = static_cast<int>(restMs / 10);
-    return now;
+    return FromFields(out, static_cast<int>(restMs / 10));
 }
 
 }  // namespace ballotix
