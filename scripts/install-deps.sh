@@ -2,7 +2,7 @@
 # Installs, by Debian package name, whatever the build and the tests need and this machine lacks.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev clang libclang-rt-dev)
+packages=(cmake ninja-build g++ libgtest-dev clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
