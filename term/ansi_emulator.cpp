@@ -150,7 +150,6 @@ void FinalByte(AnsiEmulator& e, ScreenModel& screen, uint8_t ch) {
             for (int i = 1; i <= std::min(e.index, kMaxParams); ++i) {
                 ApplyAttribute(e, screen, e.params[i]);
             }
-            ++screen.changeCount;
             break;
         case 'A':
             GotoXY(screen, WhereX(screen), std::max(1, WhereY(screen) - CountOrOne(p1)));

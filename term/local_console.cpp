@@ -310,7 +310,6 @@ void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount) {
     c.drawn.cursorX = cx;
     c.drawn.cursorY = cy;
     c.drawnValid = true;
-    c.drawnChangeCount = screen.changeCount;
     if (!out.empty() && !WriteAll(c.fd, out)) DropConsole(c);
 }
 

@@ -17,7 +17,6 @@ struct LocalConsole {
     bool utf8 = false;
     ScreenModel drawn;  // what the terminal shows now
     bool drawnValid = false;
-    uint64_t drawnChangeCount = 0;
     int drawnBells = -1;  // -1: not drawn yet, bells rung before that are not replayed
     KeyDecoder decoder;
     std::string outBuffer;

@@ -80,7 +80,6 @@ void SetWindow(ScreenModel& s, int left, int top, int right, int bottom) {
     s.winBottom = bottom;
     s.cursorX = left;
     s.cursorY = top;
-    ++s.changeCount;
 }
 
 int WindowWidth(const ScreenModel& s) {
@@ -103,7 +102,6 @@ void GotoXY(ScreenModel& s, int x, int y) {
     if (x < 1 || y < 1 || x > WindowWidth(s) || y > WindowHeight(s)) return;
     s.cursorX = s.winLeft + x - 1;
     s.cursorY = s.winTop + y - 1;
-    ++s.changeCount;
 }
 
 void ConsoleWrite(ScreenModel& s, uint8_t ch) {
@@ -128,7 +126,6 @@ void ConsoleWrite(ScreenModel& s, uint8_t ch) {
             }
             break;
     }
-    ++s.changeCount;
 }
 
 void ConsoleWriteText(ScreenModel& s, const std::string& text) {
@@ -139,7 +136,6 @@ void ClearWindow(ScreenModel& s) {
     for (int y = s.winTop; y <= s.winBottom; ++y) BlankRow(s, y);
     s.cursorX = s.winLeft;
     s.cursorY = s.winTop;
-    ++s.changeCount;
 }
 
 void ClearToEndOfLine(ScreenModel& s) {
@@ -153,21 +149,18 @@ void ClearWindowSpan(ScreenModel& s, int y, int fromX, int toX) {
     toX = std::min(toX, WindowWidth(s));
     const ScreenCell blank{kBlank, s.attr};
     for (int x = fromX; x <= toX; ++x) CellAt(s, s.winLeft + x - 1, s.winTop + y - 1) = blank;
-    ++s.changeCount;
 }
 
 void InsertLine(ScreenModel& s) {
     KeepCursorInWindow(s);
     for (int y = s.winBottom; y > s.cursorY; --y) CopyRow(s, y - 1, y);
     BlankRow(s, s.cursorY);
-    ++s.changeCount;
 }
 
 void DeleteLine(ScreenModel& s) {
     KeepCursorInWindow(s);
     for (int y = s.cursorY; y < s.winBottom; ++y) CopyRow(s, y + 1, y);
     BlankRow(s, s.winBottom);
-    ++s.changeCount;
 }
 
 void SetTextMode(ScreenModel& s, int mode) {
@@ -182,7 +175,6 @@ void SetTextMode(ScreenModel& s, int mode) {
     s.winBottom = kScreenRows;
     s.cursorX = 1;
     s.cursorY = 1;
-    ++s.changeCount;
 }
 
 std::string RowText(const ScreenModel& s, int y) {

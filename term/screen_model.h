@@ -26,7 +26,6 @@ struct ScreenModel {
     uint8_t attr = 7;  // bits 0-2 fg, 3 intensity, 4-6 bg, 7 blink
     int textMode = 3;  // 0,1: 40 columns; 2,3: 80 columns
     bool cursorVisible = true;
-    uint64_t changeCount = 0;  // bumped on every change, so the renderer can skip idle frames
 };
 
 int ScreenWidth(const ScreenModel& s);             // 40 or 80 by text mode

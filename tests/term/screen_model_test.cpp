@@ -174,27 +174,5 @@ TEST(ScreenModel, TextModesSetWidthAndResetTheConsole) {
     EXPECT_EQ(s.textMode, 3);
 }
 
-TEST(ScreenModel, EveryChangeBumpsTheChangeCount) {
-    const std::vector<std::pair<const char*, std::function<void(ScreenModel&)>>> ops = {
-        {"write", [](ScreenModel& s) { ConsoleWrite(s, 'a'); }},
-        {"CR", [](ScreenModel& s) { ConsoleWrite(s, 13); }},
-        {"LF", [](ScreenModel& s) { ConsoleWrite(s, 10); }},
-        {"goto", [](ScreenModel& s) { GotoXY(s, 3, 3); }},
-        {"window", [](ScreenModel& s) { SetWindow(s, 1, 1, 80, 23); }},
-        {"clear", ClearWindow},
-        {"clear to end of line", ClearToEndOfLine},
-        {"span", [](ScreenModel& s) { ClearWindowSpan(s, 1, 1, 3); }},
-        {"insert", InsertLine},
-        {"delete", DeleteLine},
-        {"mode", [](ScreenModel& s) { SetTextMode(s, 1); }},
-    };
-    for (const auto& [name, op] : ops) {
-        ScreenModel s;
-        const uint64_t before = s.changeCount;
-        op(s);
-        EXPECT_GT(s.changeCount, before) << name;
-    }
-}
-
 }  // namespace
 }  // namespace ballotix
