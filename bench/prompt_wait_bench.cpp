@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "bench/bench_line.h"
-#include "term/halt.h"
+#include "base/halt.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <string>
 
-#include "door/booth_file.h"
-#include "door/config.h"
+#include "door/records/booth_file.h"
+#include "door/records/config.h"
 #include "door/door_context.h"
-#include "door/voter_file.h"
+#include "door/records/voter_file.h"
 #include "door/voting/vote.h"
-#include "term/clock.h"
-#include "term/text_file.h"
+#include "base/clock.h"
+#include "base/text_file.h"
 
 namespace {
 

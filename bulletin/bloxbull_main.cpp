@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bulletin/bulletin_maker.h"
-#include "term/halt.h"
+#include "base/halt.h"
 
 int main(int argc, char** argv) {
     ballotix::BulletinContext ctx;

@@ -9,8 +9,8 @@
 #include "bulletin/bulletin_lines.h"
 #include "bulletin/bulletin_readers.h"
 #include "bulletin/console_colors.h"
-#include "term/halt.h"
-#include "term/text_file.h"
+#include "base/halt.h"
+#include "base/text_file.h"
 
 namespace ballotix {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "term/text_file.h"
+#include "base/text_file.h"
 
 namespace ballotix {
 

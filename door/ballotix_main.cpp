@@ -5,7 +5,7 @@
 
 #include "door/door_context.h"
 #include "door/session/startup.h"
-#include "term/clock.h"
+#include "base/clock.h"
 #include "term/local_console.h"
 
 int main(int argc, char** argv) {

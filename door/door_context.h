@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "door/booth_file.h"
-#include "door/caller.h"
-#include "door/config.h"
-#include "door/voter_file.h"
+#include "door/records/booth_file.h"
+#include "door/records/caller.h"
+#include "door/records/config.h"
+#include "door/records/voter_file.h"
 #include "term/terminal.h"
 
 namespace ballotix {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "term/output.h"
-#include "term/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 

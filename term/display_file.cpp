@@ -2,7 +2,7 @@
 // with an optional pause every 20 lines.
 #include "term/output.h"
 #include "term/prompts.h"
-#include "term/text_file.h"
+#include "base/text_file.h"
 
 namespace ballotix {
 

@@ -6,7 +6,7 @@
 
 #include "term/desqview.h"
 #include "term/output.h"
-#include "term/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "term/halt.h"
+#include "base/halt.h"
 #include "term/output.h"
-#include "term/text_file.h"
+#include "base/text_file.h"
 
 namespace ballotix {
 

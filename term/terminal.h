@@ -9,11 +9,11 @@
 
 #include "serial/port_driver.h"
 #include "term/ansi_emulator.h"
-#include "term/clock.h"
+#include "base/clock.h"
 #include "term/local_console.h"
 #include "term/local_keys.h"
 #include "term/screen_model.h"
-#include "term/stopwatch.h"
+#include "base/stopwatch.h"
 
 namespace ballotix {
 

@@ -6,7 +6,7 @@
 #include "door/door_context.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "term/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 

@@ -5,10 +5,10 @@
 #include "door/door_context.h"
 #include "door/session/access.h"
 #include "door/session/local_screen.h"
-#include "term/halt.h"
+#include "base/halt.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "term/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 

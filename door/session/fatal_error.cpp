@@ -6,9 +6,9 @@
 #include "door/door_context.h"
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
-#include "term/halt.h"
+#include "base/halt.h"
 #include "term/output.h"
-#include "term/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 

@@ -11,11 +11,11 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/results.h"
 #include "door/voting/vote.h"
-#include "term/halt.h"
+#include "base/halt.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "term/text_file.h"
-#include "term/text_helpers.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 
@@ -241,33 +241,6 @@ void ShowVersionInfo(DoorContext& ctx) {
     line("  the SysOp of the board you are on, who can reach the Ballotix team;");
     line("  new versions come from the Ballotix team with the program's sources.");
     PressAnyKey(t);
-}
-
-bool QuitDoor(DoorContext& ctx, bool confirm) {
-    Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
-    if (confirm) {
-        SendLine(t, channel, "");
-        SetColor(t, channel, "lwhite");
-        if (!AskYesNo(t, "Quit Ballotix? Are you Sure?", true)) return false;
-    }
-    SendLine(t, channel, "");
-    SetColor(t, channel, "lblue");
-    SendLine(t, channel, "");
-    SendLine(t, channel,
-             "Thank you for using " + CodeLRed(t) + "*Ballotix(tm)*" + CodeLBlue(t) +
-                 " the Multi-Compatible BBS voting system.");
-    SetColor(t, channel, "lmagenta");
-    SendText(t, channel, "Now returning you to ");
-    SetColor(t, channel, "lcyan");
-    SendText(t, channel, ctx.config.bbsName);
-    SetColor(t, channel, "lmagenta");
-    SendLine(t, channel, ".  One Moment...");
-    Delay(t, 1000);
-    SetColor(t, channel, "white");
-    WriteLog(ctx, "User exiting Ballotix at " + TimeText(t.clock->Now()));
-    WriteLog(ctx, LogRule());
-    Halt(0);
 }
 
 }  // namespace ballotix

@@ -3,10 +3,10 @@
 
 #include "door/door_context.h"
 #include "door/session/startup.h"
-#include "term/halt.h"
-#include "term/number_reader.h"
+#include "base/halt.h"
+#include "base/number_reader.h"
 #include "term/output.h"
-#include "term/text_file.h"
+#include "base/text_file.h"
 
 namespace ballotix {
 

@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "door/config.h"
+#include "door/records/config.h"
 #include "door/door_context.h"
+#include "door/session/config_loading.h"
 #include "door/manage/booth_management.h"
 #include "door/session/access.h"
 #include "door/session/drop_file.h"
@@ -11,14 +12,15 @@
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
 #include "door/session/main_menu.h"
+#include "door/session/quit_door.h"
 #include "door/session/sysop_keys.h"
 #include "door/session/watchdog.h"
 #include "door/voting/mandatory.h"
-#include "term/halt.h"
+#include "base/halt.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "term/text_file.h"
-#include "term/text_helpers.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 

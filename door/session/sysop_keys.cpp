@@ -2,7 +2,7 @@
 
 #include "door/door_context.h"
 #include "door/session/access.h"
-#include "term/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 

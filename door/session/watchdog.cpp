@@ -5,11 +5,11 @@
 #include "door/door_context.h"
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
-#include "door/session/main_menu.h"
-#include "term/halt.h"
+#include "door/session/quit_door.h"
+#include "base/halt.h"
 #include "term/local_console.h"
 #include "term/output.h"
-#include "term/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 

@@ -5,17 +5,17 @@
 #include <climits>
 #include <string>
 
-#include "door/booth_file.h"
-#include "door/config.h"
+#include "door/records/booth_file.h"
+#include "door/records/config.h"
 #include "door/door_context.h"
 #include "door/session/log.h"
-#include "door/voter_file.h"
+#include "door/records/voter_file.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "term/text_file.h"
-#include "term/text_helpers.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "door/booth_file.h"
+#include "door/records/booth_file.h"
 #include "door/door_context.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
@@ -11,7 +11,7 @@
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/screen_model.h"
-#include "term/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "term/halt.h"
+#include "base/halt.h"
 #include "tests/bulletin/bulletin_test_util.h"
 #include "tests/harness/session_harness.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "term/halt.h"
+#include "base/halt.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {

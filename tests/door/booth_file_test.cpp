@@ -1,12 +1,12 @@
-#include "door/booth_file.h"
+#include "door/records/booth_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "door/config.h"
-#include "term/halt.h"
+#include "door/records/config.h"
+#include "base/halt.h"
 #include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 

@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "door/config.h"
+#include "door/records/config.h"
 #include "door/door_context.h"
+#include "door/session/config_loading.h"
 #include "door/voting/booth_list.h"
 #include "term/output.h"
 #include "term/screen_model.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "door/caller.h"
+#include "door/records/caller.h"
 #include "door/session/startup.h"
 
 namespace ballotix {

@@ -1,4 +1,4 @@
-#include "door/config.h"
+#include "door/records/config.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "door/door_context.h"
-#include "term/halt.h"
+#include "door/session/config_loading.h"
+#include "base/halt.h"
 #include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 

@@ -8,7 +8,7 @@
 #include "door/session/fatal_error.h"
 #include "door/session/log.h"
 #include "door/session/startup.h"
-#include "term/halt.h"
+#include "base/halt.h"
 #include "tests/door/session_test_util.h"
 #include "tests/harness/session_harness.h"
 

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "door/config.h"
+#include "door/records/config.h"
 #include "door/door_context.h"
+#include "door/session/config_loading.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {

@@ -5,6 +5,7 @@
 
 #include "door/session/log.h"
 #include "door/session/main_menu.h"
+#include "door/session/quit_door.h"
 #include "door/session/startup.h"
 #include "tests/harness/session_harness.h"
 

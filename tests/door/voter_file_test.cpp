@@ -1,4 +1,4 @@
-#include "door/voter_file.h"
+#include "door/records/voter_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "door/config.h"
-#include "term/halt.h"
+#include "door/records/config.h"
+#include "base/halt.h"
 #include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 

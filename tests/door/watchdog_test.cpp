@@ -7,7 +7,7 @@
 #include "door/session/startup.h"
 #include "term/local_console.h"
 #include "term/prompts.h"
-#include "term/stopwatch.h"
+#include "base/stopwatch.h"
 #include "tests/door/session_test_util.h"
 #include "tests/harness/session_harness.h"
 

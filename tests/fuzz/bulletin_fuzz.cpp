@@ -9,7 +9,7 @@
 #include "bulletin/bulletin_bar.h"
 #include "bulletin/bulletin_lines.h"
 #include "bulletin/bulletin_readers.h"
-#include "term/halt.h"
+#include "base/halt.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "door/door_context.h"
 #include "door/session/startup.h"
-#include "term/clock.h"
-#include "term/halt.h"
+#include "base/clock.h"
+#include "base/halt.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 using namespace ballotix;

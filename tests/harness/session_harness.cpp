@@ -13,7 +13,7 @@
 #include "door/session/startup.h"
 #include "term/local_console.h"
 #include "term/output.h"
-#include "term/stopwatch.h"
+#include "base/stopwatch.h"
 
 namespace ballotix::test {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "term/halt.h"
+#include "base/halt.h"
 #include "term/output.h"
 
 namespace ballotix::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "term/clock.h"
+#include "base/clock.h"
 #include "term/terminal.h"
 #include "tests/harness/test_port.h"
 

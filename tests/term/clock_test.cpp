@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "term/clock.h"
-#include "term/stopwatch.h"
+#include "base/clock.h"
+#include "base/stopwatch.h"
 #include "tests/term/term_test_util.h"
 
 namespace ballotix {

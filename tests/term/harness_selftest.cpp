@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "term/halt.h"
+#include "base/halt.h"
 #include "term/prompts.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"

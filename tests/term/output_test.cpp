@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "term/halt.h"
+#include "base/halt.h"
 #include "tests/harness/session_harness.h"
 #include "tests/harness/terminal_harness.h"
 #include "tests/term/term_test_util.h"

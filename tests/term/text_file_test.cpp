@@ -1,4 +1,4 @@
-#include "term/text_file.h"
+#include "base/text_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "term/halt.h"
+#include "base/halt.h"
 
 namespace ballotix {
 namespace {

@@ -4,11 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "door/config.h"
-#include "door/door_context.h"
-#include "door/session/fatal_error.h"
-#include "term/text_file.h"
-#include "term/text_helpers.h"
+#include "door/records/config.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 
@@ -150,17 +148,6 @@ void SaveConfigFile(std::string_view dosName, const DoorConfig& config) {
     for (std::string_view line : kCommentBlock) WriteTextLine(file, line);
     WriteTextLine(file, "");
     CommitTextFile(file);
-}
-
-void LoadConfig(DoorContext& ctx) {
-    std::string message;
-    if (LoadConfigFile(ctx.options.configFile, ctx.config, message) != ConfigProblem::kNone) {
-        AbortSession(ctx, message, 2);
-    }
-}
-
-void SaveConfig(DoorContext& ctx) {
-    SaveConfigFile(ctx.options.configFile, ctx.config);
 }
 
 std::string BoothFileName(const BoothEntry& entry) {

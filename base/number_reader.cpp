@@ -1,4 +1,4 @@
-#include "term/number_reader.h"
+#include "base/number_reader.h"
 
 namespace ballotix {
 

@@ -1,4 +1,4 @@
-#include "term/stopwatch.h"
+#include "base/stopwatch.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "term/text_file.h"
+#include "base/text_file.h"
 
 namespace ballotix {
 

@@ -1,13 +1,13 @@
 // The voter file (.DAT): pairs of lines, the voter's name in upper case and the choice.
-#include "door/voter_file.h"
+#include "door/records/voter_file.h"
 
 #include <cstdint>
 #include <string>
 
-#include "door/config.h"
-#include "term/halt.h"
-#include "term/text_file.h"
-#include "term/text_helpers.h"
+#include "door/records/config.h"
+#include "base/halt.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "term/clock.h"
+#include "base/clock.h"
 
 namespace ballotix {
 

@@ -37,15 +37,8 @@ struct CommandLevels {
     bool operator==(const CommandLevels&) const = default;
 };
 
-struct DoorContext;
-
-// Reads ctx.options.configFile into ctx.config. Invalid BBS type or too many booths end the
-// door through AbortSession (exit code 2); a read failure through a RunError.
-void LoadConfig(DoorContext& ctx);
-// Rewrites ctx.options.configFile from ctx.config, atomically.
-void SaveConfig(DoorContext& ctx);
-// The same two on their own, for the setup utility and tests: they raise RunError, and
-// LoadConfigFile reports what the door aborts on through its result.
+// Read and write a configuration file; they raise RunError, and LoadConfigFile reports what
+// the door aborts on through its result.
 enum class ConfigProblem { kNone, kInvalidBbsType, kTooManyBooths };
 ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config);
 void SaveConfigFile(std::string_view dosName, const DoorConfig& config);
@@ -55,10 +48,7 @@ ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::
 
 std::string BoothFileName(const BoothEntry& entry);
 
-// Reads dataPath + "BLOXLEV.INF" into ctx.levels; a missing file or an invalid level ends the
-// door through AbortSession.
-void LoadLevels(DoorContext& ctx);
-// The context-free core of LoadLevels: kMissing when the file cannot be opened,
+// Reads a level file: kMissing when the file cannot be opened,
 // kInvalidLevel when a value line has no defined value within -32768..32767. `levels` is
 // changed only when the whole file is good.
 enum class LevelProblem { kNone, kMissing, kInvalidLevel };

@@ -1,4 +1,4 @@
-#include "term/clock.h"
+#include "base/clock.h"
 
 #include <cerrno>
 #include <ctime>

@@ -4,11 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "door/config.h"
-#include "door/door_context.h"
-#include "door/session/fatal_error.h"
-#include "term/text_file.h"
-#include "term/text_helpers.h"
+#include "door/records/config.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 
@@ -100,18 +98,6 @@ LevelProblem LoadLevelFile(std::string_view dosName, CommandLevels& levels) {
     }
     levels = fresh;
     return LevelProblem::kNone;
-}
-
-void LoadLevels(DoorContext& ctx) {
-    const std::string name = ctx.config.dataPath + "BLOXLEV.INF";
-    switch (LoadLevelFile(name, ctx.levels)) {
-        case LevelProblem::kNone:
-            return;
-        case LevelProblem::kMissing:
-            AbortSession(ctx, "Can't find " + name + ", aborting Ballotix.", 1);
-        case LevelProblem::kInvalidLevel:
-            AbortSession(ctx, "Invalid level in BLOXLEV.INF, aborting Ballotix.", 2);
-    }
 }
 
 }  // namespace ballotix

@@ -1,13 +1,13 @@
 // The booth file (.VTE): read and written whole, one field per line.
-#include "door/booth_file.h"
+#include "door/records/booth_file.h"
 
 #include <cstdint>
 #include <string>
 
-#include "door/config.h"
-#include "term/halt.h"
-#include "term/text_file.h"
-#include "term/text_helpers.h"
+#include "door/records/config.h"
+#include "base/halt.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 

@@ -1,4 +1,4 @@
-#include "term/halt.h"
+#include "base/halt.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "term/text_file.h"
+#include "base/text_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "term/halt.h"
-#include "term/number_reader.h"
+#include "base/halt.h"
+#include "base/number_reader.h"
 
 namespace ballotix {
 
