@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/bench_line.h"
 #include "base/halt.h"
+#include "bench/bench_line.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

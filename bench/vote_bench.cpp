@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <string>
 
-#include "door/records/booth_file.h"
-#include "door/records/config.h"
-#include "door/door_context.h"
-#include "door/records/voter_file.h"
-#include "door/voting/vote.h"
 #include "base/clock.h"
 #include "base/text_file.h"
+#include "door/door_context.h"
+#include "door/records/booth_file.h"
+#include "door/records/config.h"
+#include "door/records/voter_file.h"
+#include "door/voting/vote.h"
 
 namespace {
 

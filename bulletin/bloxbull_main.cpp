@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/bulletin_maker.h"
 #include "base/halt.h"
+#include "bulletin/bulletin_maker.h"
 
 int main(int argc, char** argv) {
     ballotix::BulletinContext ctx;

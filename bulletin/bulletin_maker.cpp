@@ -6,11 +6,11 @@
 
 #include <cerrno>
 
+#include "base/halt.h"
+#include "base/text_file.h"
 #include "bulletin/bulletin_lines.h"
 #include "bulletin/bulletin_readers.h"
 #include "bulletin/console_colors.h"
-#include "base/halt.h"
-#include "base/text_file.h"
 
 namespace ballotix {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "door/door_context.h"
 #include "door/session/startup.h"
-#include "base/clock.h"
 #include "term/local_console.h"
 
 int main(int argc, char** argv) {

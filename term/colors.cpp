@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "term/output.h"
 #include "base/text_helpers.h"
+#include "term/output.h"
 
 namespace ballotix {
 

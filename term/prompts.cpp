@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "base/text_helpers.h"
 #include "term/desqview.h"
 #include "term/output.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 

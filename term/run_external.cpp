@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/halt.h"
-#include "term/output.h"
 #include "base/text_file.h"
+#include "term/output.h"
 
 namespace ballotix {
 

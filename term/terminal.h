@@ -7,13 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "base/clock.h"
+#include "base/stopwatch.h"
 #include "serial/port_driver.h"
 #include "term/ansi_emulator.h"
-#include "base/clock.h"
 #include "term/local_console.h"
 #include "term/local_keys.h"
 #include "term/screen_model.h"
-#include "base/stopwatch.h"
 
 namespace ballotix {
 

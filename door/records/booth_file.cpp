@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "door/records/config.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
+#include "door/records/config.h"
 
 namespace ballotix {
 

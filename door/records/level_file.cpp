@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "door/records/config.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
+#include "door/records/config.h"
 
 namespace ballotix {
 

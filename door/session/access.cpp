@@ -3,10 +3,10 @@
 #include <array>
 #include <utility>
 
+#include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 

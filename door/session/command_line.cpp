@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text_helpers.h"
 #include "door/records/caller.h"
 #include "door/session/startup.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "base/halt.h"
+#include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/session/access.h"
 #include "door/session/local_screen.h"
-#include "base/halt.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 

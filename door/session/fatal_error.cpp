@@ -3,12 +3,12 @@
 #include <array>
 #include <utility>
 
+#include "base/halt.h"
+#include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
-#include "base/halt.h"
 #include "term/output.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 

@@ -1,9 +1,9 @@
 #include "door/session/log.h"
 
-#include "door/door_context.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
+#include "door/door_context.h"
 
 namespace ballotix {
 

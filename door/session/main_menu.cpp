@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/halt.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/manage/booth_management.h"
 #include "door/session/access.h"
@@ -11,11 +14,8 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/results.h"
 #include "door/voting/vote.h"
-#include "base/halt.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "base/text_file.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 

@@ -1,12 +1,12 @@
 #include <string>
 #include <string_view>
 
-#include "door/door_context.h"
-#include "door/session/startup.h"
 #include "base/halt.h"
 #include "base/number_reader.h"
-#include "term/output.h"
 #include "base/text_file.h"
+#include "door/door_context.h"
+#include "door/session/startup.h"
+#include "term/output.h"
 
 namespace ballotix {
 

@@ -2,11 +2,14 @@
 
 #include <utility>
 
-#include "door/records/config.h"
+#include "base/halt.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
 #include "door/door_context.h"
-#include "door/session/config_loading.h"
 #include "door/manage/booth_management.h"
+#include "door/records/config.h"
 #include "door/session/access.h"
+#include "door/session/config_loading.h"
 #include "door/session/drop_file.h"
 #include "door/session/fatal_error.h"
 #include "door/session/local_screen.h"
@@ -16,11 +19,8 @@
 #include "door/session/sysop_keys.h"
 #include "door/session/watchdog.h"
 #include "door/voting/mandatory.h"
-#include "base/halt.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "base/text_file.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 

@@ -1,8 +1,8 @@
 #include "door/session/sysop_keys.h"
 
+#include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/session/access.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 

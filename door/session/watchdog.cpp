@@ -2,14 +2,14 @@
 
 #include <string_view>
 
+#include "base/halt.h"
+#include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
 #include "door/session/quit_door.h"
-#include "base/halt.h"
 #include "term/local_console.h"
 #include "term/output.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 

@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "door/records/config.h"
-#include "door/door_context.h"
-#include "door/session/config_loading.h"
-#include "door/session/access.h"
-#include "door/voting/caller_line.h"
 #include "base/number_reader.h"
+#include "base/text_helpers.h"
+#include "door/door_context.h"
+#include "door/records/config.h"
+#include "door/session/access.h"
+#include "door/session/config_loading.h"
+#include "door/voting/caller_line.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 namespace {

@@ -4,19 +4,19 @@
 #include <climits>
 #include <string>
 
+#include "base/halt.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
+#include "door/door_context.h"
 #include "door/records/booth_file.h"
 #include "door/records/config.h"
-#include "door/door_context.h"
-#include "door/session/log.h"
 #include "door/records/voter_file.h"
+#include "door/session/log.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/results.h"
 #include "door/voting/vote.h"
-#include "base/halt.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "base/text_file.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 namespace {

@@ -1,14 +1,14 @@
 // The list of a booth's choices, the choice prompt, and a choice the caller adds.
 #include <string>
 
-#include "door/records/booth_file.h"
+#include "base/number_reader.h"
+#include "base/text_helpers.h"
 #include "door/door_context.h"
+#include "door/records/booth_file.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/vote.h"
-#include "base/number_reader.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 namespace {

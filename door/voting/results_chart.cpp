@@ -1,14 +1,14 @@
 // The results table: votes and percentages of every choice.
 #include <string>
 
-#include "door/records/booth_file.h"
+#include "base/text_helpers.h"
 #include "door/door_context.h"
+#include "door/records/booth_file.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/results.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 

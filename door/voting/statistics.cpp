@@ -1,13 +1,13 @@
 // The most popular choice(s) of the current booth, ties included.
 #include <string>
 
-#include "door/records/booth_file.h"
+#include "base/text_helpers.h"
 #include "door/door_context.h"
+#include "door/records/booth_file.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/results.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 

@@ -2,18 +2,18 @@
 // find out how this caller voted on it, and hand over to CastVote.
 #include <string>
 
+#include "base/halt.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
+#include "door/door_context.h"
 #include "door/records/booth_file.h"
 #include "door/records/config.h"
-#include "door/door_context.h"
 #include "door/records/voter_file.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/vote.h"
-#include "base/halt.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "base/text_file.h"
-#include "base/text_helpers.h"
 
 namespace ballotix {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "door/records/config.h"
 #include "base/halt.h"
+#include "door/records/config.h"
 #include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 

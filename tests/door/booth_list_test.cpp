@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "door/records/config.h"
 #include "door/door_context.h"
+#include "door/records/config.h"
 #include "door/session/config_loading.h"
 #include "door/voting/booth_list.h"
 #include "term/output.h"

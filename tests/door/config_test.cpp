@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/halt.h"
 #include "door/door_context.h"
 #include "door/session/config_loading.h"
-#include "base/halt.h"
 #include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 

@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "base/halt.h"
 #include "door/door_context.h"
 #include "door/session/fatal_error.h"
 #include "door/session/log.h"
 #include "door/session/startup.h"
-#include "base/halt.h"
 #include "tests/door/session_test_util.h"
 #include "tests/harness/session_harness.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "door/records/config.h"
 #include "door/door_context.h"
+#include "door/records/config.h"
 #include "door/session/config_loading.h"
 #include "tests/harness/session_harness.h"
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "door/records/config.h"
 #include "door/door_context.h"
+#include "door/records/config.h"
 #include "door/session/config_loading.h"
 #include "door/voting/results.h"
 #include "term/output.h"

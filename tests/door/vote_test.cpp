@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "base/text_file.h"
+#include "door/door_context.h"
 #include "door/records/booth_file.h"
 #include "door/records/config.h"
-#include "door/door_context.h"
-#include "door/session/config_loading.h"
 #include "door/records/voter_file.h"
+#include "door/session/config_loading.h"
 #include "door/voting/vote.h"
 #include "term/output.h"
-#include "base/text_file.h"
 #include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 

@@ -3,11 +3,11 @@
 #include <csignal>
 #include <string>
 
+#include "base/stopwatch.h"
 #include "door/session/log.h"
 #include "door/session/startup.h"
 #include "term/local_console.h"
 #include "term/prompts.h"
-#include "base/stopwatch.h"
 #include "tests/door/session_test_util.h"
 #include "tests/harness/session_harness.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "door/records/booth_file.h"
-#include "door/records/voter_file.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
+#include "door/records/booth_file.h"
+#include "door/records/voter_file.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 namespace {

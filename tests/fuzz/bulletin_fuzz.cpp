@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/halt.h"
 #include "bulletin/bulletin_bar.h"
 #include "bulletin/bulletin_lines.h"
 #include "bulletin/bulletin_readers.h"
-#include "base/halt.h"
 
 namespace {
 

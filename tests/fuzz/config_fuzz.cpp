@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "door/records/config.h"
 #include "base/halt.h"
+#include "door/records/config.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "door/door_context.h"
-#include "door/session/startup.h"
 #include "base/clock.h"
 #include "base/halt.h"
+#include "door/door_context.h"
+#include "door/session/startup.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 using namespace ballotix;

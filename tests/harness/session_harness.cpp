@@ -10,10 +10,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/stopwatch.h"
 #include "door/session/startup.h"
 #include "term/local_console.h"
 #include "term/output.h"
-#include "base/stopwatch.h"
 
 namespace ballotix::test {
 
