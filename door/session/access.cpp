@@ -50,9 +50,9 @@ std::string NameOnScale(const std::array<std::pair<int32_t, std::string_view>, N
 
 }  // namespace
 
-bool HasAccess(DoorContext& ctx, bool showRefusal, int16_t requiredLevel) {
+bool HasAccess(DoorContext& ctx, Refusal refusal, int16_t requiredLevel) {
     if (ctx.caller.accessLevel >= static_cast<int32_t>(requiredLevel)) return true;
-    if (showRefusal) {
+    if (refusal == Refusal::kShow) {
         Terminal& t = ctx.term;
         SendLine(t, t.CurrentChannel, "");
         SetColor(t, t.CurrentChannel, "lred");

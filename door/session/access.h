@@ -5,7 +5,9 @@
 namespace ballotix {
 struct DoorContext;
 
-bool HasAccess(DoorContext& ctx, bool showRefusal, int16_t requiredLevel);
+// Whether a caller without the level is told so.
+enum class Refusal { kSilent, kShow };
+bool HasAccess(DoorContext& ctx, Refusal refusal, int16_t requiredLevel);
 std::string LevelText(const DoorContext& ctx);
 std::string FidoLevelName(int32_t level);
 std::string OpusLevelName(int32_t level);

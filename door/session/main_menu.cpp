@@ -55,7 +55,7 @@ uint8_t PromptForCommand(DoorContext& ctx) {
 }
 
 void ListCommand(DoorContext& ctx) {
-    if (!HasAccess(ctx, true, Level(ctx.levels.list)) || ctx.options.hideList) return;
+    if (!HasAccess(ctx, Refusal::kShow, Level(ctx.levels.list)) || ctx.options.hideList) return;
     ClearScreen(ctx.term);
     ListBooths(ctx);
     PressAnyKey(ctx.term);
@@ -63,7 +63,7 @@ void ListCommand(DoorContext& ctx) {
 
 // A booth-management command: the operation, then a pause before the menu comes back.
 void ManageCommand(DoorContext& ctx, int32_t level, const std::function<void()>& operation) {
-    if (!HasAccess(ctx, true, Level(level))) return;
+    if (!HasAccess(ctx, Refusal::kShow, Level(level))) return;
     operation();
     PressAnyKey(ctx.term);
 }
@@ -96,7 +96,7 @@ void MainMenu(DoorContext& ctx) {
                 ShowHelp(ctx);
                 break;
             case 'V':
-                if (HasAccess(ctx, true, Level(ctx.levels.vote))) {
+                if (HasAccess(ctx, Refusal::kShow, Level(ctx.levels.vote))) {
                     VoteCommand(ctx, false, MandatoryMarks{});
                 }
                 break;
@@ -104,7 +104,7 @@ void MainMenu(DoorContext& ctx) {
                 ListCommand(ctx);
                 break;
             case 'R':
-                if (HasAccess(ctx, true, Level(ctx.levels.results))) ResultsCommand(ctx);
+                if (HasAccess(ctx, Refusal::kShow, Level(ctx.levels.results))) ResultsCommand(ctx);
                 break;
             case 'A':
                 t.AnsiEnabled = !t.AnsiEnabled;
@@ -141,7 +141,7 @@ void ShowMenu(DoorContext& ctx) {
     const auto line = [&](std::string_view text) { SendLine(t, channel, text); };
     const auto color = [&](std::string_view keyword) { SetColor(t, channel, keyword); };
     // A command the caller may not use is left out of the menu, silently.
-    const auto allowed = [&](int32_t level) { return HasAccess(ctx, false, Level(level)); };
+    const auto allowed = [&](int32_t level) { return HasAccess(ctx, Refusal::kSilent, Level(level)); };
 
     line("");
     ClearScreen(t);

@@ -56,7 +56,7 @@ void ListBooths(DoorContext& ctx) {
 
     if (ctx.config.boothCount <= 0) {
         CallerLine(ctx, CodeLGreen(t) + "Sorry, no voting booths are presently available.");
-        if (HasAccess(ctx, false, static_cast<int16_t>(ctx.levels.create))) {
+        if (HasAccess(ctx, Refusal::kSilent, static_cast<int16_t>(ctx.levels.create))) {
             CallerLine(
                 ctx,
                 "Why not create your own voting booth? Use the \"C\" option at the main menu.");

@@ -22,7 +22,7 @@ TEST_P(HasAccessTest, ComparesWithSign) {
     SessionHarness h;
     h.ConnectCaller("BOB", GetParam().callerLevel);
     bool result = !GetParam().passes;
-    EXPECT_EQ(h.Call([&] { result = HasAccess(h.ctx, false, GetParam().required); }), 0);
+    EXPECT_EQ(h.Call([&] { result = HasAccess(h.ctx, Refusal::kSilent, GetParam().required); }), 0);
     EXPECT_EQ(result, GetParam().passes);
     EXPECT_EQ(h.port.sent, "");  // a silent check sends nothing, refused or not
 }
@@ -40,7 +40,7 @@ TEST(HasAccess, RefusalIsShownAndWaitsForAKey) {
     h.ctx.term.AnsiEnabled = false;
     h.script.Type("x");
     bool result = true;
-    EXPECT_EQ(h.Call([&] { result = HasAccess(h.ctx, true, 11); }), 0);
+    EXPECT_EQ(h.Call([&] { result = HasAccess(h.ctx, Refusal::kShow, 11); }), 0);
     EXPECT_FALSE(result);
     EXPECT_EQ(h.port.sent,
               "\r\nSorry, that command is not available at your access level.\r\n"
