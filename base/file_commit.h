@@ -1,0 +1,26 @@
+#pragma once
+// Changes to several files that land all or nothing, also under kill -9 or power loss.
+// Used inside a DirectoryLock of the data directory: every temporary file is written and
+// synced first, then a journal naming each temporary file and its final name, then the
+// renames, then the journal is removed. Whoever takes the lock next and finds a journal
+// completes its renames; temporary files that no journal names are removed.
+#include <string_view>
+#include <vector>
+
+#include "base/text_file.h"
+
+namespace ballotix {
+
+// Puts every file in place, in order. The journal lives in dosDataDirectory (a data path as
+// the configuration gives it, "" = current directory); the files may lie elsewhere.
+// Returns the DOS error number (0 on success); on a failure before the journal is written
+// every file is as it was.
+int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files);
+// The same, raising RunError with the DOS error number on failure.
+void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files);
+
+// Finishes what a crashed commit left in the directory: completes a journal's renames and
+// removes temporary files that no journal names. DirectoryLock runs it once the lock is held.
+void RecoverInterruptedCommits(std::string_view dosDataDirectory);
+
+}  // namespace ballotix
