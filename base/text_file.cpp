@@ -130,7 +130,7 @@ std::string OsPath(std::string_view dosName) {
     std::string out;
     size_t i = 0;
     if (!path.empty() && path[0] == '/') {
-        out = "/";
+        out.push_back('/');
         i = 1;
     }
     // Once a component is missing under every case, nothing below it can exist.

@@ -6,13 +6,46 @@
 #include <vector>
 
 #include "base/halt.h"
+#include "base/program_request.h"
 #include "bulletin/bulletin_maker.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: bloxbull CONFIGFILE BULLETIN COLORBULLETIN\n"
+    "       bloxbull --help | --version\n"
+    "\n"
+    "Reads the Ballotix configuration file and every booth file it lists, and writes\n"
+    "the results of all booths as a plain text BULLETIN and an ANSI COLORBULLETIN.\n"
+    "Line 4 of the configuration file, the data directory, must end in \\ or /\n"
+    "unless it is empty (the booth files are then in the current directory).\n"
+    "\n"
+    "Example: bloxbull BALLOTIX.CFG BLOXBULL.TXT BLOXBULL.ANS\n"
+    "See bloxbull(1).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const std::vector<std::string> params(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ballotix::ProgramRequestFound found = ballotix::FindProgramRequest(params);
+    switch (found.request) {
+        case ballotix::ProgramRequest::kHelp:
+            std::fputs(kUsage, stdout);
+            return 0;
+        case ballotix::ProgramRequest::kVersion:
+            std::puts("bloxbull " BALLOTIX_VERSION);
+            return 0;
+        case ballotix::ProgramRequest::kUnknownOption:
+            std::fprintf(stderr, "bloxbull: unknown option '%s'\nTry 'bloxbull --help'.\n",
+                         found.option.c_str());
+            return 1;
+        case ballotix::ProgramRequest::kRun:
+            break;
+    }
+
     ballotix::BulletinContext ctx;
     ctx.consoleOut = stdout;
     ctx.consoleIsTerminal = isatty(STDOUT_FILENO) == 1;
-    const std::vector<std::string> params(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
         const int code = ballotix::RunBulletinMaker(ctx, params);
         ballotix::ShowConsole(ctx);

@@ -1,14 +1,63 @@
 // The door program: one caller's session from the BBS's start to the exit code it gets back.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/clock.h"
+#include "base/program_request.h"
 #include "door/door_context.h"
 #include "door/session/startup.h"
 #include "term/local_console.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: ballotix [switch ...] [configfile]\n"
+    "       ballotix --help | --version\n"
+    "\n"
+    "The voting door a BBS starts for one caller. Switches, in any case:\n"
+    "  /T         test mode: a local session on this console, no drop file, no port\n"
+    "  /IM        the caller's connection is on standard input and output\n"
+    "  /Ppath     the directory of the drop file (the BBS's node directory)\n"
+    "  /Ofile     the drop file of BBS type 4 (default LASTUS00.DAT)\n"
+    "  /Sname     the menu display file, name.ANS or name.TXT (default BXMENU)\n"
+    "  /Alevel    minimum access level of the booths created in this session\n"
+    "  /L         no logging\n"
+    "  /LOFF      hide the L (list booths) command\n"
+    "  /M         lead the caller through the mandatory booths first\n"
+    "  /MF        as /M, and an empty answer does not leave a vote\n"
+    "  /Q         skip the welcome screens\n"
+    "  /R         a booth's results only after voting on it\n"
+    "  /C /D /E   create, delete or edit one booth, then end\n"
+    "  configfile the configuration file (default BALLOTIX.CFG); a path beginning\n"
+    "             with / names it when that file exists\n"
+    "\n"
+    "Exit codes: 0 normal end, 1 a file is missing, 2 invalid configuration,\n"
+    "3 the port cannot be opened, 9 no carrier, other: a run-time error number.\n"
+    "See ballotix(1).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // Answered before a session starts: nothing is read, logged or drawn.
+    const ballotix::ProgramRequestFound found = ballotix::FindProgramRequest(args);
+    switch (found.request) {
+        case ballotix::ProgramRequest::kHelp:
+            std::fputs(kUsage, stdout);
+            return 0;
+        case ballotix::ProgramRequest::kVersion:
+            std::puts("ballotix " BALLOTIX_VERSION);
+            return 0;
+        case ballotix::ProgramRequest::kUnknownOption:
+            std::fprintf(stderr, "ballotix: unknown option '%s'\nTry 'ballotix --help'.\n",
+                         found.option.c_str());
+            return 1;
+        case ballotix::ProgramRequest::kRun:
+            break;
+    }
+
     ballotix::SystemClock clock;
     // The context holds whole booth and voter tables: too big for the stack of main.
     auto ctx = std::make_unique<ballotix::DoorContext>();
@@ -16,6 +65,5 @@ int main(int argc, char** argv) {
     ballotix::InstallSignalFlags();
     // No caller's line is known yet in a local session; the serial work passes its descriptor.
     ballotix::OpenLocalConsole(ctx->term.console, -1);
-    const std::vector<std::string> args(argv + 1, argv + argc);
     return ballotix::RunDoorToExit(*ctx, args);
 }

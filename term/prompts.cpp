@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "base/text_helpers.h"
-#include "term/desqview.h"
 #include "term/output.h"
 
 namespace ballotix {
@@ -68,7 +67,8 @@ uint8_t PromptKey(Terminal& t, int16_t channel, std::string_view prompt) {
     uint8_t key = 0;
     for (;;) {
         if (t.KeyWaitHook) t.KeyWaitHook(channel);
-        if (DesqviewPresent()) GiveTimeSlice();
+        // The time slice that DOS multitaskers wanted back is given to the kernel by the
+        // poll() at the end of each idle pass.
         bool taken = false;
         if (LocalKeyWaiting(t.localKeys)) {
             const uint8_t local = ReadLocalKey(t.localKeys);

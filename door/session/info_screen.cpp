@@ -16,7 +16,8 @@ constexpr size_t kFrameInside = 44;
 // A line of the banner frame: the text centred between the two bars.
 std::string FramedLine(std::string_view text) {
     const size_t left = (kFrameInside - text.size()) / 2;
-    std::string line = "|" + std::string(left, ' ') + std::string(text);
+    std::string line(1, '|');
+    line.append(left, ' ').append(text);
     line.append(kFrameInside + 1 - line.size(), ' ');
     return line + "|";
 }

@@ -45,7 +45,8 @@ uint8_t PromptForCommand(DoorContext& ctx) {
         SetColor(t, channel, "lred");
         SendLine(t, channel, " (Access=" + LevelText(ctx) + ")");
         SetColor(t, channel, "lcyan");
-        SendText(t, channel, "(" + IntToStr(ctx.minutesLeft) + " min. left)");
+        const std::string minutes = IntToStr(ctx.minutesLeft);
+        SendText(t, channel, "(" + minutes + " min. left)");
         SetColor(t, channel, "lblue");
         const uint8_t key = UpperKey(PromptKey(t, channel, " Ballotix Command [?=help]: "));
         SetColor(t, channel, "lwhite");

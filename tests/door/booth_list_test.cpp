@@ -24,7 +24,8 @@ using test::Visible;
 std::vector<std::pair<std::string, std::string>> NumberedBooths(int n) {
     std::vector<std::pair<std::string, std::string>> booths;
     for (int i = 1; i <= n; ++i) {
-        booths.emplace_back("B" + std::to_string(i), "Booth number " + std::to_string(i));
+        const std::string number = std::to_string(i);
+        booths.emplace_back("B" + number, "Booth number " + number);
     }
     return booths;
 }

@@ -110,8 +110,8 @@ TEST(ConfigFileTest, FullBoothListRoundTrips) {
     config.bbsType = 1;
     config.boothCount = kMaxBooths;
     for (int i = 1; i <= kMaxBooths; ++i) {
-        config.booths[i] = {"B" + std::to_string(i),
-                            std::string(60, static_cast<char>('A' + i % 26))};
+        const std::string number = std::to_string(i);
+        config.booths[i] = {"B" + number, std::string(60, static_cast<char>('A' + i % 26))};
     }
     SaveConfigFile("BALLOTIX.CFG", config);
     DoorConfig loaded;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -30,7 +31,10 @@ class TextFileTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir_ = templ;
     }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
 
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 

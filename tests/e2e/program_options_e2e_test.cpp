@@ -1,0 +1,113 @@
+// The built programs asked for their usage or version, as a user or a packager does: the
+// answer on standard output, exit 0, and no session, file or terminal change before it.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/session_harness.h"
+
+namespace ballotix {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs a program in the current (scratch) directory; its streams land in a directory of their
+// own, so the scratch directory shows only what the program wrote.
+ProgramRun RunProgram(const std::string& program, const std::string& args) {
+    std::string streams = (fs::temp_directory_path() / "bx-streams-XXXXXX").string();
+    if (mkdtemp(streams.data()) == nullptr) return {};
+    const std::string out = streams + "/out";
+    const std::string err = streams + "/err";
+    const std::string command =
+        "'" + program + "' " + args + " >'" + out + "' 2>'" + err + "' </dev/null";
+    const int status = std::system(command.c_str());
+    ProgramRun run;
+    if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.out = ReadWhole(out);
+    run.err = ReadWhole(err);
+    std::error_code ignored;
+    fs::remove_all(streams, ignored);
+    return run;
+}
+
+struct OptionCase {
+    const char* name;
+    const char* program;
+    const char* args;
+    int exitCode;
+    const char* outStart;  // what standard output begins with
+    const char* errStart;  // what standard error begins with
+};
+
+// The case's name, so that ctest names stay the same from build to build.
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProgramOptionsE2E : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(ProgramOptionsE2E, AnswersBeforeAnythingElse) {
+    const OptionCase& c = GetParam();
+    test::ScratchDir dir;
+    // A configuration named like the option: it must never be taken as one.
+    dir.WriteLines("--NODE1.CFG", {"6"});
+    const ProgramRun run = RunProgram(c.program, c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(run.out.starts_with(c.outStart)) << run.out;
+    EXPECT_TRUE(run.err.starts_with(c.errStart)) << run.err;
+    if (*c.errStart == '\0') {
+        EXPECT_EQ(run.err, "");
+    }
+    // No session ran: nothing logged, no bulletin written.
+    std::vector<std::string> entries;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        entries.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(entries, std::vector<std::string>{"--NODE1.CFG"});
+}
+
+const std::string kDoorVersion = std::string("ballotix ") + BALLOTIX_VERSION + "\n";
+const std::string kBulletinVersion = std::string("bloxbull ") + BALLOTIX_VERSION + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramOptionsE2E,
+    ::testing::Values(
+        OptionCase{"DoorHelp", BALLOTIX_BIN, "--help", 0, "Usage: ballotix [switch ...]", ""},
+        OptionCase{"DoorHelpAmongSwitches", BALLOTIX_BIN, "/T /L --help", 0, "Usage: ballotix", ""},
+        OptionCase{"DoorVersion", BALLOTIX_BIN, "--version", 0, kDoorVersion.c_str(), ""},
+        OptionCase{"DoorUnknownOption", BALLOTIX_BIN, "--NODE1.CFG /T", 1, "",
+                   "ballotix: unknown option '--NODE1.CFG'"},
+        OptionCase{"BulletinHelp", BLOXBULL_BIN, "--help", 0, "Usage: bloxbull CONFIGFILE", ""},
+        OptionCase{"BulletinVersion", BLOXBULL_BIN, "A.CFG B.TXT --version", 0,
+                   kBulletinVersion.c_str(), ""},
+        OptionCase{"BulletinUnknownOption", BLOXBULL_BIN, "--NODE1.CFG B.TXT B.ANS", 1, "",
+                   "bloxbull: unknown option '--NODE1.CFG'"}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+
+TEST(ProgramOptionsE2E, VersionIsTheWholeLine) {
+    test::ScratchDir dir;
+    EXPECT_EQ(RunProgram(BALLOTIX_BIN, "--version").out, kDoorVersion);
+    EXPECT_EQ(RunProgram(BLOXBULL_BIN, "--version").out, kBulletinVersion);
+}
+
+}  // namespace
+}  // namespace ballotix
