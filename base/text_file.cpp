@@ -167,7 +167,7 @@ bool FileExists(std::string_view dosName) {
     if (last.find_first_of("*?") == std::string_view::npos) return IsRegularFile(OsPath(dosName));
 
     std::string dir = sep == std::string_view::npos ? "." : OsPath(dosName.substr(0, sep + 1));
-    if (dir.empty()) dir = ".";
+    if (dir.empty()) dir.push_back('.');
     if (dir.back() != '/') dir += '/';
     DIR* d = opendir(dir.c_str());
     if (d == nullptr) return false;

@@ -2,7 +2,11 @@
 # Installs, by Debian package name, whatever the build and the tests need and this machine lacks.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev clang libclang-rt-dev)
+# Build and tests; make for the generator a plain `cmake -S . -B build` picks; the manual page
+# linters and man itself; dpkg-dev, file and binutils for the Debian package (cpack's shlibdeps
+# run dpkg-shlibdeps, which needs objdump) and its check (readelf).
+packages=(cmake ninja-build make g++ libgtest-dev clang libclang-rt-dev
+  mandoc groff-base man-db dpkg-dev file binutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

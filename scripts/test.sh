@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite: the normal build, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of every fuzz target when
-# clang's libFuzzer is available.
+# Builds everything and runs the whole test suite: the normal build with warnings as errors,
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, short runs of every fuzz
+# target when clang's libFuzzer is available, the manual pages through both linters, a Release
+# build with warnings left as warnings (as a packager builds) whose Debian package is installed
+# into a scratch root and run, and the build matrix of compilers and build types.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${BALLOTIX_JOBS:-$(nproc)}
+timings=()
+step_start=$SECONDS
+step() {
+  [ -n "${step_name:-}" ] && timings+=("$(printf '%5ss  %s' $((SECONDS - step_start)) "$step_name")")
+  step_name=$1
+  step_start=$SECONDS
+  echo "== $step_name"
+}
 
-echo "== build and test"
+step "build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALLOTIX_TESTS=ON \
-  -DBALLOTIX_BENCH=ON >/dev/null
+  -DBALLOTIX_BENCH=ON -DBALLOTIX_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs"
 
-echo "== build and test under ASan + UBSan"
+step "build and test under ASan + UBSan"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBALLOTIX_SANITIZE=ON \
-  -DBALLOTIX_BENCH=OFF >/dev/null
+  -DBALLOTIX_BENCH=OFF -DBALLOTIX_WERROR=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --no-tests=error --output-on-failure -j "$jobs"
@@ -25,13 +35,38 @@ probe=$(mktemp -d)
 if command -v clang++ >/dev/null &&
    echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
      clang++ -x c++ -fsanitize=fuzzer - -o "$probe/probe" 2>/dev/null; then
-  echo "== fuzz targets (short runs)"
+  step "fuzz targets (short runs)"
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DBALLOTIX_FUZZ=ON -DBALLOTIX_SANITIZE=ON \
-    -DBALLOTIX_BENCH=OFF >/dev/null
+    -DBALLOTIX_BENCH=OFF -DBALLOTIX_WERROR=ON >/dev/null
   cmake --build build-fuzz -j "$jobs" --target fuzz_targets
   ctest --test-dir build-fuzz --no-tests=error --output-on-failure -j "$jobs" -R '^fuzz_'
 else
   echo "== clang's libFuzzer not available: fuzz targets skipped"
 fi
 rm -rf "$probe"
+
+step "manual pages: mandoc -T lint, groff -ww"
+for page in man/*.1; do
+  mandoc -T lint -W warning "$page"
+  warnings=$(groff -mdoc -ww -z "$page" 2>&1)
+  [ -z "$warnings" ] || { echo "$warnings"; echo "groff warns about $page"; exit 1; }
+  echo "$page: clean"
+done
+
+step "Release build as a packager makes it: test, package, install, run"
+# Warnings stay warnings here, as in any build outside the project's own scripts.
+rm -f build-release/*.deb
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBALLOTIX_TESTS=ON \
+  -DBALLOTIX_BENCH=OFF >/dev/null
+cmake --build build-release -j "$jobs"
+ctest --test-dir build-release --no-tests=error --output-on-failure -j "$jobs"
+(cd build-release && cpack -G DEB)
+scripts/check-package.sh build-release/ballotix_*.deb
+
+step "build matrix"
+scripts/build-matrix.sh
+
+step "done"
+echo "== timings"
+printf '%s\n' "${timings[@]}"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bulletin/bulletin_lines.h"
 
@@ -93,20 +94,24 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, ShareTest, ::testing::ValuesIn(kShares), Sh
 TEST(ChoiceLineTest, FieldsRightAlignedAndLongValuesWrittenWhole) {
     const std::string text32(32, 'T');
     const std::string text40(40, 'L');
+    // Flat cases: g++ 12 at -O2 and above takes nested members with defaults in a local
+    // array for uninitialised.
     struct Case {
-        BulletinChoice choice;
+        int16_t votes;
+        std::string text;
         int16_t total;
         std::string expected;
-    } cases[] = {
-        {{5, "Yes"}, 10, std::string(29, ' ') + "Yes    5    50.00%  "},
-        {{7, text32}, 7, text32 + "    7   100.00%  "},
-        {{7, text40}, 7, text40 + "    7   100.00%  "},
-        {{-32768, "Neg"}, 1, std::string(29, ' ') + "Neg-32768-3276800.00%  "},
-        {{12345, ""}, 32767, std::string(32, ' ') + "12345    37.68%  "},
+    };
+    const std::vector<Case> cases = {
+        {5, "Yes", 10, std::string(29, ' ') + "Yes    5    50.00%  "},
+        {7, text32, 7, text32 + "    7   100.00%  "},
+        {7, text40, 7, text40 + "    7   100.00%  "},
+        {-32768, "Neg", 1, std::string(29, ' ') + "Neg-32768-3276800.00%  "},
+        {12345, "", 32767, std::string(32, ' ') + "12345    37.68%  "},
     };
     for (const Case& c : cases) {
-        const std::string line = AsciiChoiceLine(c.choice, c.total);
-        EXPECT_EQ(line.substr(0, c.expected.size()), c.expected) << c.choice.Text;
+        const std::string line = AsciiChoiceLine(BulletinChoice{c.votes, c.text}, c.total);
+        EXPECT_EQ(line.substr(0, c.expected.size()), c.expected) << c.text;
         EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
     }
 }

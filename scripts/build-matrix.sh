@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds everything (programs, tests, benchmarks) the way packagers and users do: g++ and
+# clang++, each build type, and the "None" type with distribution flags, with warnings made
+# errors so that any warning fails here and never in someone else's build. Each build runs the
+# test suite too (a few seconds). Prints the time of every build.
+#
+#   scripts/build-matrix.sh             all builds
+#   scripts/build-matrix.sh clang++     only the builds with that compiler
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=${BALLOTIX_JOBS:-$(nproc)}
+only=${1:-}
+hardening="-D_FORTIFY_SOURCE=3 -fstack-protector-strong"
+
+# name  build type  CMAKE_CXX_FLAGS
+configs=(
+  "release|Release|"
+  "relwithdebinfo|RelWithDebInfo|"
+  "debug|Debug|"
+  "none-o3|None|-O3 $hardening"
+  "none-o2g|None|-O2 -g $hardening"
+)
+
+summary=()
+total_start=$SECONDS
+for compiler in g++ clang++; do
+  [ -n "$only" ] && [ "$only" != "$compiler" ] && continue
+  for config in "${configs[@]}"; do
+    IFS='|' read -r name type flags <<<"$config"
+    dir="build-matrix/${compiler%++}-$name"
+    echo "== $compiler $type${flags:+ with \"$flags\"}"
+    start=$SECONDS
+    # The generator a packager's plain `cmake -S . -B build` gets.
+    cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$type" \
+      -DCMAKE_CXX_FLAGS="$flags" -DBALLOTIX_WERROR=ON -DBALLOTIX_TESTS=ON \
+      -DBALLOTIX_BENCH=ON >/dev/null
+    cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1 || {
+      grep -E -A3 'warning:|error:' "$dir/build.log" | head -40 || tail -40 "$dir/build.log"
+      echo "FAILED: $compiler $type"
+      exit 1
+    }
+    built=$((SECONDS - start))
+    ctest --test-dir "$dir" --no-tests=error --output-on-failure -j "$jobs" >"$dir/test.log" 2>&1 || {
+      tail -40 "$dir/test.log"
+      echo "FAILED tests: $compiler $type"
+      exit 1
+    }
+    tests=$(grep -E 'tests passed' "$dir/test.log")
+    line=$(printf '%-8s %-15s %-48s build %4ss, tests %3ss: %s' "$compiler" "$type" "$flags" \
+      "$built" "$((SECONDS - start - built))" "$tests")
+    echo "$line"
+    summary+=("$line")
+  done
+done
+
+echo "== build matrix: all clean ($((SECONDS - total_start))s)"
+printf '%s\n' "${summary[@]}"
