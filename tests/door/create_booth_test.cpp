@@ -406,3 +406,29 @@ INSTANTIATE_TEST_SUITE_P(Create, CreateEdgeTest, ::testing::ValuesIn(AllCreateCa
 
 }  // namespace
 }  // namespace ballotix
+
+namespace ballotix {
+namespace {
+
+// The main menu's C in a whole session started with a preset level: no level is asked and
+// the booth gets the preset one.
+TEST(CreateBoothSession, MainMenuCreateWithPresetLevel) {
+    test::SessionHarness h;
+    test::WriteConfig(h.dir, 2, 100, {});
+    h.script.Type(
+        "bob\r  C"
+        "poll\rDesc\rName\rnnn"
+        "Question?\rYes\r\ry \rn"
+        "n"
+        " "
+        "qy");
+    EXPECT_EQ(h.Run({"/T", "/A50"}), 0) << test::Visible(h.port.sent);
+    EXPECT_TRUE(h.script.keys.empty());
+    EXPECT_EQ(h.ScreenHistory().find("Enter minimum access level"), std::string::npos);
+    EXPECT_EQ(h.dir.Read("Poll.VTE"), test::CrlfText({"Name", "BOB", "1-05-94", "no", "no", "0",
+                                                      "50", "Question?", "1", "0", "Yes"}));
+    EXPECT_NE(h.dir.Read("BALLOTIX.LOG").find("\r\nCreated new booth #1\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ballotix

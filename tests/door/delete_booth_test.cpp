@@ -305,3 +305,23 @@ TEST_F(DeleteBoothTest, EmptyAnswerThenYesEndsTheDialogue) {
 
 }  // namespace
 }  // namespace ballotix
+
+namespace ballotix {
+namespace {
+
+TEST(DeleteBoothSession, DeleteOnlyModeRemovesOneBoothAndEnds) {
+    test::SessionHarness h;
+    test::WriteConfig(h.dir, 2, kSysOpLevel, {{"ONE", "One"}, {"TWO", "Two"}});
+    h.dir.WriteLines("ONE.VTE", BoothLines("Someone", 1));
+    h.script.Type("bob\r 1\r yn");
+    EXPECT_EQ(h.Run({"/D", "/T"}), 0) << test::Visible(h.port.sent);
+    EXPECT_TRUE(h.script.keys.empty());
+    EXPECT_EQ(h.dir.Read("BALLOTIX.CFG"), test::ConfigBytes(2, kSysOpLevel, {{"TWO", "Two"}}));
+    EXPECT_FALSE(h.dir.Exists("ONE.VTE"));
+    const std::string log = h.dir.Read("BALLOTIX.LOG");
+    EXPECT_NE(log.find("\r\nUser deleted booth #1\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("User exiting"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ballotix
