@@ -340,7 +340,8 @@ std::vector<CreateCase> AllCreateCases() {
         {"Blank", " "},     {"Star", "*"},       {"Dot", "."},      {"Slash", "/"},
         {"Question", "?"},  {"Backslash", "\\"}, {"Colon", ":"},    {"Control", "\x01"},
         {"Escape", "\x1b"}, {"Pipe", "|"},       {"LessThan", "<"}, {"Quote", "\""}};
-    for (const auto& [label, ch] : refused) {
+    for (const auto& [label, refusedChar] : refused) {
+        const std::string ch = refusedChar;
         add("Refused" + label, [&](CreateCase& c) {
             c.keys = "a" + ch + "b\rok\r" + RestOfBooth("0\r") + "n";
             c.added = {{"Ok", "Desc"}};

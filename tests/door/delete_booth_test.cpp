@@ -42,7 +42,7 @@ class DeleteBoothTest : public ::testing::Test {
 
     // The booths listed; each gets a booth file by creator (none when the creator is empty)
     // and a voter file.
-    void Setup(const BoothList& booths, const std::vector<std::string>& creators, int32_t level) {
+    void Prepare(const BoothList& booths, const std::vector<std::string>& creators, int32_t level) {
         test::WriteConfig(h.dir, 2, kSysOpLevel, booths);
         for (size_t i = 0; i < booths.size(); ++i) {
             std::string name = booths[i].first;
@@ -72,7 +72,7 @@ const std::string kNotYours =
     "\r\nSorry, you can't delete booths you didn't create unless you're a SysOp.\r\n";
 
 TEST_F(DeleteBoothTest, ThirdOfFiveRenumbersTheRestAndLogsBoothThree) {
-    Setup(kFive, kMine, 10);
+    Prepare(kFive, kMine, 10);
     h.dir.WriteRaw("B3.DOC", "Why\r\n");
     const std::string sent = Run("3\r yn");
     EXPECT_EQ(
@@ -114,7 +114,7 @@ TEST_F(DeleteBoothTest, ThirdOfFiveRenumbersTheRestAndLogsBoothThree) {
 }
 
 TEST_F(DeleteBoothTest, BoothWithoutVotersSaysSoForItsVoterFile) {
-    Setup(kFive, kMine, 10);
+    Prepare(kFive, kMine, 10);
     ASSERT_EQ(std::remove((h.dir.path() + "/B2.DAT").c_str()), 0);
     const std::string sent = Run("2\r yn");
     EXPECT_NE(sent.find("Deleting B2.VTE...Finished!\r\n"
@@ -126,7 +126,7 @@ TEST_F(DeleteBoothTest, BoothWithoutVotersSaysSoForItsVoterFile) {
 }
 
 TEST_F(DeleteBoothTest, AllBoothsBySysOpEraseEveryFileInListOrder) {
-    Setup(kFive, kMine, kSysOpLevel);
+    Prepare(kFive, kMine, kSysOpLevel);
     ctx.term.AnsiEnabled = true;
     h.dir.WriteRaw("B4.DOC", "Why\r\n");
     const std::string sent = Run("A\ry");
@@ -156,7 +156,7 @@ TEST_F(DeleteBoothTest, AllBoothsBySysOpEraseEveryFileInListOrder) {
 }
 
 TEST_F(DeleteBoothTest, AllBoothsAnsweredNoChangesNothing) {
-    Setup(kFive, kMine, kSysOpLevel);
+    Prepare(kFive, kMine, kSysOpLevel);
     const std::string before = Config();
     const std::string sent = Run("A\r\r");
     EXPECT_EQ(Config(), before);
@@ -166,7 +166,7 @@ TEST_F(DeleteBoothTest, AllBoothsAnsweredNoChangesNothing) {
 }
 
 TEST_F(DeleteBoothTest, AllBoothsOfAnEmptyListRewritesTheConfiguration) {
-    Setup({}, {}, kSysOpLevel);
+    Prepare({}, {}, kSysOpLevel);
     const std::string sent = Run("A\ry");
     EXPECT_EQ(Config(), ConfigBytes(2, kSysOpLevel, {}));
     EXPECT_EQ(sent.find("Deleting "), std::string::npos);
@@ -174,7 +174,7 @@ TEST_F(DeleteBoothTest, AllBoothsOfAnEmptyListRewritesTheConfiguration) {
 }
 
 TEST_F(DeleteBoothTest, AllBoothsRefusedBelowTheSysOpLevel) {
-    Setup(kFive, kMine, kSysOpLevel - 1);
+    Prepare(kFive, kMine, kSysOpLevel - 1);
     const std::string before = Config();
     const std::string sent = Run("A\rn");
     EXPECT_NE(sent.find("Hey! Only SysOps can delete ALL booths!\r\n"), std::string::npos);
@@ -184,7 +184,7 @@ TEST_F(DeleteBoothTest, AllBoothsRefusedBelowTheSysOpLevel) {
 }
 
 TEST_F(DeleteBoothTest, RefusedCallerDeletesHisOwnBoothInTheNextPass) {
-    Setup({{"THEIRS", "Theirs"}, {"MINE", "Mine"}}, {"Tom jones", "Tom Jones"}, 10);
+    Prepare({{"THEIRS", "Theirs"}, {"MINE", "Mine"}}, {"Tom jones", "Tom Jones"}, 10);
     const std::string sent = Run("1\ry2\r yn");
     EXPECT_EQ(Count(sent, kNotYours), 1u) << Visible(sent);
     EXPECT_EQ(Config(), ConfigBytes(2, kSysOpLevel, {{"THEIRS", "Theirs"}}));
@@ -230,7 +230,7 @@ TEST(DeleteMissingBoothFile, RemovableByTheSysOpOnly) {
 }
 
 TEST_F(DeleteBoothTest, MandatoryBoothsFilesGoUnderTheNameWithoutTheMark) {
-    Setup({{"!MUST", "Must"}}, {"Tom Jones"}, 10);
+    Prepare({{"!MUST", "Must"}}, {"Tom Jones"}, 10);
     h.dir.WriteRaw("MUST.DOC", "Why\r\n");
     const std::string sent = Run("1\r yn");
     EXPECT_NE(sent.find("File name:               MUST\r\n"), std::string::npos);
@@ -244,7 +244,7 @@ TEST_F(DeleteBoothTest, MandatoryBoothsFilesGoUnderTheNameWithoutTheMark) {
 }
 
 TEST_F(DeleteBoothTest, FortyChoicesPauseAfterElevenAndThirtySixAndAtTheEnd) {
-    Setup({{"BIG", "Big"}}, {}, 10);
+    Prepare({{"BIG", "Big"}}, {}, 10);
     h.dir.WriteLines("BIG.VTE", BoothLines("Tom Jones", 40));
     const std::string sent = Run("1\r   nn");
     EXPECT_EQ(Count(sent, "Press any key to continue..."), 3u);
@@ -259,7 +259,7 @@ TEST_F(DeleteBoothTest, FortyChoicesPauseAfterElevenAndThirtySixAndAtTheEnd) {
 // Another node deletes the same booth (and adds one) while this caller reads the summary:
 // nothing is removed twice and the other node's booth stays.
 TEST_F(DeleteBoothTest, BoothDeletedMeanwhileByAnotherNodeChangesNothing) {
-    Setup(kFive, kMine, 10);
+    Prepare(kFive, kMine, 10);
     bool written = false;
     ctx.term.StatusKeyCheck = [&] {
         if (!written && h.port.sent.find("Is there a .DOC file?") != std::string::npos) {
@@ -280,7 +280,7 @@ TEST_F(DeleteBoothTest, BoothDeletedMeanwhileByAnotherNodeChangesNothing) {
 }
 
 TEST_F(DeleteBoothTest, BoothMovedUpMeanwhileIsRemovedByItsName) {
-    Setup(kFive, kMine, 10);
+    Prepare(kFive, kMine, 10);
     bool written = false;
     ctx.term.StatusKeyCheck = [&] {
         if (!written && h.port.sent.find("Is there a .DOC file?") != std::string::npos) {
@@ -296,7 +296,7 @@ TEST_F(DeleteBoothTest, BoothMovedUpMeanwhileIsRemovedByItsName) {
 }
 
 TEST_F(DeleteBoothTest, EmptyAnswerThenYesEndsTheDialogue) {
-    Setup(kFive, kMine, 10);
+    Prepare(kFive, kMine, 10);
     const std::string before = Config();
     const std::string sent = Run("\rn\ry");
     EXPECT_EQ(Count(sent, "Abort deleting this booth? [y,N]: "), 2u);
