@@ -169,6 +169,23 @@ TEST_F(CreateBoothTest, NameTakenMeanwhileByAnotherNodeIsNotListedTwice) {
     EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), "");
 }
 
+TEST_F(CreateBoothTest, ConfigurationDamagedMeanwhileEndsTheDoorWritingNothing) {
+    Connect(2, 100, {});
+    h.script.Type("mine\rMine\rMine\rnnn0\rQ?\rA\r\ry \rnn");
+    bool written = false;
+    ctx.term.StatusKeyCheck = [&] {
+        if (!written && h.script.keys.size() < 20) {
+            test::WriteConfig(h.dir, 9, 100, {});
+            written = true;
+        }
+    };
+    EXPECT_EQ(h.Call([&] { CreateBooth(ctx, 0); }), 2);
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(h.dir.Exists("Mine.VTE"));
+    EXPECT_NE(h.port.sent.find("Invalid BBS program type: #9"), std::string::npos)
+        << Visible(h.port.sent);
+}
+
 // ---- Edge cases ----
 
 // The keys of one booth from its description on: texts, three no answers, the level keys,
