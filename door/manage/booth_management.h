@@ -4,8 +4,8 @@
 namespace ballotix {
 struct DoorContext;
 
-// Booth management (create, delete, edit): the entry points of the main menu's C, D and E
-// and of the "/C", "/D" and "/E" modes.
+// Booth management (create, delete, edit). Entry points that the booth-management work
+// fills; until then each tells the caller the command is not available yet.
 void CreateBooth(DoorContext& ctx, int32_t presetLevel);
 void DeleteBooth(DoorContext& ctx);
 void RunBoothEditor(DoorContext& ctx);
