@@ -197,7 +197,7 @@ std::string RestOfBooth(const std::string& levelKeys, const std::string& choiceK
 
 std::string FortyChoices() {
     std::string keys;
-    for (int i = 1; i <= 40; ++i) keys += "C" + std::to_string(i) + "\r";
+    for (int i = 1; i <= 40; ++i) keys.append("C").append(std::to_string(i)).append("\r");
     return keys;
 }
 

@@ -133,8 +133,9 @@ TEST_F(DeleteBoothTest, AllBoothsBySysOpEraseEveryFileInListOrder) {
     EXPECT_EQ(Config(), ConfigBytes(2, kSysOpLevel, {}));
     EXPECT_EQ(Log(), "User deleted ALL BOOTHS!\r\n");
     for (int i = 1; i <= 5; ++i) {
-        EXPECT_FALSE(h.dir.Exists("B" + std::to_string(i) + ".VTE"));
-        EXPECT_FALSE(h.dir.Exists("B" + std::to_string(i) + ".DAT"));
+        const std::string number = std::to_string(i);
+        EXPECT_FALSE(h.dir.Exists("B" + number + ".VTE"));
+        EXPECT_FALSE(h.dir.Exists("B" + number + ".DAT"));
     }
     EXPECT_FALSE(h.dir.Exists("B4.DOC"));
     const Terminal& t = ctx.term;

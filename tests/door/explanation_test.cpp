@@ -37,7 +37,7 @@ ExplanationText MakeText(const Lines& lines) {
 
 std::string NumberedLines(int n) {
     std::string keys;
-    for (int i = 1; i <= n; ++i) keys += "L" + std::to_string(i) + "\r";
+    for (int i = 1; i <= n; ++i) keys.append("L").append(std::to_string(i)).append("\r");
     return keys;
 }
 
@@ -106,14 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"NinetyNineLinesThenTheEntryEnds", NumberedLines(99) + "z",
                    [] {
                        Lines lines;
-                       for (int i = 1; i <= 99; ++i) lines.push_back("L" + std::to_string(i));
+                       for (int i = 1; i <= 99; ++i)
+                           lines.push_back(std::string("L").append(std::to_string(i)));
                        return lines;
                    }()},
         TypingCase{"LastLineDoesNotWrapIntoALineHundred",
                    NumberedLines(98) + std::string(80, 'w') + "\rz",
                    [] {
                        Lines lines;
-                       for (int i = 1; i <= 98; ++i) lines.push_back("L" + std::to_string(i));
+                       for (int i = 1; i <= 98; ++i)
+                           lines.push_back(std::string("L").append(std::to_string(i)));
                        lines.push_back(std::string(76, 'w'));
                        return lines;
                    }()}),
@@ -224,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExplanationTest, InsertIntoNinetyNineLinesIsRefused) {
     Lines lines;
-    for (int i = 1; i <= 99; ++i) lines.push_back("L" + std::to_string(i));
+    for (int i = 1; i <= 99; ++i) lines.push_back(std::string("L").append(std::to_string(i)));
     ExplanationText text = MakeText(lines);
     Edit("IAy", text);
     EXPECT_EQ(TextLines(text), lines);
@@ -280,7 +282,7 @@ TEST_F(ExplanationTest, AbortWritesNothing) {
 
 TEST_F(ExplanationTest, LoadCutsLinesAndKeeps99) {
     std::string bytes = std::string(80, 'c') + "\r\n";
-    for (int i = 2; i <= 120; ++i) bytes += "L" + std::to_string(i) + "\r\n";
+    for (int i = 2; i <= 120; ++i) bytes.append("L").append(std::to_string(i)).append("\r\n");
     h.dir.WriteRaw("LONG.DOC", bytes);
     ExplanationText text;
     Run("", [&] { LoadExplanation(ctx, "LONG.DOC", text); });

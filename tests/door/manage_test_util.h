@@ -76,8 +76,10 @@ inline void WriteConfig(const ScratchDir& dir, int bbsType, int sysopLevel,
 
 inline BoothList NumberedBooths(int n) {
     BoothList booths;
-    for (int i = 1; i <= n; ++i)
-        booths.emplace_back("B" + std::to_string(i), "Booth " + std::to_string(i));
+    for (int i = 1; i <= n; ++i) {
+        const std::string number = std::to_string(i);
+        booths.emplace_back("B" + number, "Booth " + number);
+    }
     return booths;
 }
 
