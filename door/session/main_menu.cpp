@@ -141,9 +141,7 @@ void ShowMenu(DoorContext& ctx) {
     const auto line = [&](std::string_view text) { SendLine(t, channel, text); };
     const auto color = [&](std::string_view keyword) { SetColor(t, channel, keyword); };
     // A command the caller may not use is left out of the menu, silently.
-    const auto allowed = [&](int32_t level) {
-        return HasAccess(ctx, Refusal::kSilent, Level(level));
-    };
+    const auto allowed = [&](int32_t level) { return HasAccess(ctx, Refusal::kSilent, Level(level)); };
 
     line("");
     ClearScreen(t);
