@@ -9,6 +9,7 @@
 #include "door/records/booth_file.h"
 #include "door/records/caller.h"
 #include "door/records/config.h"
+#include "door/records/door32_file.h"
 #include "door/records/voter_file.h"
 #include "term/terminal.h"
 
@@ -43,6 +44,8 @@ struct DoorContext {
     int16_t minutesLeft = 0;  // as the watchdog computed it last
     bool portOpen = false;    // start-up opened the port
     bool infoScreenShown = false;
+    // What DOOR32.SYS said about the caller's connection ("/DOOR32" only).
+    Door32Drop door32Drop;
     // A device that BXPORTS.INF names for the current channel instead of a base address and
     // IRQ ("2 /dev/ttyUSB0"); empty means the channel's usual device. For the serial driver.
     std::string portDevice;

@@ -123,4 +123,17 @@ void TelnetEncodeOutput(std::string_view text, std::string& out) {
     }
 }
 
+std::shared_ptr<ConnectionFilter> MakeTelnetFilter() {
+    auto state = std::make_shared<TelnetState>(NewTelnetState());
+    auto filter = std::make_shared<ConnectionFilter>();
+    filter->FilterInput = [state](std::string_view fromLine, std::string& toDoor,
+                                  std::string& toLine) {
+        TelnetDecodeInput(*state, fromLine, toDoor, toLine);
+    };
+    filter->FilterOutput = [](std::string_view fromDoor, std::string& toLine) {
+        TelnetEncodeOutput(fromDoor, toLine);
+    };
+    return filter;
+}
+
 }  // namespace ballotix

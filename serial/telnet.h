@@ -9,8 +9,11 @@
 // confirm the state already in force, so two peers never negotiate in a loop.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "serial/connection_driver.h"
 
 namespace ballotix {
 
@@ -44,5 +47,8 @@ void TelnetDecodeInput(TelnetState& state, std::string_view received, std::strin
 
 // Appends `text` to `out` with every 0xFF doubled.
 void TelnetEncodeOutput(std::string_view text, std::string& out);
+
+// The telnet layer as the connection driver's filter, with a state of its own.
+std::shared_ptr<ConnectionFilter> MakeTelnetFilter();
 
 }  // namespace ballotix

@@ -23,7 +23,7 @@ bool IsFileName(const std::string& arg) {
 
 bool IsExactSwitch(const std::string& upper) {
     for (const char* name :
-         {"/IM", "/L", "/M", "/MF", "/T", "/Q", "/LOFF", "/C", "/D", "/E", "/R"}) {
+         {"/IM", "/L", "/M", "/MF", "/T", "/Q", "/LOFF", "/C", "/D", "/E", "/R", "/DOOR32"}) {
         if (upper == name) return true;
     }
     return false;
@@ -46,6 +46,8 @@ void ParseArgument(const std::string& arg, SessionOptions& options) {
     }
     if (upper.starts_with("/A")) {
         options.presetLevel = DigitsToInt(std::string_view(arg).substr(2));
+    } else if (upper == "/DOOR32") {
+        options.door32 = true;
     } else if (upper == "/IM") {
         options.useInt14 = true;
     } else if (upper == "/L") {

@@ -10,6 +10,7 @@
 #include "door/records/config.h"
 #include "door/session/access.h"
 #include "door/session/config_loading.h"
+#include "door/session/door32_drop.h"
 #include "door/session/drop_file.h"
 #include "door/session/fatal_error.h"
 #include "door/session/local_screen.h"
@@ -43,7 +44,10 @@ void OpenCallerPort(DoorContext& ctx) {
     if (!OpenChannel(t, channel)) {
         LocalTextColor(t, kLightRed);
         LocalWriteLine(t, "\x07Sorry, could not open com port " + port + ". Aborting Ballotix.");
-        if (t.ports.lastError == kPortNoDriver) {
+        if (const std::string problem = Door32LineProblem(ctx);
+            ctx.options.door32 && !problem.empty()) {
+            LocalWriteLine(t, problem);
+        } else if (t.ports.lastError == kPortNoDriver) {
             // Said plainly, so a SysOp who left out "/IM" knows what to change.
             LocalWriteLine(t,
                            "This Ballotix has no serial-port driver: start it with /IM for a "
@@ -160,9 +164,21 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
     if (options.mandatoryAtStart && ctx.config.mandatoryListed) ctx.options.quietStart = true;
     LoadLevels(ctx);
 
-    if (!t.LocalMode) ReadDropFile(ctx);
-    if (!t.LocalMode) SelectPortDriver(t, options.useInt14);
-    if (!options.useInt14) ReadPortsFile(ctx);
+    if (!t.LocalMode) {
+        if (options.door32) {
+            ReadDoor32DropFile(ctx);
+        } else {
+            ReadDropFile(ctx);
+        }
+    }
+    if (!t.LocalMode) {
+        if (options.door32) {
+            SelectDoor32Driver(ctx);
+        } else {
+            SelectPortDriver(t, options.useInt14);
+        }
+    }
+    if (!options.useInt14 && !options.door32) ReadPortsFile(ctx);
     if (!t.LocalMode) OpenCallerPort(ctx);
 
     if ((ctx.config.bbsType == 1 && !t.AnsiEnabled) || options.testMode || options.createOnly ||

@@ -97,6 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(o.quietStart);
                        EXPECT_TRUE(o.useInt14);
                    }},
+        SwitchCase{"Door32InAnyCaseIsNoDeleteOnly",
+                   {"/door32"},
+                   [](const SessionOptions& o) {
+                       EXPECT_TRUE(o.door32);
+                       EXPECT_FALSE(o.deleteOnly);
+                       EXPECT_EQ(o.configFile, kDefaults.configFile);
+                   }},
         SwitchCase{"UnknownSwitchIgnored",
                    {"/Z", "/X1", "/TT"},
                    [](const SessionOptions& o) {

@@ -294,7 +294,14 @@ bool PtyRunner::Start(const std::string& program, const std::vector<std::string>
         dup2(childStdin >= 0 ? childStdin : tty, 0);
         dup2(childStdout >= 0 ? childStdout : tty, 1);
         dup2(childStderr >= 0 ? childStderr : tty, 2);
-        close_range(3, UINT_MAX, 0);
+        if (inheritedFd >= 3) {
+            // Handed over under its own number, as a BBS hands a door a socket.
+            close_range(3, static_cast<unsigned>(inheritedFd) - 1, 0);
+            close_range(static_cast<unsigned>(inheritedFd) + 1, UINT_MAX, 0);
+            fcntl(inheritedFd, F_SETFD, 0);
+        } else {
+            close_range(3, UINT_MAX, 0);
+        }
         for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGCHLD}) signal(sig, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);

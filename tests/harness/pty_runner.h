@@ -41,6 +41,8 @@ class PtyRunner {
     int childStdin = -1;
     int childStdout = -1;
     int childStderr = -1;
+    // A descriptor (3 or above) the child keeps under the same number; -1 for none.
+    int inheritedFd = -1;
 
     // Starts program with args (argv[1]...) in workDir. False when the pty or fork failed;
     // a program that cannot be executed exits with 127.
