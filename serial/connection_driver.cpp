@@ -21,6 +21,7 @@ constexpr size_t kReadChunk = 4096;
 // At close the last lines (the goodbye) get this long to reach a slow caller.
 constexpr int kCloseDrainMs = 2000;
 constexpr int kMaxFlushReads = 64;
+constexpr uint16_t kNotSupported = kPortErrorReported + kPortNotSupported;
 
 }  // namespace
 
@@ -310,7 +311,6 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
     state->ports = &ports;
     ConnectionState* s = state.get();
     auto report = [s](uint16_t code) { RecordPortError(*s->ports, code); };
-    const uint16_t notSupported = kPortErrorReported + kPortNotSupported;
 
     PortDriver& d = ports.driver;
     // Every entry holds the state, so it lives as long as the table uses it.
@@ -394,12 +394,10 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
     // The connection has flow control of its own.
     d.PortEnableSwFlow = [](int, int, int) {};
     d.PortEnableHwFlow = [](int, int, int, int) {};
-    d.PortSaveState = [report, notSupported](int, PortSavedState&) { report(notSupported); };
-    d.PortRestoreState = [report, notSupported](int, const PortSavedState&) {
-        report(notSupported);
-    };
-    d.PortActivate = [report, notSupported](int, bool) { report(notSupported); };
-    d.PortDeactivate = [report, notSupported](int, bool) { report(notSupported); };
+    d.PortSaveState = [report](int, PortSavedState&) { report(kNotSupported); };
+    d.PortRestoreState = [report](int, const PortSavedState&) { report(kNotSupported); };
+    d.PortActivate = [report](int, bool) { report(kNotSupported); };
+    d.PortDeactivate = [report](int, bool) { report(kNotSupported); };
     d.PortError = [report](int, uint16_t code) { report(code); };
     d.PortSetResources = [](int, uint16_t, uint8_t, uint8_t) {};
     return state;
