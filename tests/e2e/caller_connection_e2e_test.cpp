@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -142,6 +143,18 @@ TEST(CallerConnectionE2E, PseudoTerminalIsPutBackAfterAQuit) {
     EXPECT_TRUE(node.Log().ends_with("User exiting Ballotix at " +
                                      node.Log().substr(node.Log().rfind(" at ") + 4)));
     EXPECT_TRUE(node.Log().ends_with(kRule + "\r\n"));
+}
+
+TEST(CallerConnectionE2E, PseudoTerminalIsPutBackAfterACrash) {
+    Node node;
+    PtyRunner caller;
+    ASSERT_TRUE(caller.Start(BALLOTIX_BIN, node.Args(), node.dir.path()));
+    ASSERT_TRUE(caller.WaitForOutput("Ballotix Command", kPatienceMs)) << caller.Output();
+    caller.Kill(SIGSEGV);
+    EXPECT_EQ(caller.WaitExit(kPatienceMs), 128 + SIGSEGV);
+    termios mode{};
+    ASSERT_EQ(tcgetattr(caller.TerminalFd(), &mode), 0);
+    EXPECT_EQ(mode.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
 }
 
 TEST(CallerConnectionE2E, PipePairCallerQuits) {
