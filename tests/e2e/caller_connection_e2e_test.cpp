@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -96,10 +97,17 @@ TEST(CallerConnectionE2E, SocketCallerVotesThenHangsUp) {
     // The local console showed the session as the caller saw it.
     EXPECT_TRUE(console.WaitForOutput("Which Choice?", kPatienceMs));
 
+    const auto hungUp = std::chrono::steady_clock::now();
     caller.HangUp();
     EXPECT_EQ(console.WaitExit(kPatienceMs), 0);
+    // Shown, not judged: speed is the benchmarks' business.
+    ::testing::Test::RecordProperty(
+        "hangUpToExitMs", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - hungUp)
+                                               .count()));
     EXPECT_NE(console.Output().find("Lost carrier, exiting Ballotix..."), std::string::npos)
         << PtyScreenText(console.Screen());
+    EXPECT_NE(console.Output().find("Taking modem off-hook..."), std::string::npos);
     ExpectVoteAndCarrierLoss(node);
 }
 
