@@ -43,6 +43,10 @@ struct ConnectionState {
     int openIndex = -1;  // the port index open on the line, -1 when closed
     int slot = 0;
     bool hungUp = false;
+    // A put timed out: the line took nothing for the whole wait. Until it takes bytes again
+    // the door's output is dropped at once instead of every byte waiting out its time.
+    bool stalled = false;
+    size_t droppedSinceTry = 0;  // while stalled the line is tried again once per ring's worth
     LineEnd in, out;
     bool sameEnd = false;  // input and output are one file: its settings are changed once
     uint16_t options = 0x77;
@@ -193,6 +197,7 @@ void WriteOut(ConnectionState& s) {
                 s.stats.smallestWrite = written;
             }
             s.wirePos += static_cast<size_t>(n);
+            s.stalled = false;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -306,6 +311,7 @@ bool OpenPort(ConnectionState& s, int port, int rxSize, int txSize) {
     s.slot = slot;
     s.openIndex = port;
     s.hungUp = false;
+    s.stalled = false;
     s.options = 0x77;
     s.dtr = s.rts = true;
     s.rx.clear();
@@ -394,6 +400,10 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
     };
     d.PortPutChar = [s, report](int port, uint8_t byte) {
         if (!IsOpen(*s, port) || s->hungUp) return;  // nobody is there to read it
+        if (s->tx.size() >= s->txCapacity && s->stalled) {
+            ++s->droppedSinceTry;
+            return;
+        }
         if (s->tx.size() >= s->txCapacity) {
             report(kPortErrorReported + kPortBufferFull);
             return;
@@ -410,8 +420,10 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
         // A line that is gone takes everything (and drops it), so no put ever waits on it.
         if (!IsOpen(*s, port) || s->hungUp) return true;
         if (s->tx.size() < s->txCapacity) return true;
+        if (s->stalled && s->droppedSinceTry < s->txCapacity) return true;
+        s->droppedSinceTry = 0;
         WriteOut(*s);
-        return s->hungUp || s->tx.size() < s->txCapacity;
+        return s->hungUp || s->stalled || s->tx.size() < s->txCapacity;
     };
     d.PortCarrier = [s](int port) { return IsOpen(*s, port) && !s->hungUp; };
     d.PortFlushInput = [s](int port) {
@@ -445,7 +457,10 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
     d.PortRestoreState = [report](int, const PortSavedState&) { report(kNotSupported); };
     d.PortActivate = [report](int, bool) { report(kNotSupported); };
     d.PortDeactivate = [report](int, bool) { report(kNotSupported); };
-    d.PortError = [report](int, uint16_t code) { report(code); };
+    d.PortError = [s, report](int port, uint16_t code) {
+        if (IsOpen(*s, port) && code == kPortErrorReported + kPortTimeout) s->stalled = true;
+        report(code);
+    };
     d.PortSetResources = [](int, uint16_t, uint8_t, uint8_t) {};
     return state;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -126,6 +127,34 @@ TEST_F(ConnectionDriverTest, ASlowReaderLosesNothing) {
     EXPECT_EQ(got.size(), data.size());
     EXPECT_EQ(got, data);
     EXPECT_EQ(ports.lastError, kPortOk) << "no byte timed out";
+}
+
+// A caller whose side takes nothing at all: the first byte that times out is lost, and the
+// output after it is dropped without each byte waiting out its time, until the line moves.
+TEST_F(ConnectionDriverTest, ALineThatTakesNothingCostsOneTimeOutNotOnePerByte) {
+    Line line = Line::Socket();
+    Install(line);
+    constexpr int kShortTicks = 2;
+    const std::string data(4 << 20, 'z');  // far more than the socket's buffers hold
+    for (const char c : data) PortPutCharTimeout(ports, 0, static_cast<uint8_t>(c), kShortTicks);
+    EXPECT_TRUE(ports.driver.PortCarrier(0));
+    // Once the caller reads again, output flows again.
+    std::string got;
+    std::thread reader([&] { got = ReadAll(line.caller[0], SIZE_MAX); });
+    // The door's next waits push what the ring holds; once that moves, nothing is dropped.
+    for (int i = 0; i < 50 && ports.driver.PortOutputWaitFd(0) >= 0; ++i) {
+        pollfd p{line.door[1], POLLOUT, 0};
+        poll(&p, 1, 20);
+        ports.driver.PortFlushOutput(0);
+    }
+    ports.lastError = kPortOk;
+    Put("after");
+    ports.driver.PortClearOptions(0, kPortDropLinesOnClose);
+    ports.driver.PortClose(0);
+    shutdown(line.door[1], SHUT_WR);  // the reader sees the end after the last byte
+    reader.join();
+    EXPECT_TRUE(got.ends_with("after")) << got.size();
+    EXPECT_EQ(ports.lastError, kPortOk);
 }
 
 TEST_F(ConnectionDriverTest, KeysComeInAndTheEndOfInputIsAHangUp) {
