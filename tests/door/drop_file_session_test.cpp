@@ -155,6 +155,29 @@ TEST(DropFileSession, DamagedFilesEndWithTheFatalErrorReport) {
     }
 }
 
+// An empty or cut-short drop file of every type: the fatal-error report with error 100.
+class EmptyDropFileTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EmptyDropFileTest, EndsWithReadError) {
+    const char* names[] = {
+        "",          "LASTUSER.BBS", "DORINFO1.DEF", "CALLINFO.BBS", "LASTUS00.DAT",
+        "CHAIN.TXT", "DOOR.SYS"};
+    for (const std::string bytes : {"", "ONE LINE\r\n"}) {
+        SessionHarness h;
+        WriteConfig(h, GetParam());
+        h.dir.WriteRaw(names[GetParam()], bytes);
+        EXPECT_EQ(h.Run({}), 100);
+        EXPECT_TRUE(Shown(h, "Runtime error 100 at Ballotix."));
+        EXPECT_NE(h.dir.Read("BALLOTIX.LOG").find("Disk read error"), std::string::npos);
+        EXPECT_EQ(h.port.openedIndex, -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, EmptyDropFileTest, ::testing::Range(1, 7),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Type" + std::to_string(info.param);
+                         });
+
 TEST(DropFileSession, NoCarrierAtTheStart) {
     SessionHarness h;
     WriteConfig(h, 6);
