@@ -2,6 +2,7 @@
 // console back in cooked mode. The child never sees the caller's line.
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -135,6 +136,21 @@ int StartAndWait(const ChildPlan& plan) {
     return result;
 }
 
+// A shell with job control makes its own process group the terminal's foreground one; one
+// that ends without handing the terminal back would leave the door in the background, stopped
+// at its next write. The door's group takes it back, as a shell does for a finished job.
+void TakeTerminalBack(int fd) {
+    const pid_t own = getpgrp();
+    if (tcgetpgrp(fd) == own) return;
+    struct sigaction ignore {
+    }, oldTtou{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &oldTtou);
+    tcsetpgrp(fd, own);
+    sigaction(SIGTTOU, &oldTtou, nullptr);
+}
+
 }  // namespace
 
 int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view program,
@@ -161,9 +177,9 @@ int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view pr
     if (LocalConsoleActive(t.console)) {
         plan.stdinFd = plan.stdoutFd = plan.stderrFd = t.console.fd;
     } else {
-        // Headless: standard input and output may be the caller's connection.
+        // Headless: standard input, output and error may be the caller's connection.
         devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-        plan.stdinFd = plan.stdoutFd = devNull;
+        plan.stdinFd = plan.stdoutFd = plan.stderrFd = devNull;
     }
 
     FlushOutput(t);
@@ -177,6 +193,7 @@ int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view pr
 
     const int result = StartAndWait(plan);
 
+    if (LocalConsoleActive(t.console)) TakeTerminalBack(t.console.fd);
     ResumeLocalConsole(t.console);
     if (suspendPort) {
         t.ports.driver.PortRestoreState(channel - 1, saved);
