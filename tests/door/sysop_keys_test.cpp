@@ -309,12 +309,14 @@ TEST(SysOpKeys, LocalKeyTypedDuringADisplayFileIsNotTheNextAnswer) {
     const auto lines = TypeDuringLine(h, 10, {'y'});
     h.script.Type("n");
     bool answer = true;
+    int linesOfFile = 0;
     EXPECT_EQ(h.Call([&] {
         ShowDisplayFile(h.ctx.term, "LONG.TXT", false);
+        linesOfFile = *lines;
         answer = AskYesNo(h.ctx.term, "Vote again?", true);
     }),
               0);
-    EXPECT_EQ(*lines, 40);  // the key went in while the file was being sent
+    EXPECT_EQ(linesOfFile, 40);  // the key went in while the file was being sent
     EXPECT_FALSE(answer);
     EXPECT_TRUE(h.script.keys.empty());
 }
