@@ -122,7 +122,11 @@ void ShowWelcomeScreens(DoorContext& ctx) {
 
 void InstallSessionHooks(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    t.KeyWaitHook = [&ctx](int16_t channel) { SessionWatchdog(ctx, channel); };
+    t.KeyWaitHook = [&ctx](int16_t channel) {
+        SessionWatchdog(ctx, channel);
+        // The time of day on the status bar keeps going while the door waits.
+        UpdateStatusClock(ctx);
+    };
     t.SysOpKeyHandler = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
     t.StatusKeyCheck = [&ctx] { StatusKeyCheck(ctx); };
     t.UpdateStatusClock = [&ctx] { UpdateStatusClock(ctx); };

@@ -165,6 +165,21 @@ TEST(StatusBar, ClockIsRewrittenAtColumn70AfterAKeyAndAfterALine) {
     EXPECT_EQ(At(h, 25, 1, 22), "Press [Alt-H] for help");
 }
 
+TEST(StatusBar, ClockKeepsGoingWhileTheDoorWaits) {
+    SessionHarness h;
+    StartRemote(h, "TOM", 25, 2400);
+    h.script.Pause(2 * 60000);
+    h.script.Type("a");
+    int code = -1;
+    EXPECT_EQ(TakeKeys(h, 1, code), "a");
+    // A minute into the wait, before any key came.
+    bool sawMinuteOne = false;
+    for (const std::string& screen : h.screens) {
+        sawMinuteOne |= screen.ends_with(std::string(47, ' ') + "01:08 pm");
+    }
+    EXPECT_TRUE(sawMinuteOne) << h.ScreenHistory();
+}
+
 TEST(SysOpKeys, AltHShowsTheHelpUntilEnd) {
     SessionHarness h;
     StartRemote(h, "TOM", 25, 2400);
