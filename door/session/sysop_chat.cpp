@@ -60,7 +60,9 @@ void ChatLineEditor(DoorContext& ctx) {
                 }
                 break;
             case kReturn:
-                SendLine(t, channel, "");
+                // A line end of its own, not a line sent: what the SysOp types on after it is
+                // chat text, not a key to drop.
+                SendText(t, channel, "\r\n");
                 line.text.clear();
                 break;
             case kTab:
@@ -71,18 +73,7 @@ void ChatLineEditor(DoorContext& ctx) {
                 PromptKey(t, channel, "");
                 break;
             default:
-                if (IsControl(key)) break;
-                {
-                    const std::string out = ChatType(line, static_cast<char>(key));
-                    // A wrap's line end is a line like any other: the status check follows it.
-                    const size_t end = out.find("\r\n");
-                    if (end == std::string::npos) {
-                        SendText(t, channel, out);
-                    } else {
-                        SendLine(t, channel, out.substr(0, end));
-                        SendText(t, channel, out.substr(end + 2));
-                    }
-                }
+                if (!IsControl(key)) SendText(t, channel, ChatType(line, static_cast<char>(key)));
                 break;
         }
     }

@@ -137,6 +137,33 @@ TEST(SysOpChat, LocalEscEndsAndAltCInsideTheChatIsIgnored) {
         << Visible(sent);
 }
 
+TEST(SysOpChat, KeysTypedAheadAreChatTextNotDropped) {
+    SessionHarness h;
+    StartRemote(h);
+    Terminal& t = h.ctx.term;
+    h.script.PressExtended(kScanAltC);
+    h.script.TypeLocal(std::string(77, 'e'));
+    // Then the SysOp types a burst before the door reads any of it: across the wrap after
+    // the 79th character, an Enter and the Esc.
+    auto wait = t.WaitForInput;
+    bool typed = false;
+    t.WaitForInput = [&](int ms) {
+        if (h.ctx.status.inChat && h.script.keys.empty() && !typed) {
+            typed = true;
+            StuffKeys(t.localKeys, "fgh\rij\x1b");
+            h.script.Type("k");  // once the farewell has been sent
+        }
+        wait(ms);
+    };
+    uint8_t key = 0;
+    EXPECT_EQ(h.Call([&] { key = PromptKey(t, 1, ""); }), 0);
+    EXPECT_EQ(key, 'k');
+    EXPECT_NE(h.port.sent.find(std::string(77, 'e') + "fg\r\nh\r\nij"), std::string::npos)
+        << Visible(h.port.sent);
+    EXPECT_EQ(RowText(t.screen, 6), "h");
+    EXPECT_EQ(RowText(t.screen, 7), "ij");
+}
+
 TEST(SysOpChat, LongTypingWrapsOnBothScreens) {
     SessionHarness h;
     StartRemote(h);
