@@ -59,8 +59,10 @@ void StatusKeyCheck(DoorContext& ctx) {
     UpdateStatusClock(ctx);
     // Keys reach the queue only when someone reads the terminal: during output that is here.
     PumpLocalKeys(t.console, t.localKeys, t.clock->MonotonicMs());
-    if (!LocalKeyWaiting(t.localKeys)) return;
-    if (ReadLocalKey(t.localKeys) == 0) SysOpKeyHandler(ctx, ReadLocalKey(t.localKeys));
+    // Every key that waits, not only the first: none of them may become the next answer.
+    while (LocalKeyWaiting(t.localKeys)) {
+        if (ReadLocalKey(t.localKeys) == 0) SysOpKeyHandler(ctx, ReadLocalKey(t.localKeys));
+    }
 }
 
 void SysOpKeyHandler(DoorContext& ctx, uint8_t scanCode) {

@@ -18,7 +18,7 @@ enum SysOpScanCode : uint8_t {
 };
 
 void BuildStatusInfo(DoorContext& ctx, int32_t speed);
-// After every line sent: the clock, then one key typed meanwhile on the local keyboard. An
+// After every line sent: the clock, then the keys typed meanwhile on the local keyboard. An
 // extended key goes to SysOpKeyHandler at once; any other key is dropped, never an answer.
 void StatusKeyCheck(DoorContext& ctx);
 void SysOpKeyHandler(DoorContext& ctx, uint8_t scanCode);

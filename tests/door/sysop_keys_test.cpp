@@ -317,11 +317,22 @@ std::shared_ptr<int> TypeDuringLine(SessionHarness& h, int line,
     return lines;
 }
 
-TEST(SysOpKeys, LocalKeyTypedDuringADisplayFileIsNotTheNextAnswer) {
+struct TypedDuringCase {
+    const char* name;
+    int line;  // keys typed once this line of the file has gone
+    std::string keys;
+};
+
+class TypedDuringOutputTest : public ::testing::TestWithParam<TypedDuringCase> {};
+
+TEST_P(TypedDuringOutputTest, LocalKeysAreNotTheNextAnswer) {
+    const TypedDuringCase& c = GetParam();
     SessionHarness h;
     StartLocal(h);
     WriteLongFile(h, 40);
-    const auto lines = TypeDuringLine(h, 10, {'y'});
+    std::vector<uint16_t> words;
+    for (const char k : c.keys) words.push_back(static_cast<uint8_t>(k));
+    const auto lines = TypeDuringLine(h, c.line, words);
     h.script.Type("n");
     bool answer = true;
     int linesOfFile = 0;
@@ -331,10 +342,19 @@ TEST(SysOpKeys, LocalKeyTypedDuringADisplayFileIsNotTheNextAnswer) {
         answer = AskYesNo(h.ctx.term, "Vote again?", true);
     }),
               0);
-    EXPECT_EQ(linesOfFile, 40);  // the key went in while the file was being sent
+    EXPECT_EQ(linesOfFile, 40);  // the keys went in while the file was being sent
     EXPECT_FALSE(answer);
     EXPECT_TRUE(h.script.keys.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypedDuringOutputTest,
+    ::testing::Values(TypedDuringCase{"OneKeyMidFile", 10, "y"},
+                      // Several keys during the last line: none is left over for the question.
+                      TypedDuringCase{"SeveralKeysOnTheLastLine", 40, "yy\r"}),
+    [](const ::testing::TestParamInfo<TypedDuringCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(SysOpKeys, AltKeyTypedDuringOutputActsAtOnce) {
     SessionHarness h;
