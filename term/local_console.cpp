@@ -23,8 +23,10 @@ namespace ballotix {
 
 namespace {
 
-// Colours reset, cursor shown, cursor on a fresh line below the 25 rows of the door.
-constexpr char kResetText[] = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+// Mouse reports off, colours reset, cursor shown, cursor on a fresh line below the 25 rows.
+constexpr char kResetText[] = "\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1000l\x1b[?1006l";
 constexpr int kMaxBellsPerFrame = 3;
 constexpr int kMaxBridge = 4;  // unchanged cells redrawn rather than moved over
 constexpr size_t kReadChunk = 512;
@@ -354,6 +356,18 @@ void ResumeLocalConsole(LocalConsole& c) {
     gRestore.fd = c.fd;
     gRestore.saved = c.saved;
     gRestore.active = 1;
+}
+
+bool SetMouseReports(LocalConsole& c, MouseMode mode) {
+    const bool on = mode == MouseMode::kReportClicks;
+    c.decoder.mouseReports = on;
+    c.decoder.clicks.clear();
+    if (c.fd < 0 || !c.rawMode) return false;
+    if (!WriteAll(c.fd, on ? kMouseOn : kMouseOff)) {
+        DropConsole(c);
+        return false;
+    }
+    return true;
 }
 
 void InstallSignalFlags() {

@@ -37,6 +37,12 @@ void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs);
 void SuspendLocalConsole(LocalConsole& c);
 void ResumeLocalConsole(LocalConsole& c);
 
+// Asks the terminal to report mouse clicks, which the decoder then collects in its clicks,
+// or to stop. Every restore of the terminal switches the reports off again (a child program
+// started after SuspendLocalConsole gets a terminal without them). False headless.
+enum class MouseMode { kOff, kReportClicks };
+bool SetMouseReports(LocalConsole& c, MouseMode mode);
+
 // SIGTERM and SIGHUP only raise flags, so that the program ends through its normal exit
 // procedure (SIGTERM) or treats the signal as carrier loss (SIGHUP) at its next key wait.
 // Installs those two handlers (without SA_RESTART, so a waiting poll() returns) and ignores
