@@ -216,8 +216,10 @@ void ConfigForm(SetupContext& ctx) {
         DrawTypeRow(s, b.bbsType);
         DefineFields(f, b);
         for (int n = 1; n <= FieldCount(f); ++n) DrawField(ui, f, n);
+        if (FieldCount(f) == static_cast<int>(before.size())) return;
+        // The COM port field came or went, so the numbers changed: a click keeps the setting
+        // it named, a key goes on at the field after the BBS type.
         if (how == FieldMove::kClick && next >= 1 && next <= static_cast<int>(before.size())) {
-            // A click names a setting; it keeps its place whatever the new numbering.
             next = FieldNumberOf(b.bbsType, before[static_cast<size_t>(next - 1)]);
         } else {
             next = 2;
