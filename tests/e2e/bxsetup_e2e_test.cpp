@@ -2,7 +2,9 @@
 // and on the files: creating the default file, the form with F10 and Esc, the COM port field,
 // the door started for a test, the error window without a door, and the refusals.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <ostream>
 
 #include <filesystem>
 #include <string>
@@ -303,6 +305,10 @@ struct SizeCase {
     const char* name;
     int columns, rows;
 };
+// Printed as its name, so that the tests are named the same on every build.
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SmallTerminals : public ::testing::TestWithParam<SizeCase> {};
 

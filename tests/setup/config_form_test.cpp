@@ -2,6 +2,8 @@
 // field, F1, F10 and Esc, and the file it writes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -113,6 +115,10 @@ struct OrderCase {
     std::vector<uint16_t> keys;
     const char* message;  // of the field the keys lead to
 };
+// Printed as its name, so that the tests are named the same on every build.
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CursorOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -194,6 +200,10 @@ struct RangeCase {
     int32_t low, high;
     bool acceptable;
 };
+// Printed as its name, so that the tests are named the same on every build.
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NumberRanges : public ::testing::TestWithParam<RangeCase> {};
 

@@ -1,6 +1,8 @@
 // The directory picker and the menu's item 2 around it.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 
 #include "setup/dir_picker.h"
@@ -18,6 +20,10 @@ struct MaskCase {
     const char* mask;
     bool matches;
 };
+// Printed as its name, so that the tests are named the same on every build.
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Masks : public ::testing::TestWithParam<MaskCase> {};
 

@@ -1,7 +1,9 @@
 // Launching the door: the program looked for, its arguments, the DOS error window, the wait
 // for a key and the screen given back.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <ostream>
 
 #include <cerrno>
 #include <filesystem>
@@ -32,6 +34,10 @@ struct SwitchCase {
     const char* description;
     const char* args;
 };
+// Printed as its name, so that the tests are named the same on every build.
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoorSwitches : public ::testing::TestWithParam<SwitchCase> {};
 
@@ -67,6 +73,10 @@ struct FailureCase {
     int setup;  // 0 none, 1 not executable, 2 no program format, 3 a directory
     const char* text;
 };
+// Printed as its name, so that the tests are named the same on every build.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoorStartFailures : public ::testing::TestWithParam<FailureCase> {};
 

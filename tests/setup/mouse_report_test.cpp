@@ -1,6 +1,8 @@
 // Mouse reports through the key decoder, as the setup asks the terminal for them.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,10 @@ struct ReportCase {
     std::vector<MouseClick> clicks;
     std::vector<uint16_t> keys;
 };
+// Printed as its name, so that the tests are named the same on every build.
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MouseReports : public ::testing::TestWithParam<ReportCase> {};
 

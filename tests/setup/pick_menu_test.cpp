@@ -1,6 +1,8 @@
 // The pick-list menu: keys and clicks to the chosen item, the bar where the keys put it.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "setup/pick_menu.h"
@@ -17,6 +19,10 @@ struct MenuCase {
     std::vector<uint16_t> keys;
     int chosen;
 };
+// Printed as its name, so that the tests are named the same on every build.
+void PrintTo(const MenuCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MenuKeys : public ::testing::TestWithParam<MenuCase> {};
 

@@ -1,6 +1,8 @@
 // The toolkit's screen writes, frames, windows and save slots, on the screen model.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "setup/text_window.h"
 #include "tests/setup/setup_test_util.h"
 
@@ -46,6 +48,10 @@ struct FrameCase {
     FrameStyle style;
     uint8_t topLeft, horizontal, vertical, bottomRight;
 };
+// Printed as its name, so that the tests are named the same on every build.
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FrameStyles : public ::testing::TestWithParam<FrameCase> {};
 
