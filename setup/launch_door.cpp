@@ -1,4 +1,8 @@
 // Starts the door in one of its local modes, with the terminal handed over and taken back.
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,23 @@ void KeepDoorScreen(LocalConsole& c) {
 
 void RedrawWholeScreen(LocalConsole& c) {
     c.drawnValid = false;
+}
+
+// The door takes an argument that begins with "/" for a switch and one of two characters or
+// fewer for no file name, so an absolute path would be dropped or misread and the door would
+// work on another configuration. Such a name goes as the same file seen from the current
+// directory.
+std::string DoorFileArgument(const std::string& configFile) {
+    std::string name = configFile;
+    if (!name.empty() && name[0] == '/') {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd) != nullptr) {
+            name = std::filesystem::path(name).lexically_relative(cwd).string();
+            if (name.empty()) name = configFile;
+        }
+    }
+    if (name.size() <= 2) name = "./" + name;
+    return name;
 }
 
 }  // namespace
@@ -76,7 +97,7 @@ std::vector<std::string> DoorArguments(std::string_view switchText, const std::s
             args = {"/T"};
             break;
     }
-    args.push_back(configFile);
+    args.push_back(DoorFileArgument(configFile));
     return args;
 }
 

@@ -149,6 +149,16 @@ TEST(LaunchDoor, TheDoorBesideTheProgramWhenTheDirectoryHasNone) {
     EXPECT_EQ(DoorProgramPath(*h.ctx), "./BALLOTIX");
 }
 
+TEST(LaunchDoor, AnAbsoluteOrTinyFileNameReachesTheDoorAsAFileName) {
+    SetupHarness h;
+    std::filesystem::create_directory(std::filesystem::path(h.dir.path()) / "sub");
+    EXPECT_EQ(DoorArguments("  ", h.dir.path() + "/sub/B.CFG"),
+              (std::vector<std::string>{"/T", "sub/B.CFG"}));
+    EXPECT_EQ(DoorArguments("/C", "/ELSEWHERE/B.CFG").back().substr(0, 3), "../");
+    EXPECT_EQ(DoorArguments("/E", "X"), (std::vector<std::string>{"/E", "/T", "./X"}));
+    EXPECT_EQ(DoorArguments("/D", "AB.CFG"), (std::vector<std::string>{"/D", "/T", "AB.CFG"}));
+}
+
 struct ErrorTextCase {
     int error;
     const char* text;
