@@ -63,9 +63,10 @@ int main(int argc, char** argv) {
         return kNoTerminalExit;
     }
     // Without its terminal the setup can take no more keys: it ends.
-    term.WaitForInput = [&term](int maxMs) {
-        if (!ballotix::LocalConsoleActive(term.console)) ballotix::Halt(ballotix::kSignalExit);
-        ballotix::PollForInput(term, maxMs);
+    ballotix::TextUi& ui = ctx->ui;
+    term.WaitForInput = [&ui](int maxMs) {
+        if (!ballotix::LocalConsoleActive(ui.term.console)) ballotix::Halt(ballotix::kSignalExit);
+        ballotix::WaitForConsoleInput(ui, maxMs);
     };
     ctx->programDir = ProgramDirectory();
     ctx->mouseWanted = ballotix::SetMouseReports(term.console, ballotix::MouseMode::kReportClicks);

@@ -133,7 +133,7 @@ void ShowSupportedBbsList(TextUi& ui) {
     WriteCentered(s, 15, kLightGreen, kBlue,
                   "than is currently supported, it is suggested that you use a door");
     WriteCentered(s, 16, kLightGreen, kBlue, "conversion program.");
-    WaitKey(ui.term);
+    WaitKey(ui);
     ShowCursor(s);
     CloseWindow(ui);
 }

@@ -115,7 +115,7 @@ int PickFile(TextUi& ui, std::string_view mask, std::string& chosen) {
     while (code < 0) {
         first = std::clamp(first, std::max(0, current - layout.visible + 1), current);
         DrawNames(s, layout, names, first, current);
-        const InputEvent event = WaitInput(ui.term);
+        const InputEvent event = WaitInput(ui);
         if (event.kind == InputKind::kClick) {
             const int n = first + event.click.y - layout.top - 1;
             if (event.click.y > layout.top && event.click.y < layout.bottom &&

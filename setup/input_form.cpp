@@ -280,7 +280,7 @@ FormEnd ProcessForm(TextUi& ui, InputForm& form, int startField) {
 
     for (;;) {
         ShowActive(ui, form, e);
-        const InputEvent event = WaitInput(ui.term);
+        const InputEvent event = WaitInput(ui);
         if (event.kind == InputKind::kClick) {
             const int n = ClickedField(form, event.click);
             if (n != 0 && n != e.field) moveTo(n, FieldMove::kClick);

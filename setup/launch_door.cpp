@@ -110,7 +110,7 @@ void LaunchDoor(SetupContext& ctx, std::string_view switchText, std::string_view
     const int error =
         RunProgram(ui.term, DoorProgramPath(ctx), DoorArguments(switchText, ctx.configFile));
     if (ctx.mouseWanted) SetMouseReports(ui.term.console, MouseMode::kReportClicks);
-    DropPendingInput(ui.term);
+    DropPendingInput(ui);
 
     if (error != 0) {
         OpenWindow(ui, 5, 10, 75, 13, kBlack, kRed, FrameStyle::kDoubleTop);
@@ -118,13 +118,13 @@ void LaunchDoor(SetupContext& ctx, std::string_view switchText, std::string_view
         WriteCentered(s, 12, kBlack, kRed,
                       "To " + std::string(description) + ", run BALLOTIX " + ctx.configFile + " " +
                           std::string(switchText) + " /T from DOS.");
-        WaitKey(ui.term);
+        WaitKey(ui);
         CloseWindow(ui);
     } else {
         KeepDoorScreen(ui.term.console);
     }
     WriteAt(s, 1, 25, kWhite, kBlack, "Press any key to continue...");
-    WaitKey(ui.term);
+    WaitKey(ui);
     RestoreScreen(ui, 1);
     DisposeScreen(ui, 1);
     RedrawWholeScreen(ui.term.console);

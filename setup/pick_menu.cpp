@@ -68,7 +68,7 @@ int PickMenu(TextUi& ui, std::string_view title, std::string_view subtitle,
     int chosen = -1;
     while (chosen < 0) {
         DrawItems(s, layout, items, current);
-        const InputEvent event = WaitInput(ui.term);
+        const InputEvent event = WaitInput(ui);
         if (event.kind == InputKind::kClick) {
             const int n = event.click.y - layout.firstItemRow + 1;
             if (n >= 1 && n <= count && event.click.x > layout.left &&

@@ -158,7 +158,7 @@ void SelectConfigFile(SetupContext& ctx) {
                       "Sorry, can't find any .CFG files. Using default values.");
         ctx.config = SetupDefaults();
     }
-    WaitKey(ctx.ui.term);
+    WaitKey(ctx.ui);
     CloseWindow(ctx.ui);
 }
 

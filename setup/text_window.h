@@ -4,6 +4,7 @@
 // give back what they covered, numbered screen save slots and the cursor.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,9 @@ struct TextUi {
     Terminal term;
     std::vector<SavedArea> windows;  // innermost last
     std::array<std::optional<SavedScreen>, kScreenSlots + 1> slots;
+    // Keys read from the terminal and not taken yet: every key typed or pasted, unlike the
+    // bounded keyboard buffer.
+    std::deque<uint16_t> typedKeys;
 };
 
 // Text at a column and row (1-based, absolute), cut at the right edge; the cursor stays.

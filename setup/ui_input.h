@@ -3,6 +3,7 @@
 // queue and key decoder.
 #include <cstdint>
 
+#include "setup/text_window.h"
 #include "term/key_decoder.h"
 #include "term/terminal.h"
 
@@ -45,10 +46,13 @@ struct InputEvent {
 // Draws the screen, then waits for the next key or mouse click. A termination request or a
 // hang-up of the terminal ends the program (ProgramHalt with kSignalExit).
 constexpr int kSignalExit = 1;
-InputEvent WaitInput(Terminal& t);
+InputEvent WaitInput(TextUi& ui);
 // The next key; clicks in between are dropped.
-uint16_t WaitKey(Terminal& t);
+uint16_t WaitKey(TextUi& ui);
 // Drops keys and clicks that are waiting.
-void DropPendingInput(Terminal& t);
+void DropPendingInput(TextUi& ui);
+// What the program's terminal wait does: draws the screen, sleeps in poll() until the terminal
+// has input or maxMs passed, and reads what it sent into typedKeys and the decoder's clicks.
+void WaitForConsoleInput(TextUi& ui, int maxMs);
 
 }  // namespace ballotix

@@ -316,8 +316,13 @@ void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount) {
 }
 
 void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
-    if (c.fd < 0 || !c.rawMode) return;  // while suspended the keyboard is the child's
     std::vector<uint16_t> decoded;
+    ReadLocalKeys(c, decoded, nowMs);
+    for (uint16_t key : decoded) PushKeyWord(keys, key);  // a full buffer drops the rest
+}
+
+void ReadLocalKeys(LocalConsole& c, std::vector<uint16_t>& decoded, int64_t nowMs) {
+    if (c.fd < 0 || !c.rawMode) return;  // while suspended the keyboard is the child's
     pollfd p{c.fd, POLLIN, 0};
     if (poll(&p, 1, 0) > 0) {
         if (p.revents & POLLIN) {
@@ -334,7 +339,6 @@ void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
         }
     }
     DecodeKeyTimeout(c.decoder, nowMs, decoded);
-    for (uint16_t key : decoded) PushKeyWord(keys, key);  // a full buffer drops the rest
 }
 
 void SuspendLocalConsole(LocalConsole& c) {

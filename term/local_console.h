@@ -3,6 +3,7 @@
 // drawn to it in batches. When there is no usable terminal the door runs headless.
 #include <termios.h>
 #include <string>
+#include <vector>
 
 #include "term/key_decoder.h"
 #include "term/local_keys.h"
@@ -33,6 +34,9 @@ void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount);
 // Reads what the keyboard has sent (non-blocking) and puts the decoded keys in the queue.
 // A terminal that has gone away (hung up) leaves the console headless.
 void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs);
+// The same, appending the decoded keys to a list of the program's own instead of the bounded
+// keyboard buffer (a program whose fields take pasted text wants every key).
+void ReadLocalKeys(LocalConsole& c, std::vector<uint16_t>& keys, int64_t nowMs);
 // Cooked mode for a child program (the SysOp shell), raw again afterwards.
 void SuspendLocalConsole(LocalConsole& c);
 void ResumeLocalConsole(LocalConsole& c);

@@ -136,6 +136,28 @@ TEST(BxsetupE2E, TheFormEditsTheSysopNameAndF10SavesIt) {
     EXPECT_EQ(s.pty.WaitExit(kWaitMs), 0);
 }
 
+TEST(BxsetupE2E, TextPastedIntoAFieldArrivesWhole) {
+    SetupRun s;
+    s.dir.WriteRaw("BALLOTIX.CFG", ConfigText(kBoard));
+    s.Start();
+    ASSERT_TRUE(s.ShowsMenu());
+    s.Press("\r");
+    ASSERT_TRUE(s.Shows("Press F1 for a list of supported BBS programs"));
+    s.Press(kDown);
+    s.Press(kDown);
+    ASSERT_TRUE(s.Shows("Full directory path for Ballotix data files")) << s.Screen();
+    const std::string path = "/srv/bbs/doors/ballotix/data/node-one/booths/current/";  // 53
+    s.Press(path);
+    s.Press(kF10);
+    ASSERT_TRUE(s.ShowsMenu());
+    s.Settle();
+    std::vector<std::string> saved = kBoard;
+    saved[3] = path;
+    EXPECT_EQ(s.dir.Read("BALLOTIX.CFG"), ConfigText(saved));
+    s.Press(kEsc);
+    EXPECT_EQ(s.pty.WaitExit(kWaitMs), 0);
+}
+
 TEST(BxsetupE2E, EscInTheFormDiscardsWhatWasTyped) {
     SetupRun s;
     s.dir.WriteRaw("BALLOTIX.CFG", ConfigText(kBoard));
