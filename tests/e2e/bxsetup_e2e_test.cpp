@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <csignal>
 #include <ostream>
 
 #include <filesystem>
@@ -309,6 +311,21 @@ TEST(BxsetupE2E, AMouseClickChoosesAMenuItem) {
     s.Press(kEsc);
     s.Press(kEsc);
     EXPECT_EQ(s.pty.WaitExit(kWaitMs), 0);
+}
+
+TEST(BxsetupE2E, SigtermEndsItWithTheTerminalGivenBack) {
+    SetupRun s;
+    s.dir.WriteRaw("BALLOTIX.CFG", ConfigText(kBoard));
+    s.Start();
+    ASSERT_TRUE(s.ShowsMenu());
+    s.Settle();
+    const size_t before = s.pty.Output().size();
+    s.pty.Kill(SIGTERM);
+    EXPECT_EQ(s.pty.WaitExit(kWaitMs), 1);
+    const std::string after = s.pty.Output().substr(before);
+    EXPECT_NE(after.find("\x1b[?1000l"), std::string::npos);
+    EXPECT_NE(after.find("\x1b[?25h"), std::string::npos);
+    EXPECT_EQ(s.dir.Read("BALLOTIX.CFG"), ConfigText(kBoard));
 }
 
 TEST(BxsetupE2E, AnInvalidBbsTypeEndsWithCodeTwo) {
