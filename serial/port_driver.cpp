@@ -67,24 +67,6 @@ void InstallStubDriver(SerialPorts& ports) {
     d.PortSetResources = [fail](int, uint16_t, uint8_t, uint8_t) { fail(); };
 }
 
-int TakeOpenPortSlot(SerialPorts& ports) {
-    for (int slot = 1; slot <= kMaxOpenPorts; ++slot) {
-        if (!ports.openPortSlots[slot]) {
-            ports.openPortSlots[slot] = true;
-            return slot;
-        }
-    }
-    return 0;
-}
-
-void ReleaseOpenPortSlot(SerialPorts& ports, int slot) {
-    if (slot >= 1 && slot <= kMaxOpenPorts) ports.openPortSlots[slot] = false;
-}
-
-void RecordPortError(SerialPorts& ports, uint16_t code) {
-    ports.lastError = code;
-}
-
 void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks) {
     PortDriver& d = ports.driver;
     ports.lastError = kPortOk;

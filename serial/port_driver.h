@@ -2,7 +2,6 @@
 // The port driver table: one set of port operations with the driver behind it chosen at
 // start-up. Ports are addressed by port index (0-based COM number). Every entry starts as a
 // stub that only records error 8905 (no driver installed).
-#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -41,6 +40,18 @@ constexpr uint16_t kPortErrorReported = 10000;
 constexpr uint16_t kPortRestoreOnClose = 0x10;
 constexpr uint16_t kPortDropLinesOnClose = 0x20;
 
+struct SerialPorts;
+// The first free open-port slot, now taken; 0 when all are in use (the driver then fails
+// its open with kPortNoSlot).
+int TakeOpenPortSlot(SerialPorts& ports);
+void ReleaseOpenPortSlot(SerialPorts& ports, int slot);
+// What a driver's PortError does at the least: the code becomes the last error.
+void RecordPortError(SerialPorts& ports, uint16_t code);
+
+// The serial-device driver's installer, which SelectPortDriver calls without "/IM". Until
+// that driver is built it leaves the stubs in place, so an open fails with kPortNoDriver.
+void InstallSerialDeviceDriver(SerialPorts& ports);
+
 struct PortSavedState {
     uint32_t words[8] = {};
 };
@@ -76,27 +87,16 @@ struct PortDriver {
 
 struct SerialPorts {
     PortDriver driver;
+    // Open-port slots 1 to kMaxOpenPorts; entry true while a port holds it.
+    bool openPortSlots[kMaxOpenPorts + 1] = {};
     uint16_t lastError = kPortOk;
     // COM3/COM4 address selection: 0 PS/2 values, 1 AT values, 2 decide at open, 3 the table
     // as PortSetResources left it.
     uint8_t addressSelection = 2;
-    // Open-port slots 1 to kMaxOpenPorts; entry true while a port holds it.
-    std::array<bool, kMaxOpenPorts + 1> openPortSlots{};
 };
 
 // Every entry a stub that records kPortNoDriver.
 void InstallStubDriver(SerialPorts& ports);
-
-// The first free open-port slot, now taken; 0 when all are in use (the driver then fails
-// its open with kPortNoSlot).
-int TakeOpenPortSlot(SerialPorts& ports);
-void ReleaseOpenPortSlot(SerialPorts& ports, int slot);
-// What a driver's PortError does at the least: the code becomes the last error.
-void RecordPortError(SerialPorts& ports, uint16_t code);
-
-// The serial-device driver's installer, which SelectPortDriver calls without "/IM". Until
-// that driver is built it leaves the stubs in place, so an open fails with kPortNoDriver.
-void InstallSerialDeviceDriver(SerialPorts& ports);
 
 // Common operations above the table, for either driver.
 // Puts the byte when the transmit ring has room; otherwise pushes the ring towards the line

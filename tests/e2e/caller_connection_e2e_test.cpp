@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -95,10 +97,17 @@ TEST(CallerConnectionE2E, SocketCallerVotesThenHangsUp) {
     // The local console showed the session as the caller saw it.
     EXPECT_TRUE(console.WaitForOutput("Which Choice?", kPatienceMs));
 
+    const auto hungUp = std::chrono::steady_clock::now();
     caller.HangUp();
     EXPECT_EQ(console.WaitExit(kPatienceMs), 0);
+    // Shown, not judged: speed is the benchmarks' business.
+    ::testing::Test::RecordProperty(
+        "hangUpToExitMs", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - hungUp)
+                                               .count()));
     EXPECT_NE(console.Output().find("Lost carrier, exiting Ballotix..."), std::string::npos)
         << PtyScreenText(console.Screen());
+    EXPECT_NE(console.Output().find("Taking modem off-hook..."), std::string::npos);
     ExpectVoteAndCarrierLoss(node);
 }
 
@@ -142,6 +151,18 @@ TEST(CallerConnectionE2E, PseudoTerminalIsPutBackAfterAQuit) {
     EXPECT_TRUE(node.Log().ends_with("User exiting Ballotix at " +
                                      node.Log().substr(node.Log().rfind(" at ") + 4)));
     EXPECT_TRUE(node.Log().ends_with(kRule + "\r\n"));
+}
+
+TEST(CallerConnectionE2E, PseudoTerminalIsPutBackAfterACrash) {
+    Node node;
+    PtyRunner caller;
+    ASSERT_TRUE(caller.Start(BALLOTIX_BIN, node.Args(), node.dir.path()));
+    ASSERT_TRUE(caller.WaitForOutput("Ballotix Command", kPatienceMs)) << caller.Output();
+    caller.Kill(SIGABRT);  // a crash: SIGSEGV would be the sanitizers' to report
+    EXPECT_EQ(caller.WaitExit(kPatienceMs), 128 + SIGABRT);
+    termios mode{};
+    ASSERT_EQ(tcgetattr(caller.TerminalFd(), &mode), 0);
+    EXPECT_EQ(mode.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
 }
 
 TEST(CallerConnectionE2E, PipePairCallerQuits) {
