@@ -166,7 +166,9 @@ uint32_t BaudOf(speed_t speed) {
     }
 }
 
-LineSettings SettingsOf(const termios& tio) {
+}  // namespace
+
+LineSettings LineSettingsOf(const termios& tio) {
     LineSettings line;
     line.baud = BaudOf(cfgetospeed(&tio));
     switch (tio.c_cflag & CSIZE) {
@@ -197,7 +199,7 @@ LineSettings SettingsOf(const termios& tio) {
 // Raw bytes both ways, the speed, size, parity and stop bits as they were. Flow control is
 // the driver's, not the kernel's; HUPCL follows the drop-lines option, so that a close
 // without it leaves DTR up and the BBS keeps the call.
-termios RawOf(termios tio, uint16_t options) {
+termios RawModeOf(termios tio, uint16_t options) {
     tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                           ICRNL | IXON | IXOFF | IXANY | IUCLC | IMAXBEL);
     tio.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -209,6 +211,8 @@ termios RawOf(termios tio, uint16_t options) {
     tio.c_cc[VTIME] = 0;
     return tio;
 }
+
+namespace {
 
 void SetHupcl(DevicePort& p) {
     termios tio{};
@@ -333,6 +337,7 @@ void PumpInput(DevicePort& p) {
 }
 
 void PumpOutput(DevicePort& p) {
+    if (p.hungUp) ClearRing(p.tx);
     while (p.tx.count > 0 && !p.hungUp) {
         if (!TransmitLinesAllow(p)) {
             p.blocked = TxBlocked::kModemLines;
@@ -450,13 +455,13 @@ bool OpenPort(SerialDevices& s, int port, int rxSize, int txSize) {
     ResetRing(p->rx, static_cast<size_t>(rxSize));
     ResetRing(p->tx, static_cast<size_t>(txSize));
     p->saved = tio;
-    p->line = SettingsOf(tio);
+    p->line = LineSettingsOf(tio);
     int bits = 0;
     p->hasModemLines = ioctl(fd, TIOCMGET, &bits) == 0;
     p->savedModemBits = bits;
     p->modemControl = static_cast<uint8_t>(kMcrOut2 | ((bits & TIOCM_DTR) ? kMcrDtr : 0) |
                                            ((bits & TIOCM_RTS) ? kMcrRts : 0));
-    const termios raw = RawOf(tio, p->options);
+    const termios raw = RawModeOf(tio, p->options);
     tcsetattr(fd, TCSANOW, &raw);
     p->active = true;
     ReadModemStatus(*p);

@@ -6,6 +6,8 @@
 // between rings and device and does XON/XOFF and RTS/CTS flow with the marks. It runs on
 // every key-wait pass (PortFlushOutput, PortCharReady on an empty ring) and whenever a put
 // finds the transmit ring full, never per byte.
+#include <termios.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +42,12 @@ constexpr uint16_t kDefaultPortOptions = 0x0077;
 // InstallSerialDeviceDriver puts into the ports; closes every port still open when it goes,
 // each with its current options.
 struct SerialDevices;
+
+// The line settings a terminal's attributes give.
+LineSettings LineSettingsOf(const termios& tio);
+// Raw bytes both ways, the speed, size, parity and stop bits as they were. Flow control is
+// the driver's, not the kernel's; HUPCL follows the drop-lines option.
+termios RawModeOf(termios tio, uint16_t options);
 
 // COM n's usual device: /dev/ttyS<n-1> for port index n - 1.
 std::string DefaultDevicePath(int port);

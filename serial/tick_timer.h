@@ -18,7 +18,7 @@ struct TickTimer {
 // The current count, 0 to kTicksPerDay - 1, from the clock's monotonic time, so setting the
 // wall clock can neither shorten nor stretch a wait, and a fake clock drives every timer.
 uint32_t TickCount(Clock& clock);
-// Milliseconds until the count next moves past `tick` ticks from now: what a wait may sleep.
+// How long `ticks` ticks last, in whole milliseconds rounded up.
 int TicksToMs(uint32_t ticks);
 
 // ticks is capped at one day.
