@@ -18,9 +18,7 @@ constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kReturn = 13;
 constexpr uint8_t kCtrlX = 24;
 constexpr int kInactivitySlot = 10;
-// Input, a signal or a hang-up ends the wait at once; the watchdog and the status clock need
-// no more than a look every second.
-constexpr int kIdleWaitMs = 1000;
+constexpr int kIdleWaitMs = 100;
 constexpr size_t kMaxPrompt = 255;
 constexpr int kMaxLineText = 255;
 constexpr size_t kMaxQuestion = 80;

@@ -30,20 +30,20 @@ TEST(KeyScriptTest, PausesRunTheClockInWaitSizedSlicesBeforeTheKey) {
     TerminalHarness h;
     std::vector<int64_t> seen;  // the clock at every pass of the wait loop
     h.term.KeyWaitHook = [&](int16_t) { seen.push_back(h.clock.MonotonicMs()); };
-    h.script.Pause(2500);
+    h.script.Pause(250);
     h.script.Type("a");
     h.script.Type("b");
     EXPECT_EQ(PromptKey(h.term, 1, ""), 'a');
-    EXPECT_EQ(seen, (std::vector<int64_t>{0, 1000, 2000, 2500}));
+    EXPECT_EQ(seen, (std::vector<int64_t>{0, 100, 200, 250}));
     EXPECT_EQ(PromptKey(h.term, 1, ""), 'b');
-    EXPECT_EQ(h.clock.MonotonicMs(), 2500) << "a key without a pause comes at once";
+    EXPECT_EQ(h.clock.MonotonicMs(), 250) << "a key without a pause comes at once";
 }
 
 TEST(KeyScriptTest, AnUnansweredWaitHaltsOnceTheIdleLimitIsReached) {
     TerminalHarness h;
     h.script.Pause(1000);  // a trailing pause runs first
     EXPECT_EQ(HaltCode([&] { PromptKey(h.term, 1, "Hello"); }), kScriptExhausted);
-    EXPECT_EQ(h.clock.MonotonicMs(), 1000 + int64_t{kIdleWaitLimit} * 1000);
+    EXPECT_EQ(h.clock.MonotonicMs(), 1000 + int64_t{kIdleWaitLimit} * 100);
     EXPECT_EQ(h.TakeSent(), "Hello ");
 }
 
