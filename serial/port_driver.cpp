@@ -39,6 +39,10 @@ void InstallStubDriver(SerialPorts& ports) {
         fail();
         return -1;
     };
+    d.PortOutputWaitFd = [fail](int) {
+        fail();
+        return -1;
+    };
     d.PortClearOptions = [fail](int, uint16_t) { fail(); };
     d.PortEnableSwFlow = [fail](int, int, int) { fail(); };
     d.PortEnableHwFlow = [fail](int, int, int, int) { fail(); };
@@ -52,6 +56,24 @@ void InstallStubDriver(SerialPorts& ports) {
         fail();
         return 0;
     };
+}
+
+int TakeOpenPortSlot(SerialPorts& ports) {
+    for (int slot = 1; slot <= kMaxOpenPorts; ++slot) {
+        if (!ports.openPortSlots[slot]) {
+            ports.openPortSlots[slot] = true;
+            return slot;
+        }
+    }
+    return 0;
+}
+
+void ReleaseOpenPortSlot(SerialPorts& ports, int slot) {
+    if (slot >= 1 && slot <= kMaxOpenPorts) ports.openPortSlots[slot] = false;
+}
+
+void RecordPortError(SerialPorts& ports, uint16_t code) {
+    ports.lastError = code;
 }
 
 }  // namespace ballotix

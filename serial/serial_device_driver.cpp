@@ -46,7 +46,7 @@ constexpr size_t kReadChunk = 4096;
 struct DevicePort {
     int fd = -1;
     int index = 0;
-    int openSlot = 0;       // 1..kOpenPortSlots
+    int openSlot = 0;       // 1..kMaxOpenPorts
     int interruptSlot = 0;  // 1..kInterruptSlots
     uint16_t options = kDefaultPortOptions;
     bool active = false;  // false while deactivated: the pump leaves the device alone
@@ -86,7 +86,6 @@ struct Resources {
 struct SerialDevices {
     SerialPorts* ports = nullptr;
     std::array<std::unique_ptr<DevicePort>, kMaxPorts> open;
-    std::array<bool, kOpenPortSlots + 1> openSlots{};
     std::array<bool, kInterruptSlots + 1> interruptSlots{};
     // Base address and IRQ given for a port: stored as the system keeps them; on Linux the
     // device file, not the address, says which line it is.
@@ -412,7 +411,7 @@ void ClosePort(SerialDevices& s, int port) {
         SetLine(p, TIOCM_RTS, false);
     }
     close(p.fd);
-    s.openSlots[static_cast<size_t>(p.openSlot)] = false;
+    if (s.ports != nullptr) ReleaseOpenPortSlot(*s.ports, p.openSlot);
     s.interruptSlots[static_cast<size_t>(p.interruptSlot)] = false;
     slot.reset();
 }
@@ -438,10 +437,10 @@ bool OpenPort(SerialDevices& s, int port, int rxSize, int txSize) {
         ports.lastError = kPortNoUart;  // no line there
         return false;
     }
-    const int openSlot = TakeSlot(s.openSlots.data(), kOpenPortSlots);
+    const int openSlot = TakeOpenPortSlot(ports);
     const int interruptSlot = openSlot ? TakeSlot(s.interruptSlots.data(), kInterruptSlots) : 0;
     if (openSlot == 0 || interruptSlot == 0) {
-        if (openSlot) s.openSlots[static_cast<size_t>(openSlot)] = false;
+        ReleaseOpenPortSlot(ports, openSlot);
         close(fd);
         ports.lastError = kPortNoSlot;
         return false;
@@ -520,7 +519,9 @@ struct DeviceState {
 
 SerialDevices::~SerialDevices() {
     // Program end: every port still open goes through its own close, with the options it
-    // has, so a port the door did not close itself drops DTR.
+    // has, so a port the door did not close itself drops DTR. The table that held the driver
+    // is going too: its slots are left alone.
+    ports = nullptr;
     for (int port = 0; port < kMaxPorts; ++port) ClosePort(*this, port);
 }
 
@@ -600,6 +601,15 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
     d.PortPollFd = [keep](int port) {
         const DevicePort* p = Find(*keep, port);
         return p != nullptr && p->active ? p->fd : -1;
+    };
+    d.PortOutputWaitFd = [keep](int port) {
+        // Only output the line itself holds up: output held by flow control waits for the
+        // XON (input) or the modem lines, and watching the line then would never sleep.
+        const DevicePort* p = Find(*keep, port);
+        return p != nullptr && p->active && !p->hungUp && p->tx.count > 0 &&
+                       p->blocked == TxBlocked::kFree
+                   ? p->fd
+                   : -1;
     };
     d.PortClearOptions = [keep, withPort](int port, uint16_t mask) {
         withPort(port, [mask](DevicePort& p) {

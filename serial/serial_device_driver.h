@@ -33,7 +33,6 @@ enum class UartType : uint8_t {
 };
 const char* UartTypeName(UartType type);
 
-constexpr int kOpenPortSlots = 32;
 constexpr int kInterruptSlots = 4;
 // Options of a newly opened port: restore on close (10h), drop the lines on close (20h), ...
 constexpr uint16_t kDefaultPortOptions = 0x0077;

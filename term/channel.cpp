@@ -1,5 +1,9 @@
 // Channel-level port control: open, close, carrier, hang-up and port resources. Channel c is
 // port index c - 1 of the driver table.
+#include <unistd.h>
+
+#include "serial/connection_driver.h"
+#include "serial/serial_device_driver.h"
 #include "term/output.h"
 
 namespace ballotix {
@@ -30,6 +34,14 @@ void HangUp(Terminal& t, int16_t channel) {
 
 void SelectPortDriver(Terminal& t, bool useInt14) {
     t.usingInt14 = useInt14;
+    if (t.PortDriverSelector) {
+        t.PortDriverSelector(useInt14);
+    } else if (useInt14) {
+        // The caller's connection as the BBS hands it over: standard input and output.
+        InstallConnectionDriver(t.ports, ConnectionLine{STDIN_FILENO, STDOUT_FILENO, nullptr});
+    } else {
+        InstallSerialDeviceDriver(t.ports);
+    }
 }
 
 void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_t irq) {

@@ -43,6 +43,12 @@ void OpenCallerPort(DoorContext& ctx) {
     if (!OpenChannel(t, channel)) {
         LocalTextColor(t, kLightRed);
         LocalWriteLine(t, "\x07Sorry, could not open com port " + port + ". Aborting Ballotix.");
+        if (t.ports.lastError == kPortNoDriver) {
+            // Said plainly, so a SysOp who left out "/IM" knows what to change.
+            LocalWriteLine(t,
+                           "This Ballotix has no serial-port driver: start it with /IM for a "
+                           "caller on standard input and output.");
+        }
         WriteLog(ctx, "Could not open com port " + port + ", exiting Ballotix!!");
         Halt(3);
     }
@@ -126,6 +132,7 @@ void InstallSessionHooks(DoorContext& ctx) {
     t.SysOpKeyHandler = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
     t.StatusKeyCheck = [&ctx] { StatusKeyCheck(ctx); };
     t.UpdateStatusClock = [&ctx] { UpdateStatusClock(ctx); };
+    t.MsUntilDeadline = [&ctx] { return WatchdogMsUntilDue(ctx); };
     // The exit procedure hands back the one it replaced, so RunToExit runs the whole chain.
     ctx.exitProcedure = [&ctx, previous = std::move(ctx.exitProcedure)](int runErrorNumber) {
         ctx.exitProcedure = previous;
@@ -179,6 +186,12 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
 
     if (!options.createOnly && !options.deleteOnly && !options.editOnly) ShowWelcomeScreens(ctx);
     RunSessionKind(ctx);
+}
+
+bool CallerOnStandardIo(const std::vector<std::string>& args) {
+    SessionOptions options;
+    ParseCommandLine(args, options);
+    return options.useInt14 && !options.testMode;
 }
 
 int RunDoorToExit(DoorContext& ctx, const std::vector<std::string>& args) {

@@ -5,5 +5,8 @@ namespace ballotix {
 struct DoorContext;
 
 void SessionWatchdog(DoorContext& ctx, int16_t channel);
+// Milliseconds until the watchdog or the status clock next has work: the time limit, the
+// inactivity limit or the next minute of the clock, whichever comes first (0: now).
+int64_t WatchdogMsUntilDue(DoorContext& ctx);
 
 }  // namespace ballotix
