@@ -39,7 +39,12 @@ void WaitForLineDefault(SerialPorts& ports, int port, int ms, bool& lineSaidRead
 }
 
 void ReportThroughDriver(SerialPorts& ports, int port, uint16_t code) {
-    ports.driver.PortError(port, static_cast<uint16_t>(kPortErrorReported + code));
+    const auto reported = static_cast<uint16_t>(kPortErrorReported + code);
+    if (ports.driver.PortError) {
+        ports.driver.PortError(port, reported);
+    } else {
+        ReportPortError(ports, port, reported);
+    }
 }
 
 bool MarksValid(SerialPorts& ports, int port, int fullMark, int resumeMark) {

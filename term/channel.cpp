@@ -49,7 +49,7 @@ void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_
     const int port = channel - 1;
     if (t.channelOpen[channel]) {
         // Closed for the new resources without hanging up on the caller.
-        t.ports.driver.PortClearOptions(port, kPortDropLinesOnClose);
+        PortClearOptions(t.ports, port, kPortDropLinesOnClose);
         t.ports.driver.PortClose(port);
         t.channelOpen[channel] = false;
     }
@@ -67,15 +67,15 @@ bool OpenChannel(Terminal& t, int16_t channel) {
     if (!t.channelOpen[channel] || t.ports.lastError != kPortOk) return false;
     PortSetDtr(t.ports, port, true);
     PortSetRts(t.ports, port, true);
-    d.PortEnableSwFlow(port, kSwFullMark, kSwResumeMark);
-    d.PortEnableHwFlow(port, kHwFullMark, kHwResumeMark, kHwUseRts + kHwRequireCts);
+    PortEnableSwFlow(t.ports, port, kSwFullMark, kSwResumeMark);
+    PortEnableHwFlow(t.ports, port, kHwFullMark, kHwResumeMark, kHwUseRts + kHwRequireCts);
     // The UART's FIFO trigger level is the kernel's business on Linux.
     return true;
 }
 
 void FlushChannelInput(Terminal& t, int16_t channel) {
     if (!IsChannelOpen(t, channel)) return;
-    t.ports.driver.PortFlushInput(channel - 1);
+    PortFlushInput(t.ports, channel - 1);
 }
 
 void CloseChannel(Terminal& t, int16_t channel, bool dropDtr) {
@@ -83,7 +83,7 @@ void CloseChannel(Terminal& t, int16_t channel, bool dropDtr) {
     const int port = channel - 1;
     PortDriver& d = t.ports.driver;
     // Without the option the modem lines stay up and the caller goes back to the BBS.
-    if (!dropDtr) d.PortClearOptions(port, kPortDropLinesOnClose);
+    if (!dropDtr) PortClearOptions(t.ports, port, kPortDropLinesOnClose);
     d.PortFlushOutput(port);
     d.PortClose(port);
     t.channelOpen[channel] = false;
