@@ -1,7 +1,8 @@
 // The serial-device driver on a pty standing in for the caller's line:
 // 1. 1 MB sent through the driver's timed put at full speed: throughput and the number of
 //    write calls (goal: at least 20 MB/s, no write per byte);
-// 2. the processor time of a key wait on the silent line (goal: under 2 ms per 10 s).
+// 2. the processor time of a key wait on the silent line (goal: under 2 ms per 10 s), and
+//    how soon after the caller types the wait ends.
 //
 //   serial_device_bench [wait-seconds]
 #include <fcntl.h>
@@ -123,24 +124,29 @@ int IdleWait(int seconds) {
     std::shared_ptr<SerialDevices> devices;
     if (!OpenLine(t, clock, pty, devices)) return 1;
 
+    std::chrono::steady_clock::time_point typed;
     std::thread caller([&] {
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         const char key = 'k';
+        typed = std::chrono::steady_clock::now();
         ssize_t ignored = write(pty.master, &key, 1);
         (void)ignored;
     });
     const double cpuBefore = CpuMs();
     const auto start = std::chrono::steady_clock::now();
     const uint8_t key = PromptKey(t, 1, "");
-    const double waited =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto returned = std::chrono::steady_clock::now();
+    const double waited = std::chrono::duration<double>(returned - start).count();
     const double cpu = CpuMs() - cpuBefore;
     caller.join();
+    // The wait sleeps up to a second at a time: a key must end it at once, not at the next look.
+    const double latencyMs = std::chrono::duration<double, std::milli>(returned - typed).count();
     const double per10s = cpu * 10.0 / waited;
     std::printf(
         "key wait on the silent line: %.1f s waited, %.2f ms CPU (%.2f ms per 10 s); "
-        "goal under 2 ms per 10 s: %s; key %s\n",
-        waited, cpu, per10s, per10s < 2.0 ? "met" : "NOT met", key == 'k' ? "received" : "LOST");
+        "goal under 2 ms per 10 s: %s; key %s %.2f ms after it was typed\n",
+        waited, cpu, per10s, per10s < 2.0 ? "met" : "NOT met", key == 'k' ? "received" : "LOST",
+        latencyMs);
     return key == 'k' ? 0 : 1;
 }
 

@@ -29,13 +29,13 @@ inline void ClearRing(ByteRing& r) {
 // Only with room.
 inline void RingPush(ByteRing& r, uint8_t byte) {
     r.data[r.head] = byte;
-    r.head = (r.head + 1) % r.data.size();
+    if (++r.head == r.data.size()) r.head = 0;
     ++r.count;
 }
 // Only when not empty.
 inline uint8_t RingPop(ByteRing& r) {
     const uint8_t byte = r.data[r.tail];
-    r.tail = (r.tail + 1) % r.data.size();
+    if (++r.tail == r.data.size()) r.tail = 0;
     if (--r.count == 0) r.head = r.tail = 0;  // an empty ring starts over: one write per fill
     return byte;
 }
