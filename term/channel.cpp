@@ -1,5 +1,6 @@
 // Channel-level port control: open, close, carrier, hang-up and port resources. Channel c is
 // port index c - 1 of the driver table.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "serial/connection_driver.h"
@@ -58,9 +59,30 @@ void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_
     t.ports.addressSelection = kUseTableUnchanged;
 }
 
+namespace {
+
+// A BBS on a serial terminal starts the door with that line as its controlling terminal: the
+// SysOp's console would then be the caller's line, drawing the local screen to the caller and
+// taking the caller's keys for local ones. The door goes headless before it opens the line,
+// so the line's settings it saves are the BBS's own.
+void LeaveConsoleOnTheLine(Terminal& t, int port) {
+    if (t.usingInt14 || !LocalConsoleActive(t.console)) return;
+    const std::string& named = t.ports.devicePath[static_cast<size_t>(port)];
+    const std::string path = named.empty() ? DefaultDevicePath(port) : named;
+    struct stat line {
+    }, console{};
+    if (stat(path.c_str(), &line) != 0 || fstat(t.console.fd, &console) != 0) return;
+    if (S_ISCHR(line.st_mode) && S_ISCHR(console.st_mode) && line.st_rdev == console.st_rdev) {
+        CloseLocalConsole(t.console);
+    }
+}
+
+}  // namespace
+
 bool OpenChannel(Terminal& t, int16_t channel) {
     if (!IsValidChannel(channel)) return false;
     const int port = channel - 1;
+    LeaveConsoleOnTheLine(t, port);
     PortDriver& d = t.ports.driver;
     t.ports.lastError = kPortOk;
     if (d.PortOpen(port, kRingSize, kRingSize)) t.channelOpen[channel] = true;
