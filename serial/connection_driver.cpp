@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <iterator>
 
 namespace ballotix {
 
@@ -21,6 +23,7 @@ constexpr size_t kReadChunk = 4096;
 // At close the last lines (the goodbye) get this long to reach a slow caller.
 constexpr int kCloseDrainMs = 2000;
 constexpr int kMaxFlushReads = 64;
+constexpr uint16_t kNotSupported = kPortErrorReported + kPortNotSupported;
 
 }  // namespace
 
@@ -40,6 +43,10 @@ struct ConnectionState {
     int openIndex = -1;  // the port index open on the line, -1 when closed
     int slot = 0;
     bool hungUp = false;
+    // A put timed out: the line took nothing for the whole wait. Until it takes bytes again
+    // the door's output is dropped at once instead of every byte waiting out its time.
+    bool stalled = false;
+    size_t droppedSinceTry = 0;  // while stalled the line is tried again once per ring's worth
     LineEnd in, out;
     bool sameEnd = false;  // input and output are one file: its settings are changed once
     uint16_t options = 0x77;
@@ -60,6 +67,49 @@ struct ConnectionState {
 };
 
 namespace {
+
+// What a crash handler needs to put the caller's terminal back: a signal handler cannot reach
+// the driver's state, so the saved settings are copied here while the terminal is raw.
+struct CrashRestore {
+    volatile sig_atomic_t active = 0;
+    int fd = -1;
+    termios saved{};
+};
+CrashRestore gCrashRestore;
+constexpr int kCrashSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+struct sigaction gPreviousActions[std::size(kCrashSignals)];
+
+void RestoreAfterCrash(int sig) {
+    if (gCrashRestore.active) {
+        gCrashRestore.active = 0;
+        tcsetattr(gCrashRestore.fd, TCSANOW, &gCrashRestore.saved);
+    }
+    // Then whatever handled the signal before (the local console's restore, or the default).
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        if (kCrashSignals[i] == sig) sigaction(sig, &gPreviousActions[i], nullptr);
+    }
+    raise(sig);
+}
+
+void RegisterCrashRestore(int fd, const termios& saved) {
+    static bool installed = false;
+    gCrashRestore.active = 0;
+    gCrashRestore.fd = fd;
+    gCrashRestore.saved = saved;
+    gCrashRestore.active = 1;
+    if (installed) return;
+    installed = true;
+    std::atexit([] {
+        if (gCrashRestore.active) tcsetattr(gCrashRestore.fd, TCSANOW, &gCrashRestore.saved);
+    });
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        struct sigaction sa {};
+        sa.sa_handler = RestoreAfterCrash;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(kCrashSignals[i], &sa, &gPreviousActions[i]);
+    }
+}
 
 // tcsetattr from a background process would stop it with SIGTTOU; the door is never meant
 // to stop for that.
@@ -89,6 +139,7 @@ void Prepare(LineEnd& end, TerminalSettings settings) {
         raw.c_cc[VTIME] = 0;
         SetTerminal(end.fd, raw);
         end.rawSet = true;
+        RegisterCrashRestore(end.fd, end.saved);
     }
     if (!end.socket) {
         const int flags = fcntl(end.fd, F_GETFL);
@@ -101,6 +152,7 @@ void Prepare(LineEnd& end, TerminalSettings settings) {
 
 void Restore(LineEnd& end) {
     if (end.rawSet) {
+        if (gCrashRestore.fd == end.fd) gCrashRestore.active = 0;
         SetTerminal(end.fd, end.saved);
         end.rawSet = false;
     }
@@ -145,6 +197,7 @@ void WriteOut(ConnectionState& s) {
                 s.stats.smallestWrite = written;
             }
             s.wirePos += static_cast<size_t>(n);
+            s.stalled = false;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -258,6 +311,7 @@ bool OpenPort(ConnectionState& s, int port, int rxSize, int txSize) {
     s.slot = slot;
     s.openIndex = port;
     s.hungUp = false;
+    s.stalled = false;
     s.options = 0x77;
     s.dtr = s.rts = true;
     s.rx.clear();
@@ -310,7 +364,6 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
     state->ports = &ports;
     ConnectionState* s = state.get();
     auto report = [s](uint16_t code) { RecordPortError(*s->ports, code); };
-    const uint16_t notSupported = kPortErrorReported + kPortNotSupported;
 
     PortDriver& d = ports.driver;
     // Every entry holds the state, so it lives as long as the table uses it.
@@ -347,6 +400,10 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
     };
     d.PortPutChar = [s, report](int port, uint8_t byte) {
         if (!IsOpen(*s, port) || s->hungUp) return;  // nobody is there to read it
+        if (s->tx.size() >= s->txCapacity && s->stalled) {
+            ++s->droppedSinceTry;
+            return;
+        }
         if (s->tx.size() >= s->txCapacity) {
             report(kPortErrorReported + kPortBufferFull);
             return;
@@ -363,8 +420,10 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
         // A line that is gone takes everything (and drops it), so no put ever waits on it.
         if (!IsOpen(*s, port) || s->hungUp) return true;
         if (s->tx.size() < s->txCapacity) return true;
+        if (s->stalled && s->droppedSinceTry < s->txCapacity) return true;
+        s->droppedSinceTry = 0;
         WriteOut(*s);
-        return s->hungUp || s->tx.size() < s->txCapacity;
+        return s->hungUp || s->stalled || s->tx.size() < s->txCapacity;
     };
     d.PortCarrier = [s](int port) { return IsOpen(*s, port) && !s->hungUp; };
     d.PortFlushInput = [s](int port) {
@@ -394,13 +453,14 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
     // The connection has flow control of its own.
     d.PortEnableSwFlow = [](int, int, int) {};
     d.PortEnableHwFlow = [](int, int, int, int) {};
-    d.PortSaveState = [report, notSupported](int, PortSavedState&) { report(notSupported); };
-    d.PortRestoreState = [report, notSupported](int, const PortSavedState&) {
-        report(notSupported);
+    d.PortSaveState = [report](int, PortSavedState&) { report(kNotSupported); };
+    d.PortRestoreState = [report](int, const PortSavedState&) { report(kNotSupported); };
+    d.PortActivate = [report](int, bool) { report(kNotSupported); };
+    d.PortDeactivate = [report](int, bool) { report(kNotSupported); };
+    d.PortError = [s, report](int port, uint16_t code) {
+        if (IsOpen(*s, port) && code == kPortErrorReported + kPortTimeout) s->stalled = true;
+        report(code);
     };
-    d.PortActivate = [report, notSupported](int, bool) { report(notSupported); };
-    d.PortDeactivate = [report, notSupported](int, bool) { report(notSupported); };
-    d.PortError = [report](int, uint16_t code) { report(code); };
     d.PortSetResources = [](int, uint16_t, uint8_t, uint8_t) {};
     return state;
 }

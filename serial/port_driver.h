@@ -44,6 +44,14 @@ constexpr uint16_t kPortErrorReported = 10000;
 constexpr uint16_t kPortRestoreOnClose = 0x10;
 constexpr uint16_t kPortDropLinesOnClose = 0x20;
 
+struct SerialPorts;
+// The first free open-port slot, now taken; 0 when all are in use (the driver then fails
+// its open with kPortNoSlot).
+int TakeOpenPortSlot(SerialPorts& ports);
+void ReleaseOpenPortSlot(SerialPorts& ports, int slot);
+// What a driver's PortError does at the least: the code becomes the last error.
+void RecordPortError(SerialPorts& ports, uint16_t code);
+
 struct PortSavedState {
     uint32_t words[8] = {};
     std::string deviceState;  // what a driver keeps of its device beyond the words
@@ -90,12 +98,12 @@ struct PortProcedures {
 
 struct SerialPorts {
     PortDriver driver;
+    // Open-port slots 1 to kMaxOpenPorts; entry true while a port holds it.
+    bool openPortSlots[kMaxOpenPorts + 1] = {};
     uint16_t lastError = kPortOk;
     // COM3/COM4 address selection: 0 PS/2 values, 1 AT values, 2 decide at open, 3 the table
     // as PortSetResources left it.
     uint8_t addressSelection = 2;
-    // Open-port slots 1 to kMaxOpenPorts; entry true while a port holds it.
-    std::array<bool, kMaxOpenPorts + 1> openPortSlots{};
 
     std::array<PortProcedures, kMaxPorts> procedures;
     // A device named for a port instead of its usual /dev/ttyS<n> (BXPORTS.INF "2 /dev/ttyUSB0").
@@ -110,12 +118,5 @@ struct SerialPorts {
 
 // Every entry a stub that records kPortNoDriver.
 void InstallStubDriver(SerialPorts& ports);
-
-// The first free open-port slot, now taken; 0 when all are in use (the driver then fails
-// its open with kPortNoSlot).
-int TakeOpenPortSlot(SerialPorts& ports);
-void ReleaseOpenPortSlot(SerialPorts& ports, int slot);
-// What a driver's PortError does at the least: the code becomes the last error.
-void RecordPortError(SerialPorts& ports, uint16_t code);
 
 }  // namespace ballotix

@@ -31,7 +31,7 @@ class MandatoryTest : public ::testing::Test {
 
     // Booths by file name as the list holds them ("!" for mandatory); every booth is the
     // sample booth, and the caller has voted on those named in votedOn.
-    void Setup(const std::vector<std::string>& booths, const std::vector<std::string>& votedOn) {
+    void MakeBooths(const std::vector<std::string>& booths, const std::vector<std::string>& votedOn) {
         std::vector<std::pair<std::string, std::string>> list;
         for (const std::string& name : booths) list.emplace_back(name, "About " + name);
         test::WriteSampleConfig(h.dir, list);
@@ -60,20 +60,20 @@ class MandatoryTest : public ::testing::Test {
 };
 
 TEST_F(MandatoryTest, MarksFollowTheExclamationMark) {
-    Setup({"!SEASONS", "PETS", "!TOOLS"}, {});
+    MakeBooths({"!SEASONS", "PETS", "!TOOLS"}, {});
     const MandatoryMarks marks = BuildMandatoryMarks(ctx);
     for (int n = 0; n <= 100; ++n) EXPECT_EQ(marks[n], n == 1 || n == 3) << n;
 }
 
 TEST_F(MandatoryTest, NoMarksReturnsAtOnce) {
-    Setup({"SEASONS", "PETS"}, {});
+    MakeBooths({"SEASONS", "PETS"}, {});
     h.dir.WriteLines("MANDBULL.TXT", {"WHY YOU MUST VOTE"});
     EXPECT_EQ(Pass(""), -1);
     EXPECT_EQ(h.port.sent, "");
 }
 
 TEST_F(MandatoryTest, AlreadyVotedBoothsArePassedOverThenTheQuestion) {
-    Setup({"!SEASONS", "PETS", "!TOOLS"}, {"SEASONS", "TOOLS"});
+    MakeBooths({"!SEASONS", "PETS", "!TOOLS"}, {"SEASONS", "TOOLS"});
     EXPECT_EQ(Pass("y"), -1);
     const std::string& sent = h.port.sent;
     EXPECT_EQ(Count(sent, "You've already voted on booth #"), 2u) << Visible(sent);
@@ -89,14 +89,14 @@ TEST_F(MandatoryTest, AlreadyVotedBoothsArePassedOverThenTheQuestion) {
 }
 
 TEST_F(MandatoryTest, NoToTheQuestionEndsTheDoor) {
-    Setup({"!SEASONS", "PETS"}, {"SEASONS"});
+    MakeBooths({"!SEASONS", "PETS"}, {"SEASONS"});
     EXPECT_EQ(Pass("n"), 0);
     EXPECT_NE(h.port.sent.find("Thank you for using "), std::string::npos);
     EXPECT_NE(h.dir.Read("BALLOTIX.LOG").find("User exiting Ballotix at "), std::string::npos);
 }
 
 TEST_F(MandatoryTest, AllBoothsMarkedEndsWithoutTheQuestion) {
-    Setup({"!SEASONS", "!PETS"}, {"SEASONS", "PETS"});
+    MakeBooths({"!SEASONS", "!PETS"}, {"SEASONS", "PETS"});
     EXPECT_EQ(Pass(""), 0);
     EXPECT_EQ(h.port.sent.find(kMore), std::string::npos) << Visible(h.port.sent);
     EXPECT_NE(h.port.sent.find("Thank you for using "), std::string::npos);
@@ -114,7 +114,7 @@ struct EnterCase {
 class MandatoryEnterTest : public MandatoryTest, public ::testing::WithParamInterface<EnterCase> {};
 
 TEST_P(MandatoryEnterTest, AtTheChoicePrompt) {
-    Setup({"!SEASONS", "PETS"}, {});
+    MakeBooths({"!SEASONS", "PETS"}, {});
     ctx.options.forceVote = GetParam().forceVote;
     ctx.options.resultsNeedVote = false;
     Pass(GetParam().keys);
@@ -143,7 +143,7 @@ class MandatoryBulletinTest : public MandatoryTest,
 
 TEST_P(MandatoryBulletinTest, ShowsTheRightFile) {
     const BulletinCase& c = GetParam();
-    Setup({"!SEASONS", "PETS"}, {"SEASONS"});
+    MakeBooths({"!SEASONS", "PETS"}, {"SEASONS"});
     ctx.term.AnsiEnabled = c.ansi;
     if (c.ansFile) h.dir.WriteLines("MANDBULL.ANS", {"ANSI BULLETIN"});
     if (c.txtFile) h.dir.WriteLines("MANDBULL.TXT", {"TEXT BULLETIN"});

@@ -258,10 +258,11 @@ bool PtyRunner::Start(const std::string& program, const std::vector<std::string>
     // Everything the child needs, built before fork().
     std::vector<std::pair<std::string, std::string>> settings = {{"TERM", "xterm"},
                                                                  {"LANG", "C.UTF-8"}};
-    for (const auto& [key, value] : env) {
+    for (const auto& setting : env) {
+        const std::string& key = setting.first;
         auto same = [&key](const auto& kv) { return kv.first == key; };
         settings.erase(std::remove_if(settings.begin(), settings.end(), same), settings.end());
-        settings.emplace_back(key, value);
+        settings.push_back(setting);
     }
     std::vector<std::string> envStrings;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -291,9 +292,9 @@ bool PtyRunner::Start(const std::string& program, const std::vector<std::string>
         const int tty = open(name, O_RDWR);
         if (tty < 0) _exit(126);
         ioctl(tty, TIOCSCTTY, 0);
-        dup2(tty, 0);
-        dup2(tty, 1);
-        dup2(tty, 2);
+        dup2(childStdin >= 0 ? childStdin : tty, 0);
+        dup2(childStdout >= 0 ? childStdout : tty, 1);
+        dup2(childStderr >= 0 ? childStderr : tty, 2);
         close_range(3, UINT_MAX, 0);
         for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGCHLD}) signal(sig, SIG_DFL);
         sigset_t none;
@@ -304,6 +305,14 @@ bool PtyRunner::Start(const std::string& program, const std::vector<std::string>
         _exit(127);
     }
     return true;
+}
+
+void PtyRunner::HangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    // The runner's own terminal side would keep the line alive for nobody.
+    if (slave_ >= 0) close(slave_);
+    slave_ = -1;
 }
 
 void PtyRunner::Write(std::string_view keys) {
@@ -321,7 +330,11 @@ void PtyRunner::Write(std::string_view keys) {
 }
 
 bool PtyRunner::ReadSome(int timeoutMs) {
-    if (master_ < 0) return false;
+    if (master_ < 0) {
+        // Hung up: nothing more to read, but a wait for the end still waits.
+        poll(nullptr, 0, std::min(timeoutMs, kSliceMs));
+        return false;
+    }
     pollfd p{master_, POLLIN, 0};
     if (poll(&p, 1, timeoutMs) <= 0 || !(p.revents & POLLIN)) return false;
     char buffer[4096];

@@ -36,6 +36,12 @@ class PtyRunner {
     // The terminal is 80 columns by 25 rows, as the programs expect.
     std::vector<std::pair<std::string, std::string>> env;
 
+    // Descriptors the child gets as standard input and output instead of the pty (a caller's
+    // connection, see caller_line.h); -1 keeps the pty. The pty stays its terminal.
+    int childStdin = -1;
+    int childStdout = -1;
+    int childStderr = -1;
+
     // Starts program with args (argv[1]...) in workDir. False when the pty or fork failed;
     // a program that cannot be executed exits with 127.
     bool Start(const std::string& program, const std::vector<std::string>& args,
@@ -54,6 +60,10 @@ class PtyRunner {
     int WaitExit(int timeoutMs);
     bool Running();
     void Kill(int sig);
+    // The terminal hangs up, as when a caller on it drops: the pty's master side closes.
+    void HangUp();
+    // The pty's terminal side, for looking at its settings after the program ended.
+    int TerminalFd() const { return slave_; }
 
     const std::string& Output() const { return output_; }
     const PtyScreen& Screen() const { return screen_; }
