@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "serial/byte_ring.h"
@@ -98,6 +99,19 @@ struct SerialDevices {
 };
 
 namespace {
+
+// A door whose line is also its controlling terminal, run in the background, would be
+// stopped by SIGTTOU at every change of the line's settings.
+void SetLineSettings(int fd, const termios& settings) {
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &old);
+    while (tcsetattr(fd, TCSANOW, &settings) != 0 && errno == EINTR) {
+    }
+    sigaction(SIGTTOU, &old, nullptr);
+}
 
 DevicePort* Find(const SerialDevices& s, int port) {
     if (port < 0 || port >= kMaxPorts) return nullptr;
@@ -218,7 +232,7 @@ void SetHupcl(DevicePort& p) {
     if (tcgetattr(p.fd, &tio) != 0) return;
     tio.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
     if (p.options & kPortDropLinesOnClose) tio.c_cflag |= HUPCL;
-    tcsetattr(p.fd, TCSANOW, &tio);
+    SetLineSettings(p.fd, tio);
 }
 
 void MarkHungUp(DevicePort& p) {
@@ -402,7 +416,7 @@ void ClosePort(SerialDevices& s, int port) {
         termios back = p.saved;
         back.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
         if (p.options & kPortDropLinesOnClose) back.c_cflag |= HUPCL;
-        tcsetattr(p.fd, TCSANOW, &back);
+        SetLineSettings(p.fd, back);
     } else {
         SetHupcl(p);
     }
@@ -461,7 +475,7 @@ bool OpenPort(SerialDevices& s, int port, int rxSize, int txSize) {
     p->modemControl = static_cast<uint8_t>(kMcrOut2 | ((bits & TIOCM_DTR) ? kMcrDtr : 0) |
                                            ((bits & TIOCM_RTS) ? kMcrRts : 0));
     const termios raw = RawModeOf(tio, p->options);
-    tcsetattr(fd, TCSANOW, &raw);
+    SetLineSettings(fd, raw);
     p->active = true;
     ReadModemStatus(*p);
     p->modemStatus &= static_cast<uint8_t>(~kMsrKeptDeltas);  // nothing has changed yet
@@ -645,7 +659,7 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
             if (state.deviceState.size() != sizeof(DeviceState)) return;
             DeviceState saved{};
             std::memcpy(&saved, state.deviceState.data(), sizeof saved);
-            tcsetattr(p.fd, TCSANOW, &saved.tio);
+            SetLineSettings(p.fd, saved.tio);
             SetModemLines(p, saved.modemBits & kMcrDtr, saved.modemBits & kMcrRts);
         });
     };

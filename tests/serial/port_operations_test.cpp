@@ -40,7 +40,7 @@ TEST_P(TimedPutTest, WaitsOnTheTickTimerForRoomInTheRing) {
     PortEnableSwFlow(s.ports, 0, 1536, 512);
     // The caller's XOFF holds the line, and the ring fills up.
     s.line.Send(std::string(1, kXoff));
-    s.PumpUntilReceived(1, 200);
+    s.PumpUntilTaken();
     for (int i = 0; i < 16; ++i) PortPutCharTimeout(s.ports, 0, 'a', kPutTicks);
     ASSERT_EQ(s.ports.lastError, 0);
     ASSERT_FALSE(s.ports.driver.PortTransmitReady(0));
@@ -50,7 +50,7 @@ TEST_P(TimedPutTest, WaitsOnTheTickTimerForRoomInTheRing) {
         ++waits;
         if (waits == 3 && c.during == LineDuringWait::kXonAfterThreeWaits) {
             s.line.Send(std::string(1, kXon));
-            s.PumpUntilReceived(1, 200);
+            s.PumpUntilTaken();
         }
         s.clock.Advance(ms);
     };
@@ -70,10 +70,11 @@ TEST_P(TimedPutTest, WaitsOnTheTickTimerForRoomInTheRing) {
     // Let the line go and see what reaches it.
     s.ports.WaitForLine = nullptr;
     s.line.Send(std::string(1, kXon));
-    s.PumpUntilReceived(1, 200);
+    s.PumpUntilTaken();
     s.ports.driver.PortFlushOutput(0);
     const std::string expected = std::string(16, 'a') + (c.bytePut ? "Z" : "");
-    EXPECT_EQ(s.line.Receive(1000, expected.size() + 1), expected);
+    EXPECT_EQ(s.line.Receive(1000, expected.size()), expected);
+    EXPECT_EQ(s.line.Receive(50), "") << "and nothing after it";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -142,14 +142,14 @@ TEST(SerialDeviceTest, ReceivedXoffHoldsOutputUntilXon) {
     ASSERT_TRUE(s.Open());
     PortEnableSwFlow(s.ports, 0, 1536, 512);
     s.line.Send(std::string(1, kXoff));
-    s.PumpUntilReceived(1, 200);  // takes the XOFF; nothing lands in the ring
+    s.PumpUntilTaken();  // takes the XOFF; nothing lands in the ring
     for (const char c : std::string("held")) s.ports.driver.PortPutChar(0, static_cast<uint8_t>(c));
     s.ports.driver.PortFlushOutput(0);
     EXPECT_EQ(s.line.Receive(100), "");
     EXPECT_EQ(PortTransmitBlocked(*s.devices, 0), 2);
 
     s.line.Send(std::string(1, kXon));
-    s.PumpUntilReceived(1, 200);
+    s.PumpUntilTaken();
     s.ports.driver.PortFlushOutput(0);
     EXPECT_EQ(s.line.Receive(1000, 4), "held");
     EXPECT_EQ(PortTransmitBlocked(*s.devices, 0), 0);
@@ -364,6 +364,49 @@ TEST(SerialDeviceTest, ThePortsStillOpenAreClosedWhenTheDriverGoes) {
     }
     // The last bytes went out and the far end is closed: the caller's end sees the hang-up.
     EXPECT_EQ(line->Receive(500), "q");
+}
+
+}  // namespace
+}  // namespace ballotix
+
+namespace ballotix {
+namespace {
+
+TEST(SerialDeviceErrorTest, AFullTransmitRingDropsThePutAndReports12921) {
+    SerialLine s;
+    ASSERT_TRUE(s.Open(kRing, 10));
+    PortEnableSwFlow(s.ports, 0, 1536, 512);
+    s.line.Send("\x13");  // the caller's XOFF holds the line
+    s.PumpUntilTaken();
+    for (const char c : std::string("0123456789"))
+        s.ports.driver.PortPutChar(0, static_cast<uint8_t>(c));
+    EXPECT_EQ(s.errorCalls, 0);
+    s.ports.driver.PortPutChar(0, 'X');
+    EXPECT_EQ(s.errorCalls, 1);
+    EXPECT_EQ(s.lastReported, 12921);
+    EXPECT_EQ(s.ports.lastError, 12921);
+    s.line.Send("\x11");
+    s.PumpUntilTaken();
+    s.ports.driver.PortFlushOutput(0);
+    EXPECT_EQ(s.line.Receive(1000, 10), "0123456789");
+    EXPECT_EQ(s.line.Receive(50), "") << "the dropped byte never goes";
+}
+
+TEST(SerialDeviceErrorTest, ModemLineChangesKeepTheOtherLine) {
+    SerialLine s;
+    ASSERT_TRUE(s.Open());
+    bool dtr = false, rts = false;
+    PortSetDtr(s.ports, 0, true);
+    PortSetRts(s.ports, 0, true);
+    PortSetDtr(s.ports, 0, false);
+    ASSERT_TRUE(s.ports.driver.PortGetModemLines(0, dtr, rts));
+    EXPECT_FALSE(dtr);
+    EXPECT_TRUE(rts);
+    PortSetRts(s.ports, 0, false);
+    PortSetDtr(s.ports, 0, true);
+    ASSERT_TRUE(s.ports.driver.PortGetModemLines(0, dtr, rts));
+    EXPECT_TRUE(dtr);
+    EXPECT_FALSE(rts);
 }
 
 }  // namespace

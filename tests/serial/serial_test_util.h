@@ -46,6 +46,18 @@ struct SerialLine {
             poll(&p, 1, 20);
         }
     }
+    // Lets the pump take bytes the caller sent that never reach the ring (XON, XOFF): waits
+    // for them to arrive, then pumps until the line holds nothing more.
+    void PumpUntilTaken(int ms = 2000) {
+        const int fd = PortDescriptor(*devices, 0);
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0) return;
+        for (int i = 0; i < 100; ++i) {
+            ports.driver.PortFlushOutput(0);
+            pollfd again{fd, POLLIN, 0};
+            if (poll(&again, 1, 0) <= 0) return;
+        }
+    }
     // Reads n bytes from the receive ring.
     std::string Take(size_t n) {
         std::string got;
