@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "term/terminal.h"
 
@@ -51,6 +52,10 @@ void CloseChannel(Terminal& t, int16_t channel, bool dropDtr);
 // Returns the DOS error number of a failed start, 0 otherwise.
 int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view program,
                 std::string_view parameters);
+// Runs the program at path (never searched for, never through a shell) with these arguments
+// after its name, on the local console in cooked mode, and waits for its end. Returns the DOS
+// error number of a failed start, 0 otherwise.
+int RunProgram(Terminal& t, const std::string& path, const std::vector<std::string>& args);
 
 // Writes first on the local screen only, then blanks up to width, then second.
 void LocalWritePadded(Terminal& t, std::string_view first, std::string_view second, int width);
