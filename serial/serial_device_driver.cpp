@@ -59,7 +59,10 @@ struct DevicePort {
     uint8_t modemStatus = 0;
     uint8_t lineStatus = 0;
     uint8_t modemControl = 0;
-    bool hasModemLines = false;  // a pty has none: carrier is "not hung up"
+    bool hasModemLines = false;   // a pty has none: carrier is "not hung up"
+    bool hasErrorCounts = false;  // a real serial port counts overrun, parity, framing errors
+    LineErrorCounts counts;
+    bool breakReceived = false;
     bool hungUp = false;
     TxBlocked blocked = TxBlocked::kFree;
 
@@ -259,6 +262,26 @@ void ReadModemStatus(DevicePort& p) {
     p.modemStatus = static_cast<uint8_t>(lines | deltas | (p.modemStatus & kMsrKeptDeltas));
 }
 
+bool ReadErrorCounts(int fd, LineErrorCounts& counts) {
+    serial_icounter_struct icount{};
+    if (ioctl(fd, TIOCGICOUNT, &icount) != 0) return false;
+    counts = LineErrorCounts{icount.overrun + icount.buf_overrun, icount.parity, icount.frame,
+                             icount.brk};
+    return true;
+}
+
+// Errors the kernel counted since the last look join the line status, as the UART's line
+// status register accumulates them until a read reports them.
+void ReadLineStatus(DevicePort& p) {
+    if (!p.hasErrorCounts || p.hungUp) return;
+    LineErrorCounts now;
+    if (!ReadErrorCounts(p.fd, now)) return;
+    const uint8_t seen = LineStatusOf(p.counts, now);
+    p.lineStatus |= seen;
+    if (seen & kLineBreak) p.breakReceived = true;
+    p.counts = now;
+}
+
 void SetLine(DevicePort& p, int bit, bool on) {
     if (!p.hasModemLines) return;
     ioctl(p.fd, on ? TIOCMBIS : TIOCMBIC, &bit);
@@ -376,6 +399,7 @@ void Pump(DevicePort& p) {
     if (!p.active || p.fd < 0) return;
     ReadModemStatus(p);
     PumpInput(p);
+    ReadLineStatus(p);
     PumpOutput(p);
 }
 
@@ -471,6 +495,7 @@ bool OpenPort(SerialDevices& s, int port, int rxSize, int txSize) {
     p->line = LineSettingsOf(tio);
     int bits = 0;
     p->hasModemLines = ioctl(fd, TIOCMGET, &bits) == 0;
+    p->hasErrorCounts = ReadErrorCounts(fd, p->counts);
     p->savedModemBits = bits;
     p->modemControl = static_cast<uint8_t>(kMcrOut2 | ((bits & TIOCM_DTR) ? kMcrDtr : 0) |
                                            ((bits & TIOCM_RTS) ? kMcrRts : 0));
@@ -502,7 +527,9 @@ uint8_t GetChar(SerialDevices& s, int port) {
         return 255;
     }
     const uint8_t byte = RingPop(p->rx);
-    if (p->overflow != 0) {
+    if (const uint16_t lineError = TakeLineError(p->lineStatus); lineError != 0) {
+        Report(s, port, lineError);
+    } else if (p->overflow != 0) {
         p->overflow = 0;
         Report(s, port, kPortBufferFull);
     }
@@ -537,6 +564,26 @@ SerialDevices::~SerialDevices() {
     // is going too: its slots are left alone.
     ports = nullptr;
     for (int port = 0; port < kMaxPorts; ++port) ClosePort(*this, port);
+}
+
+uint8_t LineStatusOf(const LineErrorCounts& before, const LineErrorCounts& after) {
+    return static_cast<uint8_t>((after.overrun != before.overrun ? kLineOverrun : 0) |
+                                (after.parity != before.parity ? kLineParity : 0) |
+                                (after.frame != before.frame ? kLineFraming : 0) |
+                                (after.brk != before.brk ? kLineBreak : 0));
+}
+
+uint16_t TakeLineError(uint8_t& lineStatus) {
+    uint16_t error = kPortOk;
+    if (lineStatus & kLineOverrun) {
+        error = kPortOverrun;
+    } else if (lineStatus & kLineParity) {
+        error = kPortParityError;
+    } else if (lineStatus & kLineFraming) {
+        error = kPortFramingError;
+    }
+    lineStatus &= static_cast<uint8_t>(~(kLineOverrun | kLineParity | kLineFraming));
+    return error;
 }
 
 const char* UartTypeName(UartType type) {

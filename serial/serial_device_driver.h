@@ -48,6 +48,21 @@ LineSettings LineSettingsOf(const termios& tio);
 // the driver's, not the kernel's; HUPCL follows the drop-lines option.
 termios RawModeOf(termios tio, uint16_t options);
 
+// Line-status error bits, as a UART's line status register holds them.
+constexpr uint8_t kLineOverrun = 0x02;
+constexpr uint8_t kLineParity = 0x04;
+constexpr uint8_t kLineFraming = 0x08;
+constexpr uint8_t kLineBreak = 0x10;
+// The error counts the kernel keeps for a serial port (TIOCGICOUNT).
+struct LineErrorCounts {
+    int overrun = 0, parity = 0, frame = 0, brk = 0;
+};
+// The line-status bits for the errors counted between two readings.
+uint8_t LineStatusOf(const LineErrorCounts& before, const LineErrorCounts& after);
+// The read error a line status holds, tested in the order overrun, parity, framing (2901,
+// 2902, 2903; 0 for none); the bits are cleared.
+uint16_t TakeLineError(uint8_t& lineStatus);
+
 // COM n's usual device: /dev/ttyS<n-1> for port index n - 1.
 std::string DefaultDevicePath(int port);
 

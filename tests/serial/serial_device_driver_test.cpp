@@ -411,3 +411,39 @@ TEST(SerialDeviceErrorTest, ModemLineChangesKeepTheOtherLine) {
 
 }  // namespace
 }  // namespace ballotix
+
+namespace ballotix {
+namespace {
+
+struct LineErrorCase {
+    const char* name;
+    LineErrorCounts after;  // counted since a reading of all zeros
+    uint16_t error;         // what the next read reports
+    uint8_t left;           // the line status afterwards
+};
+
+class LineErrorTest : public ::testing::TestWithParam<LineErrorCase> {};
+
+TEST_P(LineErrorTest, CountedErrorsAreReportedOnceInTheirOrder) {
+    const LineErrorCase& c = GetParam();
+    uint8_t status = LineStatusOf(LineErrorCounts{}, c.after);
+    EXPECT_EQ(TakeLineError(status), c.error);
+    EXPECT_EQ(status, c.left);
+    EXPECT_EQ(TakeLineError(status), 0) << "each error is reported once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, LineErrorTest,
+    ::testing::Values(LineErrorCase{"None", {}, 0, 0},
+                      LineErrorCase{"Overrun", {1, 0, 0, 0}, 2901, 0},
+                      LineErrorCase{"Parity", {0, 3, 0, 0}, 2902, 0},
+                      LineErrorCase{"Framing", {0, 0, 1, 0}, 2903, 0},
+                      LineErrorCase{"OverrunBeforeTheOthers", {2, 1, 1, 0}, 2901, 0},
+                      LineErrorCase{"ParityBeforeFraming", {0, 1, 1, 0}, 2902, 0},
+                      LineErrorCase{"BreakIsNoReadError", {0, 0, 0, 1}, 0, kLineBreak}),
+    [](const ::testing::TestParamInfo<LineErrorCase>& info) {
+        return std::string(info.param.name);
+    });
+
+}  // namespace
+}  // namespace ballotix
