@@ -76,7 +76,6 @@ struct DevicePort {
     int hwFullMark = 0, hwResumeMark = 0;
 
     termios saved{};  // as the BBS left the line, for option 10h at close
-    int savedModemBits = 0;
 };
 
 struct Resources {
@@ -435,8 +434,9 @@ void ClosePort(SerialDevices& s, int port) {
     DevicePort& p = *slot;
     DrainForClose(p);
     if (p.options & kPortRestoreOnClose) {
-        // The line as the BBS left it, but HUPCL only with the drop-lines option: the close
-        // must not hang up on a caller who goes back to the BBS.
+        // The line's settings as the BBS left them, but HUPCL only with the drop-lines option,
+        // and the modem lines as they are: the close must not hang up on a caller who goes
+        // back to the BBS.
         termios back = p.saved;
         back.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
         if (p.options & kPortDropLinesOnClose) back.c_cflag |= HUPCL;
@@ -496,7 +496,6 @@ bool OpenPort(SerialDevices& s, int port, int rxSize, int txSize) {
     int bits = 0;
     p->hasModemLines = ioctl(fd, TIOCMGET, &bits) == 0;
     p->hasErrorCounts = ReadErrorCounts(fd, p->counts);
-    p->savedModemBits = bits;
     p->modemControl = static_cast<uint8_t>(kMcrOut2 | ((bits & TIOCM_DTR) ? kMcrDtr : 0) |
                                            ((bits & TIOCM_RTS) ? kMcrRts : 0));
     const termios raw = RawModeOf(tio, p->options);
