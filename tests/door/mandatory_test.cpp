@@ -31,7 +31,8 @@ class MandatoryTest : public ::testing::Test {
 
     // Booths by file name as the list holds them ("!" for mandatory); every booth is the
     // sample booth, and the caller has voted on those named in votedOn.
-    void MakeBooths(const std::vector<std::string>& booths, const std::vector<std::string>& votedOn) {
+    void MakeBooths(const std::vector<std::string>& booths,
+                    const std::vector<std::string>& votedOn) {
         std::vector<std::pair<std::string, std::string>> list;
         for (const std::string& name : booths) list.emplace_back(name, "About " + name);
         test::WriteSampleConfig(h.dir, list);

@@ -205,7 +205,7 @@ namespace ballotix {
 namespace {
 
 // How long an idle key wait may sleep: until the time limit, the inactivity limit or the next
-// minute of the clock, whichever is first. The harness clock starts at 13:07:00.00.
+// whole second of the clock, whichever is first. The harness clock starts at 13:07:00.00.
 struct DueCase {
     const char* name;
     int16_t timeLimit;
@@ -231,12 +231,12 @@ TEST_P(WatchdogDueTest, NextDeadline) {
 INSTANTIATE_TEST_SUITE_P(
     Deadlines, WatchdogDueTest,
     ::testing::Values(
-        // Plenty of time and a fresh wait: the next minute of the clock comes first.
-        DueCase{"ClockMinute", 60, 0, 0, 250, kMinute - 250},
-        // Ten minutes, 7:59.5 gone: half a second until only two are left.
-        DueCase{"TimeLimit", 10, 8 * kMinute - 500, 0, 0, 500},
-        // Four minutes 59.7 seconds without a key.
-        DueCase{"Inactivity", 60, 0, 5 * kMinute - 300, 0, 300},
+        // Plenty of time and a fresh wait: the clock's next whole second comes first.
+        DueCase{"ClockSecond", 60, 0, 0, 250, 750}, DueCase{"OnTheSecond", 60, 0, 0, 1000, 1000},
+        // Ten minutes, 7:59.7 gone: 300 ms until only two are left.
+        DueCase{"TimeLimit", 10, 8 * kMinute - 300, 0, 0, 300},
+        // Four minutes 59.8 seconds without a key.
+        DueCase{"Inactivity", 60, 0, 5 * kMinute - 200, 0, 200},
         // Already due (a limit of two minutes or less): at once.
         DueCase{"AlreadyDue", 2, 0, 0, 0, 0}),
     [](const ::testing::TestParamInfo<DueCase>& info) { return std::string(info.param.name); });

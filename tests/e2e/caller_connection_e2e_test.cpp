@@ -158,8 +158,8 @@ TEST(CallerConnectionE2E, PseudoTerminalIsPutBackAfterACrash) {
     PtyRunner caller;
     ASSERT_TRUE(caller.Start(BALLOTIX_BIN, node.Args(), node.dir.path()));
     ASSERT_TRUE(caller.WaitForOutput("Ballotix Command", kPatienceMs)) << caller.Output();
-    caller.Kill(SIGSEGV);
-    EXPECT_EQ(caller.WaitExit(kPatienceMs), 128 + SIGSEGV);
+    caller.Kill(SIGABRT);  // a crash: SIGSEGV would be the sanitizers' to report
+    EXPECT_EQ(caller.WaitExit(kPatienceMs), 128 + SIGABRT);
     termios mode{};
     ASSERT_EQ(tcgetattr(caller.TerminalFd(), &mode), 0);
     EXPECT_EQ(mode.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
