@@ -47,9 +47,6 @@ struct DoorContext {
     bool infoScreenShown = false;
     // What DOOR32.SYS said about the caller's connection ("/DOOR32" only).
     Door32Drop door32Drop;
-    // A device that BXPORTS.INF names for the current channel instead of a base address and
-    // IRQ ("2 /dev/ttyUSB0"); empty means the channel's usual device. For the serial driver.
-    std::string portDevice;
 
     // The exit procedure, run by RunDoorToExit at every end with the run-time error number
     // (0 when the program ends without one). Start-up installs FatalErrorReport.

@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/stopwatch.h"
 #include "serial/port_driver.h"
+#include "serial/port_operations.h"
 #include "term/ansi_emulator.h"
 #include "term/local_console.h"
 #include "term/local_keys.h"
