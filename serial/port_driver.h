@@ -108,6 +108,13 @@ struct SerialPorts {
     std::array<PortProcedures, kMaxPorts> procedures;
     // A device named for a port instead of its usual /dev/ttyS<n> (BXPORTS.INF "2 /dev/ttyUSB0").
     std::array<std::string, kMaxPorts> devicePath;
+    // A serial line the BBS handed over already open (DOOR32.SYS), -1 for none: the driver
+    // uses that descriptor instead of opening the device, and leaves it open at close.
+    std::array<int, kMaxPorts> handedOverFd = [] {
+        std::array<int, kMaxPorts> none{};
+        none.fill(-1);
+        return none;
+    }();
     // Clock of the tick timers; none means the system clock.
     Clock* clock = nullptr;
     // Sleeps until the port's line may take more output, or maxMs passed. Empty: poll() on

@@ -46,6 +46,8 @@ constexpr size_t kReadChunk = 4096;
 
 struct DevicePort {
     int fd = -1;
+    bool handedOver = false;  // the BBS's descriptor: never closed here
+    int savedFileFlags = 0;   // its file status flags, put back at close
     int index = 0;
     int openSlot = 0;       // 1..kMaxOpenPorts
     int interruptSlot = 0;  // 1..kInterruptSlots
@@ -448,7 +450,11 @@ void ClosePort(SerialDevices& s, int port) {
         SetLine(p, TIOCM_DTR, false);
         SetLine(p, TIOCM_RTS, false);
     }
-    close(p.fd);
+    if (p.handedOver) {
+        fcntl(p.fd, F_SETFL, p.savedFileFlags);
+    } else {
+        close(p.fd);
+    }
     if (s.ports != nullptr) ReleaseOpenPortSlot(*s.ports, p.openSlot);
     s.interruptSlots[static_cast<size_t>(p.interruptSlot)] = false;
     slot.reset();
@@ -466,12 +472,29 @@ bool OpenPort(SerialDevices& s, int port, int rxSize, int txSize) {
         ports.lastError = kPortNoSlot;  // its slot is taken by the port already open
         return false;
     }
-    const std::string& named = ports.devicePath[static_cast<size_t>(port)];
-    const std::string path = named.empty() ? DefaultDevicePath(port) : named;
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int handedOverFd = ports.handedOverFd[static_cast<size_t>(port)];
+    const bool handedOver = handedOverFd >= 0;
+    int fd = handedOverFd;
+    int savedFileFlags = 0;
+    if (handedOver) {
+        savedFileFlags = fcntl(fd, F_GETFL);
+        if (savedFileFlags < 0 || fcntl(fd, F_SETFL, savedFileFlags | O_NONBLOCK) != 0) fd = -1;
+    } else {
+        const std::string& named = ports.devicePath[static_cast<size_t>(port)];
+        const std::string path = named.empty() ? DefaultDevicePath(port) : named;
+        fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    }
+    const auto giveBack = [&] {
+        if (fd < 0) return;
+        if (handedOver) {
+            fcntl(fd, F_SETFL, savedFileFlags);
+        } else {
+            close(fd);
+        }
+    };
     termios tio{};
     if (fd < 0 || tcgetattr(fd, &tio) != 0) {
-        if (fd >= 0) close(fd);
+        giveBack();
         ports.lastError = kPortNoUart;  // no line there
         return false;
     }
@@ -479,13 +502,15 @@ bool OpenPort(SerialDevices& s, int port, int rxSize, int txSize) {
     const int interruptSlot = openSlot ? TakeSlot(s.interruptSlots.data(), kInterruptSlots) : 0;
     if (openSlot == 0 || interruptSlot == 0) {
         ReleaseOpenPortSlot(ports, openSlot);
-        close(fd);
+        giveBack();
         ports.lastError = kPortNoSlot;
         return false;
     }
 
     auto p = std::make_unique<DevicePort>();
     p->fd = fd;
+    p->handedOver = handedOver;
+    p->savedFileFlags = savedFileFlags;
     p->index = port;
     p->openSlot = openSlot;
     p->interruptSlot = interruptSlot;

@@ -447,3 +447,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace ballotix
+
+namespace ballotix {
+namespace {
+
+// A line the BBS opened and handed over (DOOR32.SYS): driven as it is, and still open, with
+// its file flags as they were, after the door closes the port.
+TEST(SerialDeviceTest, HandedOverLineIsUsedAndLeftOpen) {
+    test::SerialLine s;
+    const int fd = open(s.line.slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const int flagsBefore = fcntl(fd, F_GETFL);
+    s.ports.devicePath[0] = "/nonexistent/line";  // never opened instead
+    s.ports.handedOverFd[0] = fd;
+    ASSERT_TRUE(s.Open());
+    EXPECT_EQ(PortDescriptor(*s.devices, 0), fd);
+
+    s.ports.driver.PortPutChar(0, 'x');
+    s.ports.driver.PortFlushOutput(0);
+    EXPECT_EQ(s.line.Receive(1000, 1), "x");
+    s.line.Send("k");
+    ASSERT_TRUE(s.PumpUntilReceived(1));
+    EXPECT_EQ(s.ports.driver.PortGetChar(0), 'k');
+
+    s.ports.driver.PortClose(0);
+    EXPECT_EQ(fcntl(fd, F_GETFL), flagsBefore);
+    termios tio{};
+    EXPECT_EQ(tcgetattr(fd, &tio), 0);
+    close(fd);
+}
+
+}  // namespace
+}  // namespace ballotix
