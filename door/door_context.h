@@ -9,6 +9,7 @@
 #include "door/records/booth_file.h"
 #include "door/records/caller.h"
 #include "door/records/config.h"
+#include "door/records/door32_file.h"
 #include "door/records/voter_file.h"
 #include "term/terminal.h"
 
@@ -21,6 +22,7 @@ struct StatusInfo {
     int32_t speed = 0;
     uint16_t channel = 1;
     bool inChat = false;
+    bool inShell = false;  // while the SysOp's shell is being run
 };
 
 struct DoorContext {
@@ -43,9 +45,8 @@ struct DoorContext {
     int16_t minutesLeft = 0;  // as the watchdog computed it last
     bool portOpen = false;    // start-up opened the port
     bool infoScreenShown = false;
-    // A device that BXPORTS.INF names for the current channel instead of a base address and
-    // IRQ ("2 /dev/ttyUSB0"); empty means the channel's usual device. For the serial driver.
-    std::string portDevice;
+    // What DOOR32.SYS said about the caller's connection ("/DOOR32" only).
+    Door32Drop door32Drop;
 
     // The exit procedure, run by RunDoorToExit at every end with the run-time error number
     // (0 when the program ends without one). Start-up installs FatalErrorReport.

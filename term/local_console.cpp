@@ -23,8 +23,12 @@ namespace ballotix {
 
 namespace {
 
-// Colours reset, cursor shown, cursor on a fresh line below the 25 rows of the door.
-constexpr char kResetText[] = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+// Mouse reports off, colours reset, cursor shown, cursor on a fresh line below the 25 rows.
+constexpr char kResetText[] = "\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+// Mouse reports off, colours reset and cursor shown, the cursor left where the door put it.
+constexpr char kChildStartText[] = "\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?25h";
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1000l\x1b[?1006l";
 constexpr int kMaxBellsPerFrame = 3;
 constexpr int kMaxBridge = 4;  // unchanged cells redrawn rather than moved over
 constexpr size_t kReadChunk = 512;
@@ -314,8 +318,13 @@ void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount) {
 }
 
 void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
-    if (c.fd < 0 || !c.rawMode) return;  // while suspended the keyboard is the child's
     std::vector<uint16_t> decoded;
+    ReadLocalKeys(c, decoded, nowMs);
+    for (uint16_t key : decoded) PushKeyWord(keys, key);  // a full buffer drops the rest
+}
+
+void ReadLocalKeys(LocalConsole& c, std::vector<uint16_t>& decoded, int64_t nowMs) {
+    if (c.fd < 0 || !c.rawMode) return;  // while suspended the keyboard is the child's
     pollfd p{c.fd, POLLIN, 0};
     if (poll(&p, 1, 0) > 0) {
         if (p.revents & POLLIN) {
@@ -332,13 +341,12 @@ void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
         }
     }
     DecodeKeyTimeout(c.decoder, nowMs, decoded);
-    for (uint16_t key : decoded) PushKeyWord(keys, key);  // a full buffer drops the rest
 }
 
 void SuspendLocalConsole(LocalConsole& c) {
     if (c.fd < 0 || !c.rawMode) return;
     if (gRestore.fd == c.fd) gRestore.active = 0;
-    WriteAll(c.fd, kResetText);
+    WriteAll(c.fd, kChildStartText);
     tcsetattr(c.fd, TCSANOW, &c.saved);
     c.rawMode = false;
 }
@@ -354,6 +362,22 @@ void ResumeLocalConsole(LocalConsole& c) {
     gRestore.fd = c.fd;
     gRestore.saved = c.saved;
     gRestore.active = 1;
+}
+
+void SetCursorVisible(ScreenModel& screen, CursorVisibility visibility) {
+    screen.cursorVisible = visibility == CursorVisibility::kShown;
+}
+
+bool SetMouseReports(LocalConsole& c, MouseMode mode) {
+    const bool on = mode == MouseMode::kReportClicks;
+    c.decoder.mouseReports = on;
+    c.decoder.clicks.clear();
+    if (c.fd < 0 || !c.rawMode) return false;
+    if (!WriteAll(c.fd, on ? kMouseOn : kMouseOff)) {
+        DropConsole(c);
+        return false;
+    }
+    return true;
 }
 
 void InstallSignalFlags() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "term/terminal.h"
 
@@ -39,8 +40,9 @@ bool TakeKeyIfAny(Terminal& t, int16_t channel, uint8_t& ch);
 bool CarrierPresent(Terminal& t, int16_t channel);
 void HangUp(Terminal& t, int16_t channel);
 bool IsChannelOpen(const Terminal& t, int16_t channel);
-// The serial issue installs the real drivers; until then this keeps whatever driver the
-// program (or a test) put into t.ports.
+// Installs the driver behind the port table: the connection driver on standard input and
+// output with useInt14 ("/IM"), otherwise the serial-device driver (t.PortDriverSelector
+// replaces both, for tests).
 void SelectPortDriver(Terminal& t, bool useInt14);
 void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_t irq);
 bool OpenChannel(Terminal& t, int16_t channel);
@@ -50,6 +52,10 @@ void CloseChannel(Terminal& t, int16_t channel, bool dropDtr);
 // Returns the DOS error number of a failed start, 0 otherwise.
 int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view program,
                 std::string_view parameters);
+// Runs the program at path (never searched for, never through a shell) with these arguments
+// after its name, on the local console in cooked mode, and waits for its end. Returns the DOS
+// error number of a failed start, 0 otherwise.
+int RunProgram(Terminal& t, const std::string& path, const std::vector<std::string>& args);
 
 // Writes first on the local screen only, then blanks up to width, then second.
 void LocalWritePadded(Terminal& t, std::string_view first, std::string_view second, int width);

@@ -2,6 +2,7 @@
 // console back in cooked mode. The child never sees the caller's line.
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -135,6 +136,21 @@ int StartAndWait(const ChildPlan& plan) {
     return result;
 }
 
+// A shell with job control makes its own process group the terminal's foreground one; one
+// that ends without handing the terminal back would leave the door in the background, stopped
+// at its next write. The door's group takes it back, as a shell does for a finished job.
+void TakeTerminalBack(int fd) {
+    const pid_t own = getpgrp();
+    if (tcgetpgrp(fd) == own) return;
+    struct sigaction ignore {
+    }, oldTtou{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &oldTtou);
+    tcsetpgrp(fd, own);
+    sigaction(SIGTTOU, &oldTtou, nullptr);
+}
+
 }  // namespace
 
 int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view program,
@@ -161,9 +177,9 @@ int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view pr
     if (LocalConsoleActive(t.console)) {
         plan.stdinFd = plan.stdoutFd = plan.stderrFd = t.console.fd;
     } else {
-        // Headless: standard input and output may be the caller's connection.
+        // Headless: standard input, output and error may be the caller's connection.
         devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-        plan.stdinFd = plan.stdoutFd = devNull;
+        plan.stdinFd = plan.stdoutFd = plan.stderrFd = devNull;
     }
 
     FlushOutput(t);
@@ -177,11 +193,35 @@ int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view pr
 
     const int result = StartAndWait(plan);
 
+    if (LocalConsoleActive(t.console)) TakeTerminalBack(t.console.fd);
     ResumeLocalConsole(t.console);
     if (suspendPort) {
         t.ports.driver.PortRestoreState(channel - 1, saved);
         t.ports.driver.PortActivate(channel - 1, true);
     }
+    if (devNull >= 0) close(devNull);
+    return result;
+}
+
+int RunProgram(Terminal& t, const std::string& path, const std::vector<std::string>& args) {
+    ChildPlan plan;
+    plan.path = path;
+    plan.args.push_back(path);
+    plan.args.insert(plan.args.end(), args.begin(), args.end());
+    for (std::string& arg : plan.args) plan.argv.push_back(arg.data());
+    plan.argv.push_back(nullptr);
+
+    int devNull = -1;
+    if (LocalConsoleActive(t.console)) {
+        plan.stdinFd = plan.stdoutFd = plan.stderrFd = t.console.fd;
+    } else {
+        devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+        plan.stdinFd = plan.stdoutFd = devNull;
+    }
+    FlushOutput(t);
+    SuspendLocalConsole(t.console);
+    const int result = StartAndWait(plan);
+    ResumeLocalConsole(t.console);
     if (devNull >= 0) close(devNull);
     return result;
 }

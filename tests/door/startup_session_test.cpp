@@ -142,8 +142,7 @@ TEST(Startup, WithoutTestModeTheDropFileIsNeeded) {
     SessionHarness h;
     WriteSampleConfig(h.dir, {});
     EXPECT_EQ(h.Run({}), 1);
-    EXPECT_NE(h.ScreenText().find(
-                  "Drop files are not supported yet; start Ballotix with /T for a local session."),
+    EXPECT_NE(h.ScreenText().find("Can't find DORINFO1.DEF, aborting Ballotix."),
               std::string::npos);
     EXPECT_EQ(h.port.sent, "");
 }
@@ -253,7 +252,7 @@ TEST_P(PortsFileTest, MatchingLinesSetTheResources) {
     };
     EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), c.exitCode);
     EXPECT_EQ(set, c.resources);
-    EXPECT_EQ(h.ctx.portDevice, c.device);
+    EXPECT_EQ(h.ctx.term.ports.devicePath[static_cast<size_t>(c.channel - 1)], c.device);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -250,8 +250,8 @@ bool PtyRunner::Start(const std::string& program, const std::vector<std::string>
     slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave_ < 0) return false;
     winsize size{};
-    size.ws_row = PtyScreen::kRows;
-    size.ws_col = PtyScreen::kColumns;
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
     ioctl(master_, TIOCSWINSZ, &size);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
@@ -259,11 +259,11 @@ bool PtyRunner::Start(const std::string& program, const std::vector<std::string>
     std::vector<std::pair<std::string, std::string>> settings = {{"TERM", "xterm"},
                                                                  {"LANG", "C.UTF-8"}};
     for (const auto& setting : env) {
-        // A named reference, not a structured binding: clang 14 cannot capture those.
+        // A plain name rather than a structured binding: clang before 16 cannot capture those.
         const std::string& key = setting.first;
         auto same = [&key](const auto& kv) { return kv.first == key; };
         settings.erase(std::remove_if(settings.begin(), settings.end(), same), settings.end());
-        settings.emplace_back(key, setting.second);
+        settings.push_back(setting);
     }
     std::vector<std::string> envStrings;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -293,10 +293,17 @@ bool PtyRunner::Start(const std::string& program, const std::vector<std::string>
         const int tty = open(name, O_RDWR);
         if (tty < 0) _exit(126);
         ioctl(tty, TIOCSCTTY, 0);
-        dup2(tty, 0);
-        dup2(tty, 1);
-        dup2(tty, 2);
-        close_range(3, UINT_MAX, 0);
+        dup2(childStdin >= 0 ? childStdin : tty, 0);
+        dup2(childStdout >= 0 ? childStdout : tty, 1);
+        dup2(childStderr >= 0 ? childStderr : tty, 2);
+        if (inheritedFd >= 3) {
+            // Handed over under its own number, as a BBS hands a door a socket.
+            close_range(3, static_cast<unsigned>(inheritedFd) - 1, 0);
+            close_range(static_cast<unsigned>(inheritedFd) + 1, UINT_MAX, 0);
+            fcntl(inheritedFd, F_SETFD, 0);
+        } else {
+            close_range(3, UINT_MAX, 0);
+        }
         for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGCHLD}) signal(sig, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
@@ -306,6 +313,14 @@ bool PtyRunner::Start(const std::string& program, const std::vector<std::string>
         _exit(127);
     }
     return true;
+}
+
+void PtyRunner::HangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    // The runner's own terminal side would keep the line alive for nobody.
+    if (slave_ >= 0) close(slave_);
+    slave_ = -1;
 }
 
 void PtyRunner::Write(std::string_view keys) {
@@ -323,7 +338,11 @@ void PtyRunner::Write(std::string_view keys) {
 }
 
 bool PtyRunner::ReadSome(int timeoutMs) {
-    if (master_ < 0) return false;
+    if (master_ < 0) {
+        // Hung up: nothing more to read, but a wait for the end still waits.
+        poll(nullptr, 0, std::min(timeoutMs, kSliceMs));
+        return false;
+    }
     pollfd p{master_, POLLIN, 0};
     if (poll(&p, 1, timeoutMs) <= 0 || !(p.revents & POLLIN)) return false;
     char buffer[4096];

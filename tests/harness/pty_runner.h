@@ -35,6 +35,18 @@ class PtyRunner {
     // Environment additions or overrides (TERM=xterm and LANG=C.UTF-8 are set by default).
     // The terminal is 80 columns by 25 rows, as the programs expect.
     std::vector<std::pair<std::string, std::string>> env;
+    // The size the pty reports, for tests of programs that refuse a smaller one. The screen
+    // kept here stays 80 by 25.
+    int rows = PtyScreen::kRows;
+    int columns = PtyScreen::kColumns;
+
+    // Descriptors the child gets as standard input and output instead of the pty (a caller's
+    // connection, see caller_line.h); -1 keeps the pty. The pty stays its terminal.
+    int childStdin = -1;
+    int childStdout = -1;
+    int childStderr = -1;
+    // A descriptor (3 or above) the child keeps under the same number; -1 for none.
+    int inheritedFd = -1;
 
     // Starts program with args (argv[1]...) in workDir. False when the pty or fork failed;
     // a program that cannot be executed exits with 127.
@@ -54,6 +66,10 @@ class PtyRunner {
     int WaitExit(int timeoutMs);
     bool Running();
     void Kill(int sig);
+    // The terminal hangs up, as when a caller on it drops: the pty's master side closes.
+    void HangUp();
+    // The pty's terminal side, for looking at its settings after the program ended.
+    int TerminalFd() const { return slave_; }
 
     const std::string& Output() const { return output_; }
     const PtyScreen& Screen() const { return screen_; }

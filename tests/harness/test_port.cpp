@@ -6,6 +6,8 @@ void InstallTestPortDriver(Terminal& t, TestPort& port) {
     TestPort* p = &port;
     SerialPorts* ports = &t.ports;
     PortDriver& d = t.ports.driver;
+    // Start-up's driver selection keeps this port.
+    t.PortDriverSelector = [](bool) {};
     d.PortOpen = [p, ports](int index, int rxSize, int txSize) {
         if (p->failOpen) {
             ports->lastError = kPortNoUart;
@@ -64,6 +66,8 @@ void InstallTestPortDriver(Terminal& t, TestPort& port) {
         ++p->flushCount;
     };
     d.PortPollFd = [](int) { return -1; };
+    d.PortOutputWaitFd = [](int) { return -1; };
+    d.PortReceiveSize = [p](int) { return p->open ? p->openRxSize : 0; };
     d.PortClearOptions = [p](int, uint16_t mask) {
         if (mask & kPortDropLinesOnClose) p->dropLinesOnClose = false;
     };
