@@ -20,6 +20,7 @@ constexpr char kUsage[] =
     "The voting door a BBS starts for one caller. Switches, in any case:\n"
     "  /T         test mode: a local session on this console, no drop file, no port\n"
     "  /IM        the caller's connection is on standard input and output\n"
+    "  /DOOR32    read DOOR32.SYS and talk over the telnet socket it names\n"
     "  /Ppath     the directory of the drop file (the BBS's node directory)\n"
     "  /Ofile     the drop file of BBS type 4 (default LASTUS00.DAT)\n"
     "  /Sname     the menu display file, name.ANS or name.TXT (default BXMENU)\n"

@@ -1,31 +1,42 @@
 #!/usr/bin/env bash
-# Builds everything (programs, tests, benchmarks) the way packagers and users do: g++ and
-# clang++, each build type, and the "None" type with distribution flags, with warnings made
-# errors so that any warning fails here and never in someone else's build. Each build runs the
-# test suite too (a few seconds). Prints the time of every build.
+# Builds everything (programs, tests, benchmarks) the way packagers and users do, with g++ and
+# clang++, with warnings made errors so that any warning fails here and never in someone
+# else's build. Each build runs the test suite too. Prints the time of every build.
 #
-#   scripts/build-matrix.sh             all builds
-#   scripts/build-matrix.sh clang++     only the builds with that compiler
+#   scripts/build-matrix.sh         Release and the "None" type with distribution flags
+#                                   (-O3, fortify, stack protector), each compiler: what CI runs
+#   scripts/build-matrix.sh --all   also RelWithDebInfo, Debug and "None" with -O2 -g
+#
+# CI's other builds cover g++ RelWithDebInfo (the normal build) and Debug (the sanitizer build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=${BALLOTIX_JOBS:-$(nproc)}
-only=${1:-}
 hardening="-D_FORTIFY_SOURCE=3 -fstack-protector-strong"
 
 # name  build type  CMAKE_CXX_FLAGS
 configs=(
   "release|Release|"
-  "relwithdebinfo|RelWithDebInfo|"
-  "debug|Debug|"
   "none-o3|None|-O3 $hardening"
-  "none-o2g|None|-O2 -g $hardening"
 )
+case "${1:-}" in
+  --all)
+    configs+=(
+      "relwithdebinfo|RelWithDebInfo|"
+      "debug|Debug|"
+      "none-o2g|None|-O2 -g $hardening"
+    )
+    ;;
+  "") ;;
+  *)
+    echo "usage: $0 [--all]" >&2
+    exit 2
+    ;;
+esac
 
 summary=()
 total_start=$SECONDS
 for compiler in g++ clang++; do
-  [ -n "$only" ] && [ "$only" != "$compiler" ] && continue
   for config in "${configs[@]}"; do
     IFS='|' read -r name type flags <<<"$config"
     dir="build-matrix/${compiler%++}-$name"

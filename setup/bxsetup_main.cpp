@@ -11,6 +11,7 @@
 
 #include "base/clock.h"
 #include "base/halt.h"
+#include "base/program_request.h"
 #include "setup/setup_context.h"
 #include "setup/ui_input.h"
 #include "term/local_console.h"
@@ -18,6 +19,17 @@
 namespace {
 
 constexpr int kNoTerminalExit = 1;
+
+constexpr char kUsage[] =
+    "Usage: bxsetup [configfile]\n"
+    "       bxsetup --help | --version\n"
+    "\n"
+    "The full-screen setup of the Ballotix voting door: edits the settings of the\n"
+    "configuration file (default BALLOTIX.CFG, created with default values when it\n"
+    "is missing), picks another one, and starts the door in its local modes to\n"
+    "create, delete or edit booths or to try it out. Needs a terminal of at least\n"
+    "80 columns by 25 rows.\n"
+    "See bxsetup(1).\n";
 
 // The directory of the running program, for the door beside it.
 std::string ProgramDirectory() {
@@ -52,6 +64,23 @@ bool TerminalBigEnough() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // Answered before the screen is touched.
+    const ballotix::ProgramRequestFound found = ballotix::FindProgramRequest(args);
+    switch (found.request) {
+        case ballotix::ProgramRequest::kHelp:
+            std::fputs(kUsage, stdout);
+            return 0;
+        case ballotix::ProgramRequest::kVersion:
+            std::puts("bxsetup " BALLOTIX_VERSION);
+            return 0;
+        case ballotix::ProgramRequest::kUnknownOption:
+            std::fprintf(stderr, "bxsetup: unknown option '%s'\nTry 'bxsetup --help'.\n",
+                         found.option.c_str());
+            return kNoTerminalExit;
+        case ballotix::ProgramRequest::kRun:
+            break;
+    }
     if (!TerminalBigEnough()) return kNoTerminalExit;
     ballotix::SystemClock clock;
     auto ctx = std::make_unique<ballotix::SetupContext>();
@@ -70,6 +99,5 @@ int main(int argc, char** argv) {
     };
     ctx->programDir = ProgramDirectory();
     ctx->mouseWanted = ballotix::SetMouseReports(term.console, ballotix::MouseMode::kReportClicks);
-    const std::vector<std::string> args(argv + 1, argv + argc);
     return ballotix::RunSetupToExit(*ctx, args);
 }

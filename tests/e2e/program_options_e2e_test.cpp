@@ -87,6 +87,7 @@ TEST_P(ProgramOptionsE2E, AnswersBeforeAnythingElse) {
 
 const std::string kDoorVersion = std::string("ballotix ") + BALLOTIX_VERSION + "\n";
 const std::string kBulletinVersion = std::string("bloxbull ") + BALLOTIX_VERSION + "\n";
+const std::string kSetupVersion = std::string("bxsetup ") + BALLOTIX_VERSION + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramOptionsE2E,
@@ -100,13 +101,19 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"BulletinVersion", BLOXBULL_BIN, "A.CFG B.TXT --version", 0,
                    kBulletinVersion.c_str(), ""},
         OptionCase{"BulletinUnknownOption", BLOXBULL_BIN, "--NODE1.CFG B.TXT B.ANS", 1, "",
-                   "bloxbull: unknown option '--NODE1.CFG'"}),
+                   "bloxbull: unknown option '--NODE1.CFG'"},
+        // Without a terminal too: the answer comes before the screen is needed.
+        OptionCase{"SetupHelp", BXSETUP_BIN, "--help", 0, "Usage: bxsetup [configfile]", ""},
+        OptionCase{"SetupVersion", BXSETUP_BIN, "X.CFG --version", 0, kSetupVersion.c_str(), ""},
+        OptionCase{"SetupUnknownOption", BXSETUP_BIN, "--NODE1.CFG", 1, "",
+                   "bxsetup: unknown option '--NODE1.CFG'"}),
     [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
 TEST(ProgramOptionsE2E, VersionIsTheWholeLine) {
     test::ScratchDir dir;
     EXPECT_EQ(RunProgram(BALLOTIX_BIN, "--version").out, kDoorVersion);
     EXPECT_EQ(RunProgram(BLOXBULL_BIN, "--version").out, kBulletinVersion);
+    EXPECT_EQ(RunProgram(BXSETUP_BIN, "--version").out, kSetupVersion);
 }
 
 }  // namespace
