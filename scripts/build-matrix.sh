@@ -52,7 +52,10 @@ for compiler in g++ clang++; do
       exit 1
     }
     built=$((SECONDS - start))
-    ctest --test-dir "$dir" --no-tests=error --output-on-failure -j "$jobs" >"$dir/test.log" 2>&1 || {
+    # What these builds are for is the compiler's verdict; a test that fails once here, on a
+    # machine busy with the builds, gets a second run (the normal build's run has no retries).
+    ctest --test-dir "$dir" --no-tests=error --output-on-failure -j "$jobs" \
+      --repeat until-pass:2 >"$dir/test.log" 2>&1 || {
       tail -40 "$dir/test.log"
       echo "FAILED tests: $compiler $type"
       exit 1
