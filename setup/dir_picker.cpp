@@ -108,7 +108,8 @@ int PickFile(TextUi& ui, std::string_view mask, std::string& chosen) {
     const int count = static_cast<int>(names.size());
     OpenWindow(ui, layout.left, layout.top, layout.right, layout.bottom, kWhite, kBlue,
                FrameStyle::kSingle);
-    WriteCentered(s, layout.top, kYellow, kBlue, " " + std::string(mask) + " ");
+    const std::string framedMask = std::string(1, ' ').append(mask).append(1, ' ');
+    WriteCentered(s, layout.top, kYellow, kBlue, framedMask);
 
     int current = 0, first = 0;
     int code = -1;

@@ -60,7 +60,7 @@ int PickMenu(TextUi& ui, std::string_view title, std::string_view subtitle,
     const int count = static_cast<int>(items.size());
     OpenWindow(ui, layout.left, layout.top, layout.right, layout.bottom, kWhite, kBlue,
                FrameStyle::kDouble);
-    const std::string framedTitle = " " + std::string(title) + " ";
+    const std::string framedTitle = std::string(1, ' ').append(title).append(1, ' ');
     WriteCentered(s, layout.top, kYellow, kBlue, framedTitle);
     WriteCentered(s, layout.top + 1, kLightCyan, kBlue, subtitle);
 

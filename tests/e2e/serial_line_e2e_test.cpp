@@ -40,7 +40,8 @@ void SetUpBoard(const ScratchDir& dir, const std::string& device) {
     std::filesystem::copy(std::string(SOURCE_DIR) + "/demo", dir.path(),
                           std::filesystem::copy_options::recursive);
     std::string config = dir.Read("BALLOTIX.CFG");
-    config.replace(0, config.find("\r\n"), "6");  // BBS type 6: DOOR.SYS
+    config.erase(0, config.find("\r\n"));
+    config.insert(0, 1, '6');  // BBS type 6: DOOR.SYS
     dir.WriteRaw("BALLOTIX.CFG", config);
     dir.WriteLines("BXPORTS.INF", {"; the caller's modem", "2 $2F8 3", "1 " + device});
     dir.WriteLines("DOOR.SYS", DoorSysLines("SERIAL CALLER"));

@@ -19,7 +19,7 @@ using test::SessionHarness;
 void WriteBoard(SessionHarness& h, const std::string& device) {
     test::WriteSampleConfig(h.dir, {});
     std::string config = h.dir.Read("BALLOTIX.CFG");
-    config.replace(0, 1, "6");
+    config.at(0) = '6';
     h.dir.WriteRaw("BALLOTIX.CFG", config);
     std::vector<std::string> doorSys(30, "");
     doorSys[0] = "COM1:";
