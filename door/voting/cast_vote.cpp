@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "base/file_commit.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
@@ -95,8 +96,8 @@ VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& reque
     SaveBooth(boothOut, fresh);
     TextOutFile voterOut{voterPath, ""};
     SaveVoterFile(voterOut, changed, ctx.caller.name, entries, ctx.voters, vote);
-    CommitTextFile(boothOut);
-    CommitTextFile(voterOut);
+    // Both or neither, also when the door is killed between the two.
+    CommitTextFiles(ctx.config.dataPath, {boothOut, voterOut});
     ctx.voters.count = entries;
     if (!changed) vote.VoterIndex = static_cast<int16_t>(entries);
     vote.HasVoted = true;
