@@ -13,6 +13,7 @@
 #include "door/records/voter_file.h"
 #include "door/session/log.h"
 #include "door/voting/booth_list.h"
+#include "door/voting/booth_loader.h"
 #include "door/voting/caller_line.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -82,27 +83,18 @@ void AskResultStyle(DoorContext& ctx, ResultStyle& style) {
 void ShowResults(DoorContext& ctx, int16_t booth, bool all) {
     Terminal& t = ctx.term;
     ResultStyle style;
-    ctx.callerVote.HasVoted = false;
     if (all) AskResultStyle(ctx, style);
 
     while (booth <= ctx.config.boothCount) {
         const std::string number = IntToStr(booth);
-        TextInFile voterFile;
-        ctx.voters.count = 0;
-        if (OpenTextIn(voterFile, VoterFilePath(ctx.config, booth)) != 0) {
-            ctx.callerVote.HasVoted = false;
-        } else {
-            LoadVoterFile(voterFile, ctx.caller.name, ctx.voters, ctx.callerVote);
-        }
-
-        TextInFile boothFile;
-        if (OpenTextIn(boothFile, BoothFilePath(ctx.config, booth)) != 0) {
+        const BoothOpening opening = OpenBoothFiles(ctx, booth, BoothReader::kResults);
+        if (opening == BoothOpening::kBoothMissing) {
             CallerLine(ctx, "");
             CallerLine(ctx, CodeLRed(t) + "Booth #" + number + " isn't on the disk!");
             CallerLine(ctx, "Please inform the SysOp.");
             WriteLog(ctx, "Error: Could not find .VTE file for booth #" + number + "!");
             PressAnyKey(t);
-        } else if (ctx.options.resultsNeedVote && !ctx.callerVote.HasVoted) {
+        } else if (opening == BoothOpening::kMustVoteFirst) {
             CallerLine(ctx, "");
             CallerLine(ctx,
                        CodeLRed(t) +
@@ -114,23 +106,18 @@ void ShowResults(DoorContext& ctx, int16_t booth, bool all) {
             } else {
                 PressAnyKey(t);
             }
+        } else if (opening != BoothOpening::kOpened) {
+            TellBoothRefusal(ctx, booth, opening);
         } else {
-            LoadBooth(boothFile, ctx.booth);
-            if (ctx.caller.accessLevel < ctx.booth.MinAccess) {
-                CallerLine(ctx, "You can't access this booth (#" + number + " -  " +
-                                    ctx.booth.BoothName + ")!");
-                PressAnyKey(t);
+            if (!all) AskResultStyle(ctx, style);
+            if (ctx.booth.TotalVotes > 0) {
+                if (style.showChart) ShowResultChart(ctx, booth, style.showGraph, all);
+                if (style.showGraph) ShowResultGraph(ctx, booth, all);
             } else {
-                if (!all) AskResultStyle(ctx, style);
-                if (ctx.booth.TotalVotes > 0) {
-                    if (style.showChart) ShowResultChart(ctx, booth, style.showGraph, all);
-                    if (style.showGraph) ShowResultGraph(ctx, booth, all);
-                } else {
-                    CallerLine(ctx, "");
-                    CallerLine(ctx, CodeLRed(t) + "No one has voted on this booth (#" + number +
-                                        ") yet. Why don't you?");
-                    PressAnyKey(t);
-                }
+                CallerLine(ctx, "");
+                CallerLine(ctx, CodeLRed(t) + "No one has voted on this booth (#" + number +
+                                    ") yet. Why don't you?");
+                PressAnyKey(t);
             }
         }
 
