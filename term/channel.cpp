@@ -28,9 +28,7 @@ void HangUp(Terminal& t, int16_t channel) {
     PortSetDtr(t.ports, channel - 1, true);
 }
 
-void SelectPortDriver(Terminal& t, bool useInt14) {
-    t.usingInt14 = useInt14;
-}
+void SelectPortDriver(Terminal&, bool) {}
 
 void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_t irq) {
     if (!IsValidChannel(channel)) return;

@@ -54,12 +54,12 @@ struct Terminal {
     // Ports: channel c uses port index c - 1; entry true while that port is open.
     SerialPorts ports;
     std::array<bool, kMaxChannels + 1> channelOpen{};
+    // A device that BXPORTS.INF names for the current channel instead of a base address and
+    // IRQ ("2 /dev/ttyUSB0"); empty means the channel's usual device. For the serial driver.
+    std::string portDevice;
 
     Clock* clock = nullptr;
     Stopwatch stopwatch;
-
-    // State of the fixed prompts and the display-file writer that must survive calls.
-    bool usingInt14 = false;
 };
 
 // Sets up the emulator hooks, an empty port table with the stub driver, the clock and the

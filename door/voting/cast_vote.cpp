@@ -130,7 +130,7 @@ void CastVote(DoorContext& ctx, int16_t booth) {
                                                             : "User voted on booth #") +
                               IntToStr(booth));
             SetColor(t, t.CurrentChannel, "lwhite");
-            ShowResults(ctx, booth, false);
+            ShowResults(ctx, booth, ResultsWalk::kOneBooth);
             break;
         case VoteOutcome::kBoothMissing:
             TellBoothRefusal(ctx, booth, BoothOpening::kBoothMissing);

@@ -12,7 +12,8 @@
 
 namespace ballotix {
 
-void ShowResultChart(DoorContext& ctx, int16_t booth, bool showGraph, bool& all) {
+WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ResultStyle& style,
+                       ResultsWalk walk) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
     const BoothRecord& b = ctx.booth;
@@ -57,9 +58,9 @@ void ShowResultChart(DoorContext& ctx, int16_t booth, bool showGraph, bool& all)
 
     PressAnyKey(t);
     CallerLine(ctx, "");
-    if (showGraph) return;
+    if (style.showGraph) return WalkOn::kNextBooth;
     CallerLine(ctx, "");
-    ShowStatisticsAndPause(ctx, all);
+    return ShowStatisticsAndPause(ctx, walk);
 }
 
 }  // namespace ballotix

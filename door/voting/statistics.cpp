@@ -40,14 +40,14 @@ void ShowStatistics(DoorContext& ctx) {
     }
 }
 
-void ShowStatisticsAndPause(DoorContext& ctx, bool& all) {
+WalkOn ShowStatisticsAndPause(DoorContext& ctx, ResultsWalk walk) {
     ShowStatistics(ctx);
     SendLine(ctx.term, ctx.term.CurrentChannel, "");
-    if (all) {
-        all = AskContinue(ctx.term, true);
-    } else {
-        PressAnyKey(ctx.term);
+    if (walk == ResultsWalk::kAllBooths) {
+        return AskContinue(ctx.term, true) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
     }
+    PressAnyKey(ctx.term);
+    return WalkOn::kNextBooth;
 }
 
 }  // namespace ballotix

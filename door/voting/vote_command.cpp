@@ -84,7 +84,6 @@ void VoteCommand(DoorContext& ctx, bool mandatory, const MandatoryMarks& marks) 
     bool allMode = mandatory;
     while (!done) {
         if (!mandatory) ClearScreen(t);
-        ctx.callerVote.HasVoted = false;
 
         if (!allMode) {
             CallerLine(ctx, "");

@@ -249,7 +249,7 @@ TEST_P(PortsFileTest, MatchingLinesSetTheResources) {
     };
     EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), c.exitCode);
     EXPECT_EQ(set, c.resources);
-    EXPECT_EQ(h.ctx.portDevice, c.device);
+    EXPECT_EQ(h.ctx.term.portDevice, c.device);
 }
 
 INSTANTIATE_TEST_SUITE_P(
