@@ -1,5 +1,7 @@
 // Channel-level port control: open, close, carrier, hang-up and port resources. Channel c is
 // port index c - 1 of the driver table.
+#include "term/channel.h"
+
 #include "term/output.h"
 
 namespace ballotix {

@@ -10,7 +10,6 @@
 #include "door/records/config.h"
 #include "door/records/voter_file.h"
 #include "door/voting/caller_line.h"
-#include "door/voting/vote.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -18,6 +17,8 @@ namespace ballotix {
 namespace {
 
 constexpr int kFileNotFound = 2;
+constexpr std::string_view kVoterLimitText =
+    "Sorry, this booth has reached its limit of 1000 voters.";
 
 enum class MissingVoterFile { kCreate, kNoVoters };
 enum class UnreadableVoterFile { kFatal, kNotVoted };

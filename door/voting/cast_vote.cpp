@@ -16,8 +16,9 @@
 #include "door/session/log.h"
 #include "door/voting/booth_loader.h"
 #include "door/voting/caller_line.h"
+#include "door/voting/cast_vote.h"
+#include "door/voting/choices.h"
 #include "door/voting/results.h"
-#include "door/voting/vote.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -15,6 +15,8 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/booth_loader.h"
 #include "door/voting/caller_line.h"
+#include "door/voting/results_chart.h"
+#include "door/voting/results_graph.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The R command and the results of one booth or of all booths in turn.
 #include <cstdint>
 
 namespace ballotix {
@@ -18,19 +19,10 @@ enum class WalkOn { kNextBooth, kEndWalk };
 void ResultsCommand(DoorContext& ctx);
 void ShowResults(DoorContext& ctx, int16_t booth, ResultsWalk walk);
 void AskResultStyle(DoorContext& ctx, ResultStyle& style);
-void ShowStatistics(DoorContext& ctx);
-// ShowStatistics, an empty line, then what ends one booth's results: in the walk through all
-// booths the question whether to go on, otherwise a key.
-WalkOn ShowStatisticsAndPause(DoorContext& ctx, ResultsWalk walk);
 void AnsiGotoXY(DoorContext& ctx, int column, int row);
 bool ContinueAtBottom(DoorContext& ctx, bool defaultYes);
 // Rounded to nearest, halves up: votes * 100 / total, and 40 columns for 100 %.
 int32_t ResultPercent(int32_t votes, int32_t total);
 int32_t BarLength(int32_t votes, int32_t total);
-
-// The two displays of the current booth (number booth), which has votes. The chart ends with
-// the statistics only when no graph follows it.
-WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ResultStyle& style, ResultsWalk walk);
-WalkOn ShowResultGraph(DoorContext& ctx, int16_t booth, ResultsWalk walk);
 
 }  // namespace ballotix

@@ -6,7 +6,8 @@
 #include "door/records/booth_file.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
-#include "door/voting/results.h"
+#include "door/voting/results_chart.h"
+#include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

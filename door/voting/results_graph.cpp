@@ -9,6 +9,8 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/results.h"
+#include "door/voting/results_graph.h"
+#include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/screen_model.h"

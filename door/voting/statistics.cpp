@@ -5,7 +5,7 @@
 #include "door/door_context.h"
 #include "door/records/booth_file.h"
 #include "door/voting/booth_list.h"
-#include "door/voting/results.h"
+#include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

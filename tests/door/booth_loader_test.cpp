@@ -12,6 +12,7 @@
 #include "door/door_context.h"
 #include "door/session/config_loading.h"
 #include "door/voting/booth_loader.h"
+#include "door/voting/cast_vote.h"
 #include "door/voting/vote.h"
 #include "term/output.h"
 #include "tests/door/door_test_util.h"

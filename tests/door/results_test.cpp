@@ -10,6 +10,7 @@
 #include "door/records/config.h"
 #include "door/session/config_loading.h"
 #include "door/voting/results.h"
+#include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/screen_model.h"
 #include "tests/door/door_test_util.h"
@@ -58,8 +59,8 @@ class ResultsTest : public ::testing::Test {
         ctx.caller.accessLevel = 10;
         ASSERT_TRUE(OpenChannel(ctx.term, 1));
         h.script.typeLocally = false;
-        auto served = ctx.term.WaitForInput;
-        ctx.term.WaitForInput = [this, served](int ms) {
+        auto served = ctx.term.waitForInput;
+        ctx.term.waitForInput = [this, served](int ms) {
             screens.push_back(ctx.term.screen);
             served(ms);
         };

@@ -18,6 +18,7 @@
 #include "door/records/voter_file.h"
 #include "door/session/config_loading.h"
 #include "door/session/startup.h"
+#include "door/voting/cast_vote.h"
 #include "door/voting/vote.h"
 #include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"

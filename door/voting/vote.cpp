@@ -11,6 +11,7 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/booth_loader.h"
 #include "door/voting/caller_line.h"
+#include "door/voting/cast_vote.h"
 #include "door/voting/vote.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -42,9 +43,10 @@ int16_t NextOfferedBooth(DoorContext& ctx, int16_t booth, bool mandatory,
         CallerLine(ctx, CodeLYellow(t) + ctx.config.booths[booth].description);
         CallerLine(ctx, "");
         SetColor(t, t.CurrentChannel, "lwhite");
-        const int answer = AskYesNoQuit(t, "Would you like to vote on this booth?", 0);
-        if (answer == 1) return booth;
-        if (answer == 2) {
+        const YesNoQuit answer =
+            AskYesNoQuit(t, "Would you like to vote on this booth?", YesNoQuit::kNo);
+        if (answer == YesNoQuit::kYes) return booth;
+        if (answer == YesNoQuit::kQuit) {
             allMode = false;
             return kNoBooth;
         }
