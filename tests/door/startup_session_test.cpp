@@ -100,6 +100,9 @@ struct FailureCase {
     int exitCode;
     std::vector<std::string> log;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartupFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
@@ -235,6 +238,9 @@ struct PortsCase {
     const char* device;
     int exitCode;
 };
+void PrintTo(const PortsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PortsFileTest : public ::testing::TestWithParam<PortsCase> {};
 

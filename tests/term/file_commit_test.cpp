@@ -53,6 +53,9 @@ struct WriteFailureCase {
     const char* name;
     int failingFile;
 };
+void PrintTo(const WriteFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CommitWriteFailureTest : public FileCommitTest,
                                public ::testing::WithParamInterface<WriteFailureCase> {};
@@ -74,6 +77,9 @@ struct KillCase {
     const char* name;
     CommitStop stop;
 };
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CommitKilledTest : public FileCommitTest, public ::testing::WithParamInterface<KillCase> {};
 
