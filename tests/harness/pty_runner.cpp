@@ -258,10 +258,10 @@ bool PtyRunner::Start(const std::string& program, const std::vector<std::string>
     // Everything the child needs, built before fork().
     std::vector<std::pair<std::string, std::string>> settings = {{"TERM", "xterm"},
                                                                  {"LANG", "C.UTF-8"}};
-    for (const auto& [key, value] : env) {
-        auto same = [&key](const auto& kv) { return kv.first == key; };
+    for (const auto& setting : env) {
+        auto same = [&setting](const auto& kv) { return kv.first == setting.first; };
         settings.erase(std::remove_if(settings.begin(), settings.end(), same), settings.end());
-        settings.emplace_back(key, value);
+        settings.push_back(setting);
     }
     std::vector<std::string> envStrings;
     for (char** e = environ; *e != nullptr; ++e) {
