@@ -48,6 +48,7 @@ inline void InstallBenchLine(Terminal& t, BenchLine& line) {
     d.PortFlushOutput = [l](int) { FlushBenchLine(*l); };
     d.PortPollFd = [l](int) { return l->pollFd; };
     d.PortOutputWaitFd = [](int) { return -1; };
+    d.PortReceiveSize = [l](int) { return static_cast<int>(l->ring.size()); };
     d.PortClearOptions = [](int, uint16_t) {};
     d.PortEnableSwFlow = [](int, int, int) {};
     d.PortEnableHwFlow = [](int, int, int, int) {};

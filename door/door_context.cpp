@@ -31,7 +31,6 @@ void SetSessionDefaults(DoorContext& ctx) {
     ctx.minutesLeft = 0;
     ctx.portOpen = false;
     ctx.infoScreenShown = false;
-    ctx.term.portDevice.clear();
 }
 
 }  // namespace ballotix

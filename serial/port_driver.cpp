@@ -1,19 +1,6 @@
 #include "serial/port_driver.h"
 
-#include <poll.h>
-
-#include <algorithm>
-
-#include "serial/tick_timer.h"
-
 namespace ballotix {
-
-namespace {
-
-// The timed put waits in slices so a line that frees up is noticed soon.
-constexpr int kPutWaitSliceMs = 20;
-
-}  // namespace
 
 void InstallStubDriver(SerialPorts& ports) {
     SerialPorts* p = &ports;
@@ -65,52 +52,10 @@ void InstallStubDriver(SerialPorts& ports) {
     d.PortDeactivate = [fail](int, bool) { fail(); };
     d.PortError = [fail](int, uint16_t) { fail(); };
     d.PortSetResources = [fail](int, uint16_t, uint8_t, uint8_t) { fail(); };
-}
-
-void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks) {
-    PortDriver& d = ports.driver;
-    ports.lastError = kPortOk;
-    if (d.PortTransmitReady(port)) {
-        d.PortPutChar(port, byte);
-        return;
-    }
-    // The ring is full: push it towards the line and wait for the line to take more.
-    TickTimer timer;
-    StartTicks(timer, static_cast<uint32_t>(std::max(ticks, 0)));
-    for (;;) {
-        d.PortFlushOutput(port);
-        if (d.PortTransmitReady(port)) {
-            ports.lastError = kPortOk;
-            d.PortPutChar(port, byte);
-            return;
-        }
-        if (TicksExpired(timer)) break;
-        pollfd p{d.PortPollFd(port), POLLOUT, 0};
-        // With no descriptor to watch, poll() on nothing is a plain sleep.
-        if (poll(&p, p.fd >= 0 ? 1 : 0, kPutWaitSliceMs) != 0) {
-            // The line can take bytes, yet the ring may stay full (held by flow control):
-            // then the slice is slept out, so the wait never spins.
-            d.PortFlushOutput(port);
-            if (d.PortTransmitReady(port)) continue;
-            poll(nullptr, 0, kPutWaitSliceMs);
-        }
-    }
-    // Time-out: the byte is lost, and the error goes to the port's error procedure.
-    const auto code = static_cast<uint16_t>(kPortErrorReported + kPortTimeout);
-    d.PortError(port, code);
-    ports.lastError = code;
-}
-
-void PortSetDtr(SerialPorts& ports, int port, bool on) {
-    bool dtr = false, rts = false;
-    if (!ports.driver.PortGetModemLines(port, dtr, rts)) return;
-    ports.driver.PortSetModemLines(port, on, rts);
-}
-
-void PortSetRts(SerialPorts& ports, int port, bool on) {
-    bool dtr = false, rts = false;
-    if (!ports.driver.PortGetModemLines(port, dtr, rts)) return;
-    ports.driver.PortSetModemLines(port, dtr, on);
+    d.PortReceiveSize = [fail](int) {
+        fail();
+        return 0;
+    };
 }
 
 }  // namespace ballotix

@@ -2,8 +2,12 @@
 // The port driver table: one set of port operations with the driver behind it chosen at
 // start-up. Ports are addressed by port index (0-based COM number). Every entry starts as a
 // stub that only records error 8905 (no driver installed).
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+
+#include "base/clock.h"
 
 namespace ballotix {
 
@@ -48,12 +52,9 @@ void ReleaseOpenPortSlot(SerialPorts& ports, int slot);
 // What a driver's PortError does at the least: the code becomes the last error.
 void RecordPortError(SerialPorts& ports, uint16_t code);
 
-// The serial-device driver's installer, which SelectPortDriver calls without "/IM". Until
-// that driver is built it leaves the stubs in place, so an open fails with kPortNoDriver.
-void InstallSerialDeviceDriver(SerialPorts& ports);
-
 struct PortSavedState {
     uint32_t words[8] = {};
+    std::string deviceState;  // what a driver keeps of its device beyond the words
 };
 
 struct PortDriver {
@@ -83,6 +84,16 @@ struct PortDriver {
     std::function<void(int port, bool restoreVector)> PortDeactivate;
     std::function<void(int port, uint16_t code)> PortError;
     std::function<void(int port, uint16_t base, uint8_t irq, uint8_t vector)> PortSetResources;
+    // Size of the receive ring the port was opened with; 0 for a driver without one. The
+    // flow-control marks are checked against it. An empty entry counts as 0.
+    std::function<int(int port)> PortReceiveSize;
+};
+
+// What a user of a port may set for it: called with the code after every reported error,
+// and asked while a timed put waits whether to give up. Empty ones do nothing.
+struct PortProcedures {
+    std::function<void(int port, uint16_t code)> errorProcedure;
+    std::function<bool(int port)> abortFunction;
 };
 
 struct SerialPorts {
@@ -93,17 +104,26 @@ struct SerialPorts {
     // COM3/COM4 address selection: 0 PS/2 values, 1 AT values, 2 decide at open, 3 the table
     // as PortSetResources left it.
     uint8_t addressSelection = 2;
+
+    std::array<PortProcedures, kMaxPorts> procedures;
+    // A device named for a port instead of its usual /dev/ttyS<n> (BXPORTS.INF "2 /dev/ttyUSB0").
+    std::array<std::string, kMaxPorts> devicePath;
+    // A serial line the BBS handed over already open (DOOR32.SYS), -1 for none: the driver
+    // uses that descriptor instead of opening the device, and leaves it open at close.
+    std::array<int, kMaxPorts> handedOverFd = [] {
+        std::array<int, kMaxPorts> none{};
+        none.fill(-1);
+        return none;
+    }();
+    // Clock of the tick timers; none means the system clock.
+    Clock* clock = nullptr;
+    // Sleeps until the port's line may take more output, or maxMs passed. Empty: poll() on
+    // the driver's descriptor (the clock's sleep when it has none). Tests on a fake clock
+    // install one that advances it.
+    std::function<void(int port, int maxMs)> WaitForLine;
 };
 
 // Every entry a stub that records kPortNoDriver.
 void InstallStubDriver(SerialPorts& ports);
-
-// Common operations above the table, for either driver.
-// Puts the byte when the transmit ring has room; otherwise pushes the ring towards the line
-// and waits for room on a tick timer of `ticks` (1/18.2 s each). On time-out the byte is
-// dropped and 12923 goes to PortError and into the last-error word.
-void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks);
-void PortSetDtr(SerialPorts& ports, int port, bool on);  // keeps RTS
-void PortSetRts(SerialPorts& ports, int port, bool on);  // keeps DTR
 
 }  // namespace ballotix

@@ -1,7 +1,6 @@
 #include "serial/tick_timer.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace ballotix {
 
@@ -13,11 +12,14 @@ constexpr int64_t kTimerDivisor = 65536;
 
 }  // namespace
 
-uint32_t TickCount() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    const int64_t ms = static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+uint32_t TickCount(Clock& clock) {
+    const int64_t ms = std::max<int64_t>(clock.MonotonicMs(), 0);
     return static_cast<uint32_t>(ms * kTimerHz / (kTimerDivisor * 1000) % kTicksPerDay);
+}
+
+int TicksToMs(uint32_t ticks) {
+    const int64_t ms = (int64_t{ticks} * kTimerDivisor * 1000 + kTimerHz - 1) / kTimerHz;
+    return static_cast<int>(std::min<int64_t>(ms, INT32_MAX));
 }
 
 void StartTicks(TickTimer& timer, uint32_t ticks, uint32_t now) {
@@ -25,10 +27,17 @@ void StartTicks(TickTimer& timer, uint32_t ticks, uint32_t now) {
     timer.end = now + std::min(ticks, kTicksPerDay);
 }
 
+void StartTicks(TickTimer& timer, uint32_t ticks, Clock& clock) {
+    StartTicks(timer, ticks, TickCount(clock));
+}
+
 bool TicksExpired(const TickTimer& timer, uint32_t now) {
-    // A count below the start means the day has wrapped since the timer started.
     const uint64_t current = now < timer.start ? uint64_t{now} + kTicksPerDay : now;
     return current > timer.end;
+}
+
+bool TicksExpired(const TickTimer& timer, Clock& clock) {
+    return TicksExpired(timer, TickCount(clock));
 }
 
 }  // namespace ballotix

@@ -4,6 +4,8 @@
 // runs its full length.
 #include <cstdint>
 
+#include "base/clock.h"
+
 namespace ballotix {
 
 constexpr uint32_t kTicksPerDay = 0x1800B0;
@@ -13,13 +15,17 @@ struct TickTimer {
     uint32_t end = 0;  // may lie beyond kTicksPerDay when the timer runs across the wrap
 };
 
-// The current count, 0 to kTicksPerDay - 1. It is taken from the monotonic clock, so setting
-// the wall clock can neither shorten nor stretch a wait.
-uint32_t TickCount();
+// The current count, 0 to kTicksPerDay - 1, from the clock's monotonic time, so setting the
+// wall clock can neither shorten nor stretch a wait, and a fake clock drives every timer.
+uint32_t TickCount(Clock& clock);
+// How long `ticks` ticks last, in whole milliseconds rounded up.
+int TicksToMs(uint32_t ticks);
 
 // ticks is capped at one day.
-void StartTicks(TickTimer& timer, uint32_t ticks, uint32_t now = TickCount());
-// True once the count has passed the end.
-bool TicksExpired(const TickTimer& timer, uint32_t now = TickCount());
+void StartTicks(TickTimer& timer, uint32_t ticks, uint32_t now);
+void StartTicks(TickTimer& timer, uint32_t ticks, Clock& clock);
+// True once the count has passed the end. A count below the start means midnight has passed.
+bool TicksExpired(const TickTimer& timer, uint32_t now);
+bool TicksExpired(const TickTimer& timer, Clock& clock);
 
 }  // namespace ballotix

@@ -2,9 +2,11 @@
 // port index c - 1 of the driver table.
 #include "term/channel.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "serial/connection_driver.h"
+#include "serial/serial_device_driver.h"
 #include "term/output.h"
 
 namespace ballotix {
@@ -34,6 +36,7 @@ void HangUp(Terminal& t, int16_t channel) {
 }
 
 void SelectPortDriver(Terminal& t, bool useInt14) {
+    t.usingInt14 = useInt14;
     if (t.portDriverSelector) {
         t.portDriverSelector(useInt14);
     } else if (useInt14) {
@@ -49,7 +52,7 @@ void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_
     const int port = channel - 1;
     if (t.channelOpen[channel]) {
         // Closed for the new resources without hanging up on the caller.
-        t.ports.driver.PortClearOptions(port, kPortDropLinesOnClose);
+        PortClearOptions(t.ports, port, kPortDropLinesOnClose);
         t.ports.driver.PortClose(port);
         t.channelOpen[channel] = false;
     }
@@ -58,24 +61,45 @@ void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_
     t.ports.addressSelection = kUseTableUnchanged;
 }
 
+namespace {
+
+// A BBS on a serial terminal starts the door with that line as its controlling terminal: the
+// SysOp's console would then be the caller's line, drawing the local screen to the caller and
+// taking the caller's keys for local ones. The door goes headless before it opens the line,
+// so the line's settings it saves are the BBS's own.
+void LeaveConsoleOnTheLine(Terminal& t, int port) {
+    if (t.usingInt14 || !LocalConsoleActive(t.console)) return;
+    const std::string& named = t.ports.devicePath[static_cast<size_t>(port)];
+    const std::string path = named.empty() ? DefaultDevicePath(port) : named;
+    struct stat line {
+    }, console{};
+    if (stat(path.c_str(), &line) != 0 || fstat(t.console.fd, &console) != 0) return;
+    if (S_ISCHR(line.st_mode) && S_ISCHR(console.st_mode) && line.st_rdev == console.st_rdev) {
+        CloseLocalConsole(t.console);
+    }
+}
+
+}  // namespace
+
 bool OpenChannel(Terminal& t, int16_t channel) {
     if (!IsValidChannel(channel)) return false;
     const int port = channel - 1;
+    LeaveConsoleOnTheLine(t, port);
     PortDriver& d = t.ports.driver;
     t.ports.lastError = kPortOk;
     if (d.PortOpen(port, kRingSize, kRingSize)) t.channelOpen[channel] = true;
     if (!t.channelOpen[channel] || t.ports.lastError != kPortOk) return false;
     PortSetDtr(t.ports, port, true);
     PortSetRts(t.ports, port, true);
-    d.PortEnableSwFlow(port, kSwFullMark, kSwResumeMark);
-    d.PortEnableHwFlow(port, kHwFullMark, kHwResumeMark, kHwUseRts + kHwRequireCts);
+    PortEnableSwFlow(t.ports, port, kSwFullMark, kSwResumeMark);
+    PortEnableHwFlow(t.ports, port, kHwFullMark, kHwResumeMark, kHwUseRts + kHwRequireCts);
     // The UART's FIFO trigger level is the kernel's business on Linux.
     return true;
 }
 
 void FlushChannelInput(Terminal& t, int16_t channel) {
     if (!IsChannelOpen(t, channel)) return;
-    t.ports.driver.PortFlushInput(channel - 1);
+    PortFlushInput(t.ports, channel - 1);
 }
 
 void CloseChannel(Terminal& t, int16_t channel, bool dropDtr) {
@@ -83,7 +107,7 @@ void CloseChannel(Terminal& t, int16_t channel, bool dropDtr) {
     const int port = channel - 1;
     PortDriver& d = t.ports.driver;
     // Without the option the modem lines stay up and the caller goes back to the BBS.
-    if (!dropDtr) d.PortClearOptions(port, kPortDropLinesOnClose);
+    if (!dropDtr) PortClearOptions(t.ports, port, kPortDropLinesOnClose);
     d.PortFlushOutput(port);
     d.PortClose(port);
     t.channelOpen[channel] = false;

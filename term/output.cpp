@@ -61,7 +61,7 @@ bool TakeKeyIfAny(Terminal& t, int16_t channel, uint8_t& ch) {
 bool CarrierPresent(Terminal& t, int16_t channel) {
     if (t.LocalMode) return true;
     if (!IsValidChannel(channel)) return false;
-    return t.ports.driver.PortCarrier(channel - 1);
+    return PortCarrier(t.ports, channel - 1);
 }
 
 bool IsChannelOpen(const Terminal& t, int16_t channel) {

@@ -11,6 +11,7 @@ void InitTerminal(Terminal& t, Clock& clock) {
     InstallStubDriver(t.ports);
     t.channelOpen.fill(false);
     t.clock = &clock;
+    t.ports.clock = &clock;
     t.waitForInput = [&t](int maxMs) { PollForInput(t, maxMs); };
 }
 

@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/stopwatch.h"
 #include "serial/port_driver.h"
+#include "serial/port_operations.h"
 #include "term/ansi_emulator.h"
 #include "term/local_console.h"
 #include "term/local_keys.h"
@@ -63,9 +64,9 @@ struct Terminal {
     // Ports: channel c uses port index c - 1; entry true while that port is open.
     SerialPorts ports;
     std::array<bool, kMaxChannels + 1> channelOpen{};
-    // A device that BXPORTS.INF names for the current channel instead of a base address and
-    // IRQ ("2 /dev/ttyUSB0"); empty means the channel's usual device. For the serial driver.
-    std::string portDevice;
+    // SelectPortDriver installed the connection on standard input and output ("/IM"), not a
+    // serial device: no device path can then be the local console's terminal.
+    bool usingInt14 = false;
 
     Clock* clock = nullptr;
     Stopwatch stopwatch;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/halt.h"
 #include "base/text_file.h"
@@ -9,6 +10,7 @@
 #include "door/door_context.h"
 #include "door/records/drop_files.h"
 #include "door/session/fatal_error.h"
+#include "serial/serial_device_driver.h"
 #include "serial/telnet.h"
 
 namespace ballotix {
@@ -59,7 +61,9 @@ std::string Door32LineProblem(const DoorContext& ctx) {
             return "DOOR32.SYS hands over handle " + IntToStr(drop.handle) +
                    ", which is not an open socket of this process.";
         case Door32CommType::kSerial:
-            return "DOOR32.SYS hands over a serial line, which this Ballotix cannot drive.";
+            if (drop.handle >= 0 && isatty(drop.handle)) return "";
+            return "DOOR32.SYS hands over handle " + IntToStr(drop.handle) +
+                   ", which is not an open serial line of this process.";
         case Door32CommType::kUnknown:
             break;
     }
@@ -68,10 +72,19 @@ std::string Door32LineProblem(const DoorContext& ctx) {
 
 void SelectDoor32Driver(DoorContext& ctx) {
     if (!Door32LineProblem(ctx).empty()) return;
-    const int fd = ctx.door32Drop.handle;
+    const Door32Drop& drop = ctx.door32Drop;
+    if (drop.commType == Door32CommType::kLocal) return;
+    const int fd = drop.handle;
     // A shell started by the SysOp must not hold the caller's connection open.
     fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
-    InstallConnectionDriver(ctx.term.ports, ConnectionLine{fd, fd, MakeTelnetFilter()});
+    SerialPorts& ports = ctx.term.ports;
+    if (drop.commType == Door32CommType::kSerial) {
+        // The BBS's open line, driven as it is: the driver neither opens nor closes it.
+        ports.handedOverFd[static_cast<size_t>(ctx.term.CurrentChannel - 1)] = fd;
+        InstallSerialDeviceDriver(ports);
+        return;
+    }
+    InstallConnectionDriver(ports, ConnectionLine{fd, fd, MakeTelnetFilter()});
 }
 
 }  // namespace ballotix

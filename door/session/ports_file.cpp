@@ -48,17 +48,20 @@ void ApplyPortsLine(DoorContext& ctx, std::string_view line) {
         ++pos;
     }
     Terminal& t = ctx.term;
-    if (port != t.CurrentChannel) return;
+    if (port != t.CurrentChannel || !IsValidChannel(t.CurrentChannel)) return;
 
+    // The device the serial-device driver opens for this port: a later line overrides an
+    // earlier one, and a line with a base address goes back to the port's usual device.
+    std::string& device = t.ports.devicePath[static_cast<size_t>(port - 1)];
     const std::string_view first = NextToken(line, pos);
     if (first.starts_with('/')) {
         // A Linux device named in place of the UART's base address and IRQ.
-        ctx.term.portDevice = std::string(first);
+        device = std::string(first);
         return;
     }
     const auto base = static_cast<uint16_t>(NumberField(first, UINT16_MAX));
     const auto irq = static_cast<uint8_t>(NumberField(NextToken(line, pos), UINT8_MAX));
-    ctx.term.portDevice.clear();  // a later line overrides an earlier one
+    device.clear();
     SetPortResources(t, t.CurrentChannel, base, irq);
 }
 

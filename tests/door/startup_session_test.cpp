@@ -258,7 +258,7 @@ TEST_P(PortsFileTest, MatchingLinesSetTheResources) {
     };
     EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), c.exitCode);
     EXPECT_EQ(set, c.resources);
-    EXPECT_EQ(h.ctx.term.portDevice, c.device);
+    EXPECT_EQ(h.ctx.term.ports.devicePath[static_cast<size_t>(c.channel - 1)], c.device);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -224,16 +224,18 @@ TEST(CallerConnectionE2E, HeadlessStartSaysWhyItEndsOnStandardError) {
     EXPECT_EQ(caller.Output().find("Can't find"), std::string::npos) << caller.Output();
 }
 
-// A door started without "/IM" has no serial driver yet: it says so and ends with exit 3.
-TEST(CallerConnectionE2E, WithoutImThereIsNoSerialDriver) {
+// Without "/IM" the caller is on the serial line, not on standard input and output: with
+// BXPORTS.INF naming a line that is not there, the port cannot be opened (exit 3). The line is
+// named so that no test ever opens the machine's own COM1.
+TEST(CallerConnectionE2E, WithoutImTheCallerIsOnTheSerialLine) {
     Node node;
+    node.dir.WriteLines("BXPORTS.INF", {"1 /dev/ttyBallotixNoSuchLine"});
     PtyRunner console;
     ASSERT_TRUE(console.Start(BALLOTIX_BIN, {"/Q", "/P" + node.nodeDir}, node.dir.path()));
     EXPECT_EQ(console.WaitExit(kPatienceMs), 3);
     EXPECT_NE(console.Output().find("Sorry, could not open com port 1. Aborting Ballotix."),
               std::string::npos)
         << PtyScreenText(console.Screen());
-    EXPECT_NE(console.Output().find("no serial-port driver"), std::string::npos);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // under the number DOOR32.SYS names. The caller's client negotiates first, then votes; its
 // negotiation never arrives as keys, and closing the client ends the session.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -164,6 +166,46 @@ TEST(Door32E2E, TelnetCallerNegotiatesVotesAndHangsUp) {
     const std::string log = node.dir.Read("BALLOTIX.LOG");
     EXPECT_NE(log.find("*Ballotix* 3.50: [JDOE on at "), std::string::npos) << log;
     EXPECT_NE(log.find("Ballotix: Carrier Lost at "), std::string::npos) << log;
+}
+
+// Comm type 1: the BBS's open serial line (a pty pair stands in for it), driven without being
+// opened or closed by the door.
+TEST(Door32E2E, SerialLineHandedOverCarriesTheSession) {
+    Node node;
+    const int modem = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(modem, 0);
+    ASSERT_EQ(grantpt(modem), 0);
+    ASSERT_EQ(unlockpt(modem), 0);
+    const int line = open(ptsname(modem), O_RDWR | O_NOCTTY);  // inherited, so no CLOEXEC
+    ASSERT_GE(line, 3);
+    node.WriteDoor32(1, line);
+    PtyRunner console;
+    console.inheritedFd = line;
+    ASSERT_TRUE(console.Start(BALLOTIX_BIN, node.Args(), node.dir.path()));
+    close(line);
+
+    std::string received;
+    const auto waitFor = [&](const std::string& text) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        while (received.find(text) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            console.ReadFor(0);  // the SysOp's screen is read too, so the door never blocks
+            pollfd p{modem, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = read(modem, buffer, sizeof buffer);
+            if (n > 0) received.append(buffer, static_cast<size_t>(n));
+        }
+        return received.find(text) != std::string::npos;
+    };
+    ASSERT_TRUE(waitFor("Ballotix Command")) << test::Visible(received);
+    ASSERT_EQ(write(modem, "Q", 1), 1);
+    ASSERT_TRUE(waitFor("Quit Ballotix? Are you Sure?"));
+    ASSERT_EQ(write(modem, "Y", 1), 1);
+    EXPECT_EQ(console.WaitExit(kPatienceMs), 0);
+    EXPECT_NE(node.dir.Read("BALLOTIX.LOG").find("User exiting Ballotix at "), std::string::npos);
+    close(modem);
 }
 
 TEST(Door32E2E, HandleThatIsNoSocketEndsWithExitThree) {

@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const RunError& error) {
         if (error.number != 106) std::abort();
     }
-    if (!ctx->term.portDevice.empty() && ctx->term.portDevice.front() != '/') std::abort();
+    for (const std::string& device : ctx->term.ports.devicePath) {
+        if (!device.empty() && device.front() != '/') std::abort();
+    }
     return 0;
 }

@@ -1,0 +1,86 @@
+#pragma once
+// The serial-device driver: the door's default driver, in the UART driver's place. COM n is
+// /dev/ttyS<n-1>, or the device named for the port. The device is opened non-blocking and
+// close-on-exec and put in raw mode keeping the speed and format the BBS left. Receive and
+// transmit rings of the driver's own; a pump, in the interrupt handler's place, moves bytes
+// between rings and device and does XON/XOFF and RTS/CTS flow with the marks. It runs on
+// every key-wait pass (PortFlushOutput, PortCharReady on an empty ring) and whenever a put
+// finds the transmit ring full, never per byte.
+#include <termios.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "serial/port_driver.h"
+
+namespace ballotix {
+
+// The line settings found on the device at open.
+struct LineSettings {
+    uint32_t baud = 0;
+    uint8_t parity = 0;  // 0 none, 1 odd, 2 even, 3 mark, 4 space
+    uint8_t dataBits = 8;
+    uint8_t stopBits = 1;
+};
+
+enum class UartType : uint8_t {
+    kNoUart = 0,
+    k8250B = 1,
+    k8250A16450 = 2,
+    k16550 = 3,
+    k16550A = 4,
+};
+const char* UartTypeName(UartType type);
+
+constexpr int kInterruptSlots = 4;
+// Options of a newly opened port: restore on close (10h), drop the lines on close (20h), ...
+constexpr uint16_t kDefaultPortOptions = 0x0077;
+
+// The driver's own state: its open ports and slots. Kept alive by the table entries that
+// InstallSerialDeviceDriver puts into the ports; closes every port still open when it goes,
+// each with its current options.
+struct SerialDevices;
+
+// The line settings a terminal's attributes give.
+LineSettings LineSettingsOf(const termios& tio);
+// Raw bytes both ways, the speed, size, parity and stop bits as they were. Flow control is
+// the driver's, not the kernel's; HUPCL follows the drop-lines option.
+termios RawModeOf(termios tio, uint16_t options);
+
+// Line-status error bits, as a UART's line status register holds them.
+constexpr uint8_t kLineOverrun = 0x02;
+constexpr uint8_t kLineParity = 0x04;
+constexpr uint8_t kLineFraming = 0x08;
+constexpr uint8_t kLineBreak = 0x10;
+// The error counts the kernel keeps for a serial port (TIOCGICOUNT).
+struct LineErrorCounts {
+    int overrun = 0, parity = 0, frame = 0, brk = 0;
+};
+// The line-status bits for the errors counted between two readings.
+uint8_t LineStatusOf(const LineErrorCounts& before, const LineErrorCounts& after);
+// The read error a line status holds, tested in the order overrun, parity, framing (2901,
+// 2902, 2903; 0 for none); the bits are cleared.
+uint16_t TakeLineError(uint8_t& lineStatus);
+
+// COM n's usual device: /dev/ttyS<n-1> for port index n - 1.
+std::string DefaultDevicePath(int port);
+
+// Fills every entry of the table with this driver. The result lets the program (and tests)
+// ask about open ports; the table keeps the driver alive without it.
+std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports);
+
+// Facts about an open port; false when the port is not open.
+bool PortLineSettings(const SerialDevices& devices, int port, LineSettings& settings);
+// The kernel's UART type of an open port (TIOCGSERIAL); kNoUart when it cannot tell (a pty,
+// a USB adapter).
+UartType ClassifyUart(const SerialDevices& devices, int port);
+// The port's descriptor, -1 when not open.
+int PortDescriptor(const SerialDevices& devices, int port);
+// Bytes waiting in the port's receive and transmit rings.
+size_t PortReceiveCount(const SerialDevices& devices, int port);
+size_t PortTransmitCount(const SerialDevices& devices, int port);
+// 0 free, 1 held by the modem lines, 2 held by a received XOFF.
+uint8_t PortTransmitBlocked(const SerialDevices& devices, int port);
+
+}  // namespace ballotix

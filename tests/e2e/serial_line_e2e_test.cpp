@@ -1,0 +1,152 @@
+// The built door on a serial line, as a BBS starts it without "/IM": BXPORTS.INF names one
+// end of a pty pair as COM1's device, DOOR.SYS says the caller is on COM1, and the test is
+// the caller's modem on the other end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/harness/pty_line.h"
+#include "tests/harness/pty_runner.h"
+#include "tests/harness/session_harness.h"
+
+namespace ballotix {
+namespace {
+
+using test::PtyLine;
+using test::PtyRunner;
+using test::PtyScreenText;
+using test::ScratchDir;
+
+// Keeps the door's own waits from turning into a hung test; never a measure of speed.
+constexpr int kPatienceMs = 30000;
+
+std::vector<std::string> DoorSysLines(const std::string& name) {
+    std::vector<std::string> lines(30, "");
+    lines[0] = "COM1:";
+    lines[4] = "38400";
+    lines[9] = name;
+    lines[14] = "110";
+    lines[18] = "55";
+    lines[19] = "GR";
+    return lines;
+}
+
+// A board with the demo booths whose BBS writes DOOR.SYS, the caller's line named in
+// BXPORTS.INF.
+void SetUpBoard(const ScratchDir& dir, const std::string& device) {
+    std::filesystem::copy(std::string(SOURCE_DIR) + "/demo", dir.path(),
+                          std::filesystem::copy_options::recursive);
+    std::string config = dir.Read("BALLOTIX.CFG");
+    config.replace(0, config.find("\r\n"), "6");  // BBS type 6: DOOR.SYS
+    dir.WriteRaw("BALLOTIX.CFG", config);
+    dir.WriteLines("BXPORTS.INF", {"; the caller's modem", "2 $2F8 3", "1 " + device});
+    dir.WriteLines("DOOR.SYS", DoorSysLines("SERIAL CALLER"));
+}
+
+// The caller's side of the line: everything received so far, searched for texts.
+struct Caller {
+    PtyLine line;
+    PtyRunner* console = nullptr;  // the SysOp's screen: read too, so the door never waits on it
+    std::string received;
+    size_t seen = 0;  // where the text last waited for ended
+    // Waits for text after what was waited for before, so each answer waits for its own
+    // prompt and not for one shown earlier.
+    bool WaitFor(std::string_view text, int ms = kPatienceMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        size_t at;
+        while ((at = received.find(text, seen)) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            received += line.Receive(50);
+            if (console != nullptr) console->ReadFor(10);
+        }
+        seen = at + text.size();
+        return true;
+    }
+};
+
+TEST(SerialLineE2E, TheCallerOnTheLineVotesAndLeaves) {
+    ScratchDir dir;
+    Caller caller;
+    ASSERT_FALSE(caller.line.slavePath.empty());
+    SetUpBoard(dir, caller.line.slavePath);
+    const std::string votersBefore = dir.Read("SEASONS.DAT");
+
+    PtyRunner door;  // the SysOp's console
+    caller.console = &door;
+    ASSERT_TRUE(door.Start(BALLOTIX_BIN, {}, dir.path()));
+    struct Step {
+        std::string waitFor, keys;
+    } steps[] = {
+        {"Multi-Compatible", " "},
+        {"Ballotix Command", "V"},
+        {"Which Booth?", "1\r"},
+        {"Which Choice?", "2\r"},
+        {"G)raph Results", "C"},
+        {"Percent", ""},
+        {"Press any key to continue...", " "},
+        {"The most popular choice(s):", " "},
+        {"Which Booth?", "\r"},
+        {"Ballotix Command", "Q"},
+        {"Quit Ballotix? Are you Sure?", "Y"},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(caller.WaitFor(step.waitFor)) << step.waitFor << "\n"
+                                                  << caller.received << "\nThe SysOp saw:\n"
+                                                  << PtyScreenText(door.Screen());
+        caller.line.Send(step.keys);
+    }
+    EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
+    // The SysOp saw the session too.
+    EXPECT_NE(door.Output().find("Which Choice?"), std::string::npos);
+    EXPECT_EQ(dir.Read("SEASONS.DAT"), votersBefore + "SERIAL CALLER\r\n2\r\n");
+    const std::string log = dir.Read("BALLOTIX.LOG");
+    EXPECT_NE(log.find("*Ballotix* 3.50: [SERIAL CALLER on at"), std::string::npos) << log;
+    EXPECT_NE(log.find("User voted on booth #1\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("User exiting Ballotix at"), std::string::npos) << log;
+}
+
+TEST(SerialLineE2E, TheCallerHangingUpEndsTheSessionAtOnce) {
+    ScratchDir dir;
+    Caller caller;
+    SetUpBoard(dir, caller.line.slavePath);
+    PtyRunner door;
+    caller.console = &door;
+    ASSERT_TRUE(door.Start(BALLOTIX_BIN, {}, dir.path()));
+    ASSERT_TRUE(caller.WaitFor("Multi-Compatible")) << caller.received;
+    caller.line.Send(" ");
+    ASSERT_TRUE(caller.WaitFor("Ballotix Command")) << caller.received;
+
+    const auto hungUp = std::chrono::steady_clock::now();
+    caller.line.Hangup();
+    EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - hungUp);
+    // Not the five idle minutes: the door sees the line go at its next look.
+    EXPECT_LT(took.count(), 5000);
+    EXPECT_TRUE(door.Output().find("Lost carrier, exiting Ballotix...") != std::string::npos)
+        << PtyScreenText(door.Screen());
+    const std::string log = dir.Read("BALLOTIX.LOG");
+    EXPECT_NE(log.find("Ballotix: Carrier Lost at"), std::string::npos) << log;
+    EXPECT_EQ(log.find("User exiting"), std::string::npos) << log;
+}
+
+TEST(SerialLineE2E, ADeviceThatIsNotThereCannotBeOpened) {
+    ScratchDir dir;
+    SetUpBoard(dir, "/dev/ttyBallotixNoSuchLine");
+    PtyRunner door;
+    ASSERT_TRUE(door.Start(BALLOTIX_BIN, {}, dir.path()));
+    EXPECT_EQ(door.WaitExit(kPatienceMs), 3) << PtyScreenText(door.Screen());
+    const std::string screen = PtyScreenText(door.Screen());
+    EXPECT_NE(screen.find("Sorry, could not open com port 1. Aborting Ballotix."),
+              std::string::npos)
+        << screen;
+    const std::string log = dir.Read("BALLOTIX.LOG");
+    EXPECT_NE(log.find("Could not open com port 1, exiting Ballotix!!\r\n"), std::string::npos)
+        << log;
+}
+
+}  // namespace
+}  // namespace ballotix

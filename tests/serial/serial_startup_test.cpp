@@ -1,0 +1,82 @@
+// Start-up of a session whose caller is on a serial line: the port that cannot be opened and
+// the line without carrier, each with its texts, log line and exit code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "serial/serial_device_driver.h"
+#include "tests/harness/pty_line.h"
+#include "tests/harness/session_harness.h"
+
+namespace ballotix {
+namespace {
+
+using test::PtyLine;
+using test::SessionHarness;
+
+// A BBS that writes DOOR.SYS for a caller on COM1, BXPORTS.INF naming COM1's device.
+void WriteBoard(SessionHarness& h, const std::string& device) {
+    test::WriteSampleConfig(h.dir, {});
+    std::string config = h.dir.Read("BALLOTIX.CFG");
+    config.replace(0, 1, "6");
+    h.dir.WriteRaw("BALLOTIX.CFG", config);
+    std::vector<std::string> doorSys(30, "");
+    doorSys[0] = "COM1:";
+    doorSys[4] = "19200";
+    doorSys[9] = "LINE CALLER";
+    doorSys[14] = "50";
+    doorSys[18] = "30";
+    doorSys[19] = "GR";
+    h.dir.WriteLines("DOOR.SYS", doorSys);
+    if (!device.empty()) h.dir.WriteLines("BXPORTS.INF", {"1 " + device});
+}
+
+bool Shown(const SessionHarness& h, const std::string& text) {
+    return h.ScreenHistory().find(text) != std::string::npos;
+}
+
+TEST(SerialStartupTest, ADeviceThatCannotBeOpenedEndsWithThree) {
+    SessionHarness h;
+    // The door's own driver selection: the serial-device driver, as without "/IM".
+    h.ctx.term.portDriverSelector = nullptr;
+    WriteBoard(h, "/dev/ttyBallotixNoSuchLine");
+    EXPECT_EQ(h.Run({}), 3);
+    EXPECT_TRUE(Shown(h, "Sorry, could not open com port 1. Aborting Ballotix.")) << h.ScreenText();
+    EXPECT_EQ(h.ctx.term.ports.lastError, kPortNoUart);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), "Could not open com port 1, exiting Ballotix!!\r\n");
+}
+
+TEST(SerialStartupTest, ALineWithoutCarrierEndsWithNine) {
+    SessionHarness h;
+    h.port.carrier = false;
+    WriteBoard(h, "");
+    EXPECT_EQ(h.Run({}), 9);
+    EXPECT_TRUE(Shown(h,
+                      "Sorry, no carrier found on com port 1. Use /T for test mode. Aborting "
+                      "Ballotix."))
+        << h.ScreenText();
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), "Carrier lost on com port 1, exiting Ballotix!!\r\n");
+    EXPECT_EQ(h.port.sent, "");
+    // The exit procedure closed the port it had opened, leaving the caller's line up.
+    EXPECT_EQ(h.port.closeCount, 1);
+    EXPECT_FALSE(h.port.dropLinesOnClose);
+}
+
+TEST(SerialStartupTest, ACallerWhoHangsUpAtTheWelcomeIsCarrierLoss) {
+    SessionHarness h;
+    h.ctx.term.portDriverSelector = nullptr;
+    PtyLine line;
+    WriteBoard(h, line.slavePath);
+    // The caller hangs up at the welcome: the session ends as a carrier loss.
+    h.script.typeLocally = false;
+    h.ctx.term.waitForInput = [&](int) { line.Hangup(); };
+    EXPECT_EQ(h.Run({}), 0);
+    EXPECT_TRUE(Shown(h, "Lost carrier, exiting Ballotix...")) << h.ScreenText();
+    const std::string log = h.dir.Read("BALLOTIX.LOG");
+    EXPECT_NE(log.find("*Ballotix* 3.50: [LINE CALLER on at"), std::string::npos) << log;
+    EXPECT_NE(log.find("Ballotix: Carrier Lost at"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace ballotix

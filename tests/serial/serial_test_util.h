@@ -1,0 +1,76 @@
+#pragma once
+// A serial-device port on channel 1 (port index 0) over a pty pair, on a fake clock.
+#include <poll.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "base/clock.h"
+#include "serial/port_operations.h"
+#include "serial/serial_device_driver.h"
+#include "tests/harness/pty_line.h"
+
+namespace ballotix::test {
+
+constexpr int kRing = 2048;
+
+struct SerialLine {
+    FakeClock clock{LocalDateTime{1994, 1, 5, 23, 59, 0, 0}};
+    SerialPorts ports;
+    std::shared_ptr<SerialDevices> devices;
+    PtyLine line;
+    int errorCalls = 0;
+    uint16_t lastReported = 0;
+
+    SerialLine() {
+        devices = InstallSerialDeviceDriver(ports);
+        ports.clock = &clock;
+        ports.devicePath[0] = line.slavePath;
+        ports.procedures[0].errorProcedure = [this](int, uint16_t code) {
+            ++errorCalls;
+            lastReported = code;
+        };
+    }
+    bool Open(int rx = kRing, int tx = kRing) { return ports.driver.PortOpen(0, rx, tx); }
+
+    // Lets the pump take what the caller sent until `count` bytes wait in the receive ring:
+    // a pty hands bytes on a moment after they were written.
+    bool PumpUntilReceived(size_t count, int ms = 2000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            ports.driver.PortFlushOutput(0);
+            if (PortReceiveCount(*devices, 0) >= count) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            pollfd p{PortDescriptor(*devices, 0), POLLIN, 0};
+            poll(&p, 1, 20);
+        }
+    }
+    // Lets the pump take bytes the caller sent that never reach the ring (XON, XOFF): waits
+    // for them to arrive, then pumps until the line holds nothing more.
+    void PumpUntilTaken(int ms = 2000) {
+        const int fd = PortDescriptor(*devices, 0);
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0) return;
+        for (int i = 0; i < 100; ++i) {
+            ports.driver.PortFlushOutput(0);
+            pollfd again{fd, POLLIN, 0};
+            if (poll(&again, 1, 0) <= 0) return;
+        }
+    }
+    // Reads n bytes from the receive ring.
+    std::string Take(size_t n) {
+        std::string got;
+        for (size_t i = 0; i < n; ++i)
+            got.push_back(static_cast<char>(ports.driver.PortGetChar(0)));
+        return got;
+    }
+};
+
+inline size_t CountOf(const std::string& bytes, char c) {
+    size_t n = 0;
+    for (const char b : bytes) n += b == c;
+    return n;
+}
+
+}  // namespace ballotix::test
