@@ -1,0 +1,88 @@
+#pragma once
+// The booth editor: a booth's creator, or a caller at the SysOp level, changes every part of
+// an existing booth in memory, one booth per pass, and writes the configuration, booth and
+// voter files only when the changes are saved.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/text_file.h"
+#include "door/records/config.h"
+
+namespace ballotix {
+struct DoorContext;
+struct VoterList;
+
+// The booth and voter file as a pass last read or wrote them (empty: the file was missing),
+// to tell at save whether another node changed them meanwhile.
+struct BoothFilesSeen {
+    std::optional<std::string> booth;
+    std::optional<std::string> voters;
+    bool operator==(const BoothFilesSeen&) const = default;
+};
+
+// One pass: one booth, from its choice to C or Q.
+struct EditorPass {
+    int16_t boothNumber = 0;    // position in the booth list
+    std::string workingName;    // the entry's file name without the "!" mark
+    std::string mandatoryText;  // "yes" or "no"
+    BoothEntry entry;           // the list entry as edited
+    // The name under which the booth's files were read (and last written), and what they held.
+    std::string sourceName;
+    BoothFilesSeen seen;
+    // Old booth files of a rename, erased once a save has written the booth under its new
+    // name, so an unsaved rename never loses the booth.
+    std::vector<std::string> pendingErase;
+    bool changed = false;
+    bool leaveBooth = false;
+    bool quit = false;  // the whole editor ends
+};
+
+void RunBoothEditor(DoorContext& ctx);
+enum class PassEnd { kNextBooth, kQuit };
+PassEnd EditBooth(DoorContext& ctx);
+
+// Reads the booth's files under the data-directory lock into the current booth and voter
+// list (a missing voter file is created empty). False, with the message shown, when the
+// booth file cannot be found or the caller may not edit the booth (pass.quit is then set).
+bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass);
+void SaveBoothChanges(DoorContext& ctx, EditorPass& pass);
+
+// The voter file as the editor reads it: exactly totalVotes entries (at most kMaxVoters),
+// blank ones past the end of the file.
+void ReadVoterList(TextInFile& file, int32_t totalVotes, VoterList& voters);
+// totalVotes entries (at most kMaxVoters), names as they stand, blank entries past the list.
+void WriteVoterList(TextOutFile& file, int32_t totalVotes, const VoterList& voters);
+
+void ShowEditorScreen(DoorContext& ctx, const EditorPass& pass);
+void ShowEditorHelp(DoorContext& ctx);
+void ShowEditorResults(DoorContext& ctx, int16_t booth);
+// votes * 100 / total rounded to nearest, halves away from zero; 0 when total is 0.
+int32_t EditorPercent(int32_t votes, int32_t total);
+
+// One command of the editor's table; answer is the whole answer, c its first character.
+void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_view answer);
+
+// The field commands that need more than one line.
+void RenameBooth(DoorContext& ctx, EditorPass& pass);
+void ChangeVotes(DoorContext& ctx, EditorPass& pass);
+void ChangeMinimumLevel(DoorContext& ctx, EditorPass& pass);
+void ModifyExplanation(DoorContext& ctx, const EditorPass& pass);
+void DeleteExplanation(DoorContext& ctx, const EditorPass& pass);
+void ViewExplanation(DoorContext& ctx, const EditorPass& pass);
+
+// One answer of up to 5 characters: empty with kAllowed gives -1; an answer that is no
+// decimal number shows "Incorrect Input!" in light red and gives nothing.
+enum class EmptyLevel { kRefused, kAllowed };
+std::optional<int32_t> ReadLevelNumber(DoorContext& ctx, std::string_view prompt,
+                                       EmptyLevel empty);
+// Erases the file; a failure is shown as "Cannot delete file: " + name and never ends the door.
+void EraseFileReporting(DoorContext& ctx, std::string_view name);
+// A booth file name that stays a plain name inside the data directory: not empty, none of
+// the create flow's refused characters (blank * . / ? \), no control characters or other
+// characters DOS refuses in names, and no leading "!" (the mandatory mark).
+bool IsSafeBoothName(std::string_view name);
+
+}  // namespace ballotix
