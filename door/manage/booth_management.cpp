@@ -15,15 +15,7 @@ void NotAvailableYet(DoorContext& ctx) {
 
 }  // namespace
 
-// Entry points of booth management, which the booth-management work fills.
-
-void CreateBooth(DoorContext& ctx, int32_t /*presetLevel*/) {
-    NotAvailableYet(ctx);
-}
-
-void DeleteBooth(DoorContext& ctx) {
-    NotAvailableYet(ctx);
-}
+// CreateBooth and DeleteBooth live in create_booth.cpp and delete_booth.cpp.
 
 void RunBoothEditor(DoorContext& ctx) {
     NotAvailableYet(ctx);

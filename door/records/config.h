@@ -42,6 +42,9 @@ struct CommandLevels {
 enum class ConfigProblem { kNone, kInvalidBbsType, kTooManyBooths };
 ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config);
 void SaveConfigFile(std::string_view dosName, const DoorConfig& config);
+// The text SaveConfigFile writes, for a commit of several files at once.
+struct TextOutFile;
+void WriteConfigFile(TextOutFile& file, const DoorConfig& config);
 // As LoadConfigFile, also giving the message the door stops with for the problem found
 // (empty for kNone), so the setup utility can stop with the same words.
 ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::string& message);

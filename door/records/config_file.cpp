@@ -127,8 +127,7 @@ ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::
     return ConfigProblem::kNone;
 }
 
-void SaveConfigFile(std::string_view dosName, const DoorConfig& config) {
-    TextOutFile file{std::string(dosName), {}};
+void WriteConfigFile(TextOutFile& file, const DoorConfig& config) {
     WriteTextLine(file, IntToStr(config.bbsType));
     WriteTextLine(file, IntToStr(config.comPort));
     WriteTextLine(file, IntToStr(config.sysopLevel));
@@ -147,6 +146,11 @@ void SaveConfigFile(std::string_view dosName, const DoorConfig& config) {
     WriteTextLine(file, "");
     for (std::string_view line : kCommentBlock) WriteTextLine(file, line);
     WriteTextLine(file, "");
+}
+
+void SaveConfigFile(std::string_view dosName, const DoorConfig& config) {
+    TextOutFile file{std::string(dosName), {}};
+    WriteConfigFile(file, config);
     CommitTextFile(file);
 }
 

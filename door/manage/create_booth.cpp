@@ -1,0 +1,373 @@
+// The C command: a new booth entered prompt by prompt, shown, and on confirmation added to
+// the booth list and written. The caller fills the form with nothing locked; the booth list
+// is then re-read under the data directory's lock and the booth appended to what another
+// node may have changed meanwhile, in one commit with the new booth file.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "base/file_commit.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
+#include "door/door_context.h"
+#include "door/manage/booth_management.h"
+#include "door/manage/explanation_editor.h"
+#include "door/manage/level_prompts.h"
+#include "door/manage/short_name.h"
+#include "door/records/booth_file.h"
+#include "door/records/config.h"
+#include "door/session/config_loading.h"
+#include "door/session/log.h"
+#include "term/output.h"
+#include "term/prompts.h"
+
+namespace ballotix {
+namespace {
+
+constexpr size_t kEntryNameLength = 9;
+constexpr size_t kDescriptionLength = 60;
+constexpr size_t kBoothNameLength = 20;
+constexpr size_t kCreatorLength = 35;
+constexpr size_t kQuestionLength = 70;
+constexpr size_t kChoiceLength = 30;
+constexpr int kSummaryPauseAfter = 14;
+
+constexpr std::string_view kInvalidName =
+    "Invalid name! The characters \" \",\".\",\"?\",\"/\",\"\\\" and \"*\" are not accepted.";
+
+// One booth as the caller enters it; the texts as typed.
+struct BoothForm {
+    std::string shortName;  // first letter upper-cased
+    std::string fileName;   // shortName + ".VTE"
+    std::string description;
+    std::string boothName;
+    bool addChoices = false;
+    bool changeVotes = false;
+    bool mandatory = false;
+    int32_t level = 0;
+    std::string question;
+    int choiceCount = 0;
+    std::array<std::string, kMaxChoices + 1> choices{};  // 1..choiceCount
+};
+
+enum class Step { kGoOn, kAborted };
+
+void Line(DoorContext& ctx, std::string_view text) {
+    SendLine(ctx.term, ctx.term.CurrentChannel, text);
+}
+void Text(DoorContext& ctx, std::string_view text) {
+    SendText(ctx.term, ctx.term.CurrentChannel, text);
+}
+void Color(DoorContext& ctx, std::string_view keyword) {
+    SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
+}
+const char* YesNo(bool yes, bool capital) {
+    if (capital) return yes ? "Yes" : "No";
+    return yes ? "yes" : "no";
+}
+std::string Stored(std::string_view typed, size_t width) {
+    return CutText(StripControlChars(typed), width);
+}
+
+void SayListFull(DoorContext& ctx) {
+    Line(ctx, CodeLRed(ctx.term) + "Sorry, you can not create more than " + IntToStr(kMaxBooths) +
+                  " booths.");
+}
+
+// A text prompt whose empty answer asks whether to abort; empty exactly when aborted.
+std::string InputOrAbort(DoorContext& ctx, std::string_view prompt, int16_t maxLen, Step& step) {
+    Terminal& t = ctx.term;
+    for (;;) {
+        std::string answer = InputLine(t, t.CurrentChannel, prompt, maxLen, true);
+        if (!answer.empty()) return answer;
+        if (AskAbort(t, "creating", true)) {
+            step = Step::kAborted;
+            return answer;
+        }
+        Line(ctx, "");
+    }
+}
+
+void ShowHeading(DoorContext& ctx) {
+    Line(ctx, "");
+    Color(ctx, "lcyan");
+    Line(ctx, "Create a New Booth. Press <Enter> at any prompt to quit.");
+    Color(ctx, "lblue");
+    Line(ctx, std::string(56, '~'));
+    Color(ctx, "lgreen");
+    Line(ctx, "8 chars. Max.                        [        ]");
+}
+
+Step AskShortName(DoorContext& ctx, BoothForm& form) {
+    Step step = Step::kGoOn;
+    for (;;) {
+        Color(ctx, "lwhite");
+        std::string name = InputOrAbort(ctx, "Enter a shortened name for the booth:", 8, step);
+        if (step == Step::kAborted) return step;
+        bool refused = false;
+        if (IsListedBoothName(ctx.config, name)) {
+            Color(ctx, "lred");
+            Line(ctx, "");
+            Line(ctx, "That .VTE file already exists!");
+            refused = true;
+        }
+        if (HasForbiddenNameCharacter(name)) {
+            Color(ctx, "lred");
+            Line(ctx, kInvalidName);
+            refused = true;
+        }
+        if (refused) continue;
+        if (name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        form.shortName = name;
+        form.fileName = name + ".VTE";
+        return step;
+    }
+}
+
+Step AskTexts(DoorContext& ctx, BoothForm& form) {
+    Step step = Step::kGoOn;
+    Color(ctx, "lgreen");
+    Text(ctx, "60 chars. Max.    [" + std::string(60, ' ') + "]");
+    Color(ctx, "lwhite");
+    form.description = InputOrAbort(ctx, "Booth Description:", 60, step);
+    if (step == Step::kAborted) return step;
+
+    Color(ctx, "lgreen");
+    Line(ctx, "20 chars. Max.   [                     ]");
+    Color(ctx, "lwhite");
+    form.boothName = InputOrAbort(ctx, "Enter booth name:", 20, step);
+    return step;
+}
+
+void AskOptions(DoorContext& ctx, BoothForm& form) {
+    Terminal& t = ctx.term;
+    form.addChoices = AskYesNo(t, "Would you like users to add choices?", false);
+    form.changeVotes = AskYesNo(t, "Can users change their votes?", false);
+    form.mandatory = AskYesNo(t, "Is this booth mandatory?", false);
+}
+
+Step AskQuestion(DoorContext& ctx, BoothForm& form) {
+    Terminal& t = ctx.term;
+    Step step = Step::kGoOn;
+    Line(ctx, CodeLWhite(t) + "Enter the question below. " + CodeLGreen(t) + "(70 chars. Max.)");
+    form.question = InputOrAbort(ctx, CodeLGreen(t) + ">" + CodeLWhite(t), 70, step);
+    return step;
+}
+
+void AskChoices(DoorContext& ctx, BoothForm& form) {
+    Terminal& t = ctx.term;
+    Line(ctx, "");
+    Color(ctx, "lcyan");
+    Line(ctx, "You may start with anywhere from 1 to 40 different choices for");
+    Line(ctx, "other users to begin voting with.");
+    Line(ctx, "");
+    Color(ctx, "lblue");
+    Line(ctx, "Press <Enter> for any choice when you're finished.");
+    Line(ctx, "");
+    Color(ctx, "lgreen");
+    Line(ctx, "30 chars. Max.");
+    int n = 0;
+    bool finished = false;
+    while (!finished && n != kMaxChoices) {
+        ++n;
+        Color(ctx, "lwhite");
+        form.choices[n] =
+            InputLine(t, t.CurrentChannel, "Enter Choice #" + IntToStr(n) + ": ", 30, true);
+        if (form.choices[n].empty()) {
+            if (AskYesNo(t, "Are you finished entering all the choices?", false)) {
+                finished = true;
+            } else {
+                --n;
+            }
+        }
+    }
+    if (n > 0 && form.choices[n].empty()) --n;
+    form.choiceCount = n;
+}
+
+void SummaryLine(DoorContext& ctx, std::string_view label, std::string_view value) {
+    Line(ctx, CodeLGreen(ctx.term) + std::string(label) + CodeLBlue(ctx.term) + std::string(value));
+}
+
+void ShowSummary(DoorContext& ctx, const BoothForm& form, const std::string& today) {
+    Terminal& t = ctx.term;
+    ClearScreen(t);
+    Line(ctx, "");
+    Color(ctx, "lyellow");
+    Line(ctx, "Booth #" + IntToStr(ctx.config.boothCount + 1));
+    // What will be stored is shown.
+    SummaryLine(ctx, "File name:      ", form.fileName);
+    SummaryLine(ctx, "Booth name:     ", Stored(form.boothName, kBoothNameLength));
+    SummaryLine(ctx, "Created by:     ", Stored(ctx.caller.name, kCreatorLength));
+    SummaryLine(ctx, "Created on:     ", today);
+    Line(ctx, CodeLGreen(t) + "Description:");
+    SummaryLine(ctx, "> ", Stored(form.description, kDescriptionLength));
+    SummaryLine(ctx, "Add choices?    ", YesNo(form.addChoices, true));
+    SummaryLine(ctx, "Change votes?   ", YesNo(form.changeVotes, true));
+    SummaryLine(ctx, "Mandatory?      ", YesNo(form.mandatory, true));
+    SummaryLine(ctx, "Minimum Access: ", IntToStr(form.level));
+    Line(ctx, CodeLGreen(t) + "Question:");
+    SummaryLine(ctx, "> ", Stored(form.question, kQuestionLength));
+    Line(ctx, "");
+    for (int j = 1; j <= form.choiceCount; ++j) {
+        Color(ctx, "lmagenta");
+        Line(ctx, "Choice #" + IntToStr(j) + ": " + Stored(form.choices[j], kChoiceLength));
+        if (j == kSummaryPauseAfter) PressAnyKey(t);
+    }
+    Line(ctx, "");
+    PressAnyKey(t);
+    Color(ctx, "lred");
+    Line(ctx, "Any changes must be made with the Booth Editor or to the text files.");
+    Color(ctx, "lwhite");
+    Line(ctx, "");
+}
+
+BoothRecord NewBoothRecord(const DoorContext& ctx, const BoothForm& form,
+                           const std::string& today) {
+    BoothRecord booth;
+    booth.BoothName = Stored(form.boothName, kBoothNameLength);
+    booth.Creator = Stored(ctx.caller.name, kCreatorLength);
+    booth.CreatedOn = CutText(today, 8);
+    booth.AddChoiceText = YesNo(form.addChoices, false);
+    booth.ChangeVoteText = YesNo(form.changeVotes, false);
+    booth.MayAddChoice = form.addChoices;
+    booth.MayChangeVote = form.changeVotes;
+    booth.TotalVotes = 0;
+    booth.MinAccess = form.level;
+    booth.Question = Stored(form.question, kQuestionLength);
+    booth.ChoiceCount = form.choiceCount;
+    for (int j = 1; j <= form.choiceCount; ++j) {
+        booth.Choices[j] = ChoiceEntry{0, Stored(form.choices[j], kChoiceLength)};
+    }
+    return booth;
+}
+
+enum class AddOutcome { kAdded, kListFull, kNameTaken };
+
+// Under the lock: the booth list as it is now, the new entry appended, the configuration and
+// the new booth file written in one commit. number is the new booth's place in the list.
+AddOutcome AddBooth(DoorContext& ctx, const BoothForm& form, int16_t& number) {
+    DirectoryLock lock(ctx.config.dataPath);
+    LoadConfig(ctx);
+    DoorConfig& config = ctx.config;
+    if (config.boothCount >= kMaxBooths) return AddOutcome::kListFull;
+    if (IsListedBoothName(config, form.shortName)) return AddOutcome::kNameTaken;
+
+    number = static_cast<int16_t>(config.boothCount + 1);
+    config.boothCount = number;
+    BoothEntry& entry = config.booths[number];
+    entry.fileName = CutText((form.mandatory ? "!" : "") + form.shortName, kEntryNameLength);
+    entry.description = Stored(form.description, kDescriptionLength);
+    if (form.mandatory) config.mandatoryListed = true;
+
+    TextOutFile configFile{ctx.options.configFile, {}};
+    WriteConfigFile(configFile, config);
+    TextOutFile boothFile{config.dataPath + form.fileName, {}};
+    SaveBooth(boothFile, ctx.booth);
+    CommitTextFiles(config.dataPath, {configFile, boothFile});
+    return AddOutcome::kAdded;
+}
+
+// Steps 13 and 14: the list, the configuration and the booth file; false when the booth
+// could not be added (the caller has been told why).
+bool WriteNewBooth(DoorContext& ctx, const BoothForm& form, const std::string& today, Step& step) {
+    ctx.booth = NewBoothRecord(ctx, form, today);
+    Color(ctx, "lblue");
+    Line(ctx, "");
+    Text(ctx, "Editing " + ctx.options.configFile + "...");
+    int16_t number = 0;
+    switch (AddBooth(ctx, form, number)) {
+        case AddOutcome::kAdded:
+            break;
+        case AddOutcome::kListFull:
+            // Other nodes filled the list while this booth was being entered.
+            Line(ctx, "");
+            SayListFull(ctx);
+            step = Step::kAborted;
+            return false;
+        case AddOutcome::kNameTaken:
+            // Another node created a booth of this name meanwhile.
+            Color(ctx, "lred");
+            Line(ctx, "");
+            Line(ctx, "That .VTE file already exists!");
+            return false;
+    }
+    Color(ctx, "lred");
+    Line(ctx, "Finished!");
+    Line(ctx, "");
+    Color(ctx, "lblue");
+    Text(ctx, "Creating " + form.fileName + "...");
+    Color(ctx, "lred");
+    Line(ctx, "Finished!");
+    Line(ctx, "");
+    WriteLog(ctx, "Created new booth #" + IntToStr(number));
+    Color(ctx, "lcyan");
+    Text(ctx, "New booth \"");
+    Color(ctx, "lblue");
+    Text(ctx, ctx.booth.BoothName);
+    Color(ctx, "lcyan");
+    Line(ctx, "\" created!");
+    Line(ctx, "");
+    return true;
+}
+
+void OfferExplanation(DoorContext& ctx, const BoothForm& form) {
+    Terminal& t = ctx.term;
+    Color(ctx, "lwhite");
+    Line(ctx, "Create an extended explanation of this booth to be displayed");
+    if (!AskYesNo(t, "before the user votes (.DOC file)?", false)) return;
+    ClearScreen(t);
+    ExplanationText text;
+    EnterExplanationText(ctx, text, EntryMode::kNew, 1);
+    ExplanationEditor(ctx, ExplanationFileName(form.shortName), text, NumberMessages::kLightRed);
+}
+
+// One booth, steps 3.1 to 15.
+Step CreateOneBooth(DoorContext& ctx, int32_t level) {
+    Terminal& t = ctx.term;
+    BoothForm form;
+    form.level = level;
+    ShowHeading(ctx);
+    if (AskShortName(ctx, form) == Step::kAborted) return Step::kAborted;
+    if (AskTexts(ctx, form) == Step::kAborted) return Step::kAborted;
+    AskOptions(ctx, form);
+    if (form.level == 0 && !AskCreateLevel(ctx, form.level)) return Step::kAborted;
+    if (AskQuestion(ctx, form) == Step::kAborted) return Step::kAborted;
+    AskChoices(ctx, form);
+
+    const std::string today = ShortDateText(t.clock->Now());
+    ShowSummary(ctx, form, today);
+    if (!AskYesNo(t, "Are you sure you want to create this booth?", true)) return Step::kGoOn;
+    Step step = Step::kGoOn;
+    if (WriteNewBooth(ctx, form, today, step)) OfferExplanation(ctx, form);
+    return step;
+}
+
+}  // namespace
+
+void CreateBooth(DoorContext& ctx, int32_t presetLevel) {
+    Terminal& t = ctx.term;
+    const bool keepPreset = presetLevel != 0;
+    int32_t level = presetLevel;
+    // The list as other nodes have left it, for the limit and the duplicate check.
+    LoadConfig(ctx);
+    if (ctx.config.boothCount >= kMaxBooths) {
+        SayListFull(ctx);
+        return;
+    }
+    for (;;) {
+        if (CreateOneBooth(ctx, level) == Step::kAborted) return;
+        Line(ctx, "");
+        Color(ctx, "lwhite");
+        if (!AskYesNo(t, "Create another booth?", false)) return;
+        ClearScreen(t);
+        if (!keepPreset) level = 0;
+        LoadConfig(ctx);
+        if (ctx.config.boothCount >= kMaxBooths) {
+            SayListFull(ctx);
+            return;
+        }
+    }
+}
+
+}  // namespace ballotix

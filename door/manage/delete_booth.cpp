@@ -1,0 +1,301 @@
+// The D command: one booth, or all booths, out of the booth list and off the disk. The caller
+// chooses and confirms with nothing locked; the list is then re-read under the data
+// directory's lock, the booth taken out by its file name (booths that other nodes added or
+// removed meanwhile stay as they are), the configuration rewritten and the booth's files
+// erased, all before the lock is released. What happened is told afterwards.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/file_commit.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
+#include "door/door_context.h"
+#include "door/manage/booth_management.h"
+#include "door/manage/explanation_file.h"
+#include "door/records/booth_file.h"
+#include "door/records/config.h"
+#include "door/session/config_loading.h"
+#include "door/session/log.h"
+#include "door/voting/booth_list.h"
+#include "term/output.h"
+#include "term/prompts.h"
+
+namespace ballotix {
+namespace {
+
+constexpr int kFirstPauseAfter = 11;
+constexpr int kSecondPauseAfter = 36;
+
+// One examined booth, or all booths.
+struct DeletePass {
+    int16_t number = 0;
+    bool refused = false;
+    bool all = false;
+    bool boothFileMissing = false;
+    bool explanationExists = false;
+    BoothEntry entry;  // the chosen booth as listed when it was chosen
+};
+
+// What erasing one booth's files gave.
+struct ErasedBooth {
+    std::string baseName;     // data path + file name without the mark
+    std::string explanation;  // explanation file name; empty when there was none to erase
+    bool boothErased = false;
+    bool votersErased = false;
+    bool explanationErased = false;
+};
+
+enum class RemoveOutcome { kRemoved, kAlreadyGone };
+
+void Line(DoorContext& ctx, std::string_view text) {
+    SendLine(ctx.term, ctx.term.CurrentChannel, text);
+}
+void Text(DoorContext& ctx, std::string_view text) {
+    SendText(ctx.term, ctx.term.CurrentChannel, text);
+}
+void Color(DoorContext& ctx, std::string_view keyword) {
+    SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
+}
+// Texts from the booth file and the list are shown without control characters.
+std::string Shown(std::string_view text) {
+    return StripControlChars(text);
+}
+
+bool IsSysOp(const DoorContext& ctx) {
+    return ctx.caller.accessLevel >= ctx.config.sysopLevel;
+}
+
+void SayNotYours(DoorContext& ctx, DeletePass& pass) {
+    Line(ctx, "");
+    Line(ctx, "Sorry, you can't delete booths you didn't create unless you're a SysOp.");
+    pass.refused = true;
+}
+
+void SummaryLine(DoorContext& ctx, std::string_view label, std::string_view value) {
+    Line(ctx, CodeLGreen(ctx.term) + std::string(label) + CodeLBlue(ctx.term) + Shown(value));
+}
+
+void ShowSummary(DoorContext& ctx, DeletePass& pass) {
+    Terminal& t = ctx.term;
+    const BoothRecord& b = ctx.booth;
+    const std::string name = BoothFileName(pass.entry);
+    const bool mandatory = !pass.entry.fileName.empty() && pass.entry.fileName.front() == '!';
+    pass.explanationExists = FileExists(ExplanationFileName(pass.entry));
+    Line(ctx, "");
+    Line(ctx, CodeLYellow(t) + "Booth #" + IntToStr(pass.number));
+    SummaryLine(ctx, "File name:               ", name);
+    Line(ctx, CodeLGreen(t) + "Description:");
+    SummaryLine(ctx, "> ", pass.entry.description);
+    SummaryLine(ctx, "Booth Name:              ", b.BoothName);
+    SummaryLine(ctx, "Created by:              ", b.Creator);
+    SummaryLine(ctx, "Crated on:               ", b.CreatedOn);
+    Line(ctx, CodeLGreen(t) + "Question:");
+    SummaryLine(ctx, "> ", b.Question);
+    SummaryLine(ctx, "Total votes:             ", IntToStr(b.TotalVotes));
+    SummaryLine(ctx, "Minimum access level:    ", IntToStr(b.MinAccess));
+    SummaryLine(ctx, "Is this booth mandatory? ", mandatory ? "yes" : "no");
+    SummaryLine(ctx, "Can users add choices?   ", b.AddChoiceText);
+    SummaryLine(ctx, "Can users change votes?  ", b.ChangeVoteText);
+    SummaryLine(ctx, "Is there a .DOC file?    ", pass.explanationExists ? "yes" : "no");
+    Line(ctx, "");
+    for (int i = 1; i <= ListedChoices(b.ChoiceCount); ++i) {
+        Color(ctx, "lmagenta");
+        Line(ctx, "Choice #" + IntToStr(i) + " " + Shown(b.Choices[i].Text));
+        if (i == kFirstPauseAfter || i == kSecondPauseAfter) PressAnyKey(t);
+    }
+    PressAnyKey(t);
+}
+
+// A single booth: loaded and shown, or refused.
+void ExamineBooth(DoorContext& ctx, DeletePass& pass) {
+    Line(ctx, "");
+    ClearScreen(ctx.term);
+    Color(ctx, "lwhite");
+    Text(ctx, "One Second...");
+    const std::string path = ctx.config.dataPath + BoothFileName(pass.entry) + ".VTE";
+    TextInFile file;
+    if (OpenTextIn(file, path) != 0) {
+        Line(ctx, "Can't find " + path + "!");
+        pass.boothFileMissing = true;
+        // Without the file nobody can tell who created the booth.
+        if (!IsSysOp(ctx)) SayNotYours(ctx, pass);
+        return;
+    }
+    Line(ctx, "OK.");
+    LoadBooth(file, ctx.booth);
+    if (ctx.caller.name != ctx.booth.Creator && !IsSysOp(ctx)) {
+        SayNotYours(ctx, pass);
+        return;
+    }
+    ShowSummary(ctx, pass);
+}
+
+ErasedBooth EraseBoothFiles(const DoorConfig& config, const BoothEntry& entry,
+                            bool explanationExists) {
+    ErasedBooth erased;
+    erased.baseName = config.dataPath + BoothFileName(entry);
+    erased.boothErased = EraseFile(erased.baseName + ".VTE") == 0;
+    erased.votersErased = EraseFile(erased.baseName + ".DAT") == 0;
+    if (explanationExists) {
+        erased.explanation = ExplanationFileName(entry);
+        erased.explanationErased = EraseFile(erased.explanation) == 0;
+    }
+    return erased;
+}
+
+int FindListed(const DoorConfig& config, const BoothEntry& entry) {
+    const std::string wanted = UpperCase(BoothFileName(entry));
+    for (int i = 1; i <= config.boothCount && i <= kMaxBooths; ++i) {
+        if (UpperCase(BoothFileName(config.booths[i])) == wanted) return i;
+    }
+    return 0;
+}
+
+// Under the lock: the list as it is now, the chosen booth (or every booth) taken out, the
+// configuration rewritten, then the files erased.
+RemoveOutcome RemoveBooths(DoorContext& ctx, DeletePass& pass, std::vector<ErasedBooth>& erased) {
+    DirectoryLock lock(ctx.config.dataPath);
+    LoadConfig(ctx);
+    DoorConfig& config = ctx.config;
+    std::vector<BoothEntry> gone;
+    if (pass.all) {
+        for (int i = 1; i <= config.boothCount && i <= kMaxBooths; ++i) {
+            gone.push_back(config.booths[i]);
+        }
+        config.boothCount = 0;
+    } else {
+        const int at = FindListed(config, pass.entry);
+        if (at == 0) return RemoveOutcome::kAlreadyGone;
+        gone.push_back(config.booths[at]);
+        for (int i = at; i < config.boothCount; ++i) config.booths[i] = config.booths[i + 1];
+        config.booths[config.boothCount] = BoothEntry{};
+        --config.boothCount;
+    }
+    config.mandatoryListed = false;
+    for (int i = 1; i <= config.boothCount; ++i) {
+        if (!config.booths[i].fileName.empty() && config.booths[i].fileName.front() == '!') {
+            config.mandatoryListed = true;
+        }
+    }
+    TextOutFile configFile{ctx.options.configFile, {}};
+    WriteConfigFile(configFile, config);
+    CommitTextFiles(config.dataPath, {configFile});
+
+    for (const BoothEntry& entry : gone) {
+        const bool explanation =
+            pass.all ? FileExists(ExplanationFileName(entry)) : pass.explanationExists;
+        erased.push_back(EraseBoothFiles(config, entry, explanation));
+    }
+    return RemoveOutcome::kRemoved;
+}
+
+void ReportErased(DoorContext& ctx, const ErasedBooth& erased) {
+    Terminal& t = ctx.term;
+    Color(ctx, "lblue");
+    Text(ctx, "Deleting " + erased.baseName + ".VTE...");
+    Color(ctx, "lred");
+    Line(ctx, erased.boothErased ? "Finished!" : "File does not exist!");
+    Color(ctx, "lblue");
+    Text(ctx, "Deleting " + erased.baseName + ".DAT...");
+    Line(ctx,
+         CodeLRed(t) + (erased.votersErased ? "Finished!" : "File does not exist! (no voters)"));
+    if (erased.explanation.empty()) return;
+    Color(ctx, "lblue");
+    Text(ctx, "Deleting " + erased.explanation + "...");
+    Color(ctx, "lred");
+    Line(ctx, erased.explanationErased ? "Finished!" : "File does not exist!");
+}
+
+// Step 6: the warning, the confirmation and the deletion; true when booths were deleted.
+bool ConfirmAndDelete(DoorContext& ctx, DeletePass& pass) {
+    Terminal& t = ctx.term;
+    const std::string& configName = ctx.options.configFile;
+    Color(ctx, "lred");
+    if (pass.all) {
+        Line(ctx, "WARNING: This edits " + configName + " and kills " + CodeRed(t) + "ALL" +
+                      CodeLRed(t) + " .DAT, .VTE & .DOC files!");
+    } else {
+        Line(ctx, "WARNING: This edits " + configName + " and kills the .DAT, .VTE & .DOC files!");
+    }
+    Line(ctx, "");
+    Color(ctx, "lwhite");
+    const bool confirmed =
+        pass.all
+            ? AskYesNo(t,
+                       "Are you " + CodeLRed(t) + "SURE" + CodeLWhite(t) + " you want to DELETE " +
+                           CodeLRed(t) + "ALL" + CodeLWhite(t) + " booths?",
+                       false)
+            : AskYesNo(t, "Are you sure you want to DELETE this booth?", false);
+    bool deleted = false;
+    if (confirmed) {
+        Line(ctx, "");
+        Color(ctx, "lblue");
+        Text(ctx, "Editing " + configName + "...");
+        std::vector<ErasedBooth> erased;
+        if (RemoveBooths(ctx, pass, erased) == RemoveOutcome::kAlreadyGone) {
+            Line(ctx, "");
+            Line(ctx, CodeLRed(t) + "That booth has been deleted already; nothing was changed.");
+        } else {
+            Color(ctx, "lred");
+            Line(ctx, "Finished!");
+            Line(ctx, "");
+            for (const ErasedBooth& booth : erased) ReportErased(ctx, booth);
+            WriteLog(ctx, pass.all ? std::string("User deleted ALL BOOTHS!")
+                                   : "User deleted booth #" + IntToStr(pass.number));
+            deleted = true;
+        }
+        Line(ctx, "");
+    }
+    Color(ctx, "lwhite");
+    return deleted;
+}
+
+}  // namespace
+
+void DeleteBooth(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    bool aborted = false;
+    bool again = true;
+    while (!aborted && again) {
+        ClearScreen(t);
+        DeletePass pass;
+        Line(ctx, "");
+        Color(ctx, "lgreen");
+        Line(ctx, "<Deleting>");
+        ListBooths(ctx);
+        for (;;) {
+            pass.number = ChooseBooth(ctx);
+            if (pass.number > 0) break;
+            aborted = AskAbort(t, "deleting", true);
+            if (aborted) return;
+        }
+
+        if (pass.number == kAllBooths) {
+            if (!IsSysOp(ctx)) {
+                Line(ctx, CodeLRed(t) + "Hey! Only SysOps can delete ALL booths!");
+                pass.refused = true;
+            } else {
+                pass.all = true;
+            }
+        } else {
+            pass.entry = ctx.config.booths[pass.number];
+            ExamineBooth(ctx, pass);
+        }
+
+        bool deleted = false;
+        if (!pass.refused) deleted = ConfirmAndDelete(ctx, pass);
+        Color(ctx, "lwhite");
+
+        if (pass.all) {
+            if (deleted) Line(ctx, "All booths have been deleted.");
+            again = false;
+        } else if (pass.boothFileMissing) {
+            again = false;
+        } else {
+            again = AskYesNo(t, CodeLWhite(t) + "Would you like to examine another booth?", false);
+        }
+    }
+}
+
+}  // namespace ballotix
