@@ -80,9 +80,8 @@ std::optional<int32_t> ReadLevelNumber(DoorContext& ctx, std::string_view prompt
                                        EmptyLevel empty);
 // Erases the file; a failure is shown as "Cannot delete file: " + name and never ends the door.
 void EraseFileReporting(DoorContext& ctx, std::string_view name);
-// A booth file name that stays a plain name inside the data directory: not empty, none of
-// the create flow's refused characters (blank * . / ? \), no control characters or other
-// characters DOS refuses in names, and no leading "!" (the mandatory mark).
-bool IsSafeBoothName(std::string_view name);
+// The booth list entry, among the configuration's, that names the booth files `name`: the
+// entry at `hint` when it does, else the first; 0 when none does.
+int16_t FindBoothEntry(const DoorConfig& config, std::string_view name, int16_t hint);
 
 }  // namespace ballotix
