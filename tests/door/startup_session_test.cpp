@@ -199,11 +199,15 @@ TEST(Startup, WelcomeFileAndBulletinReplaceTheBanner) {
 }
 
 TEST(Startup, SingleOperationRunsOnceWithoutExitEntry) {
-    for (const auto& [option, banner] :
-         {std::pair<std::string, std::string>{"/E", "Edit"}, {"/C", "Create"}, {"/D", "Delete"}}) {
+    // After the name and the info screen's key: an empty answer and yes to the abort question
+    // leave the create and delete dialogues.
+    for (const auto& [option, banner, keys] :
+         {std::tuple<std::string, std::string, std::string>{"/E", "Edit", "bob\r \ry"},
+          {"/C", "Create", "bob\r \ry"},
+          {"/D", "Delete", "bob\r \ry"}}) {
         SessionHarness h;
         WriteSampleConfig(h.dir, {});
-        h.script.Type("bob\r ");
+        h.script.Type(keys);
         EXPECT_EQ(h.Run({option, "/T"}), 0) << option;
         EXPECT_TRUE(Shown(h, ">>" + banner + " ONLY Mode Activated<<")) << option;
         EXPECT_TRUE(Shown(h, ">>Local Mode Activated<<")) << option;
