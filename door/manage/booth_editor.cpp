@@ -51,11 +51,10 @@ std::string AskCommand(DoorContext& ctx) {
     for (;;) {
         const int16_t minutes = MinutesLeft(ctx);
         if (ctx.ExpertMode) CallerLine(ctx, "");
-        std::string answer =
-            InputLineAlt(t, channel,
-                         CodeLCyan(t) + "(" + IntToStr(minutes) + " min. left) " + CodeLBlue(t) +
-                             "Booth Editor Command [?=help]: ",
-                         2);
+        std::string answer = InputLineAlt(t, channel,
+                                          CodeLCyan(t) + "(" + IntToStr(minutes) + " min. left) " +
+                                              CodeLBlue(t) + "Booth Editor Command [?=help]: ",
+                                          2);
         Color(ctx, "lwhite");
         if (answer.empty()) answer = ".";
         answer = UpperCase(answer);
@@ -110,8 +109,8 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             break;
         case '3':
             // The date is taken as typed, without a check of its form.
-            SetField(ctx, pass, booth.CreatedOn, "Enter new creation date [Format MM-DD-YY]:",
-                     kCreatedOnLength);
+            SetField(ctx, pass, booth.CreatedOn,
+                     "Enter new creation date [Format MM-DD-YY]:", kCreatedOnLength);
             break;
         case '4': {
             CallerLine(ctx, "Enter new description:");

@@ -76,8 +76,7 @@ void ViewExplanation(DoorContext& ctx, const EditorPass& pass);
 // One answer of up to 5 characters: empty with kAllowed gives -1; an answer that is no
 // decimal number shows "Incorrect Input!" in light red and gives nothing.
 enum class EmptyLevel { kRefused, kAllowed };
-std::optional<int32_t> ReadLevelNumber(DoorContext& ctx, std::string_view prompt,
-                                       EmptyLevel empty);
+std::optional<int32_t> ReadLevelNumber(DoorContext& ctx, std::string_view prompt, EmptyLevel empty);
 // Erases the file; a failure is shown as "Cannot delete file: " + name and never ends the door.
 void EraseFileReporting(DoorContext& ctx, std::string_view name);
 // The booth list entry, among the configuration's, that names the booth files `name`: the

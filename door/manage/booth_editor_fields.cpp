@@ -81,8 +81,8 @@ void EraseFileReporting(DoorContext& ctx, std::string_view name) {
 void RenameBooth(DoorContext& ctx, EditorPass& pass) {
     Terminal& t = ctx.term;
     Color(ctx, "lwhite");
-    const std::string name = InputLine(t, t.CurrentChannel, "Enter new file name [.VTE assumed]:",
-                                       kFileNameLength, true);
+    const std::string name = InputLine(
+        t, t.CurrentChannel, "Enter new file name [.VTE assumed]:", kFileNameLength, true);
     if (name.empty()) return;
     // The name becomes a path: it must stay a plain name inside the data directory.
     if (HasForbiddenNameCharacter(name)) {
@@ -120,8 +120,9 @@ void ChangeVotes(DoorContext& ctx, EditorPass& pass) {
         if (n < 1 || n > ListedChoices(ctx.booth.ChoiceCount)) continue;
         for (;;) {
             Color(ctx, "lwhite");
-            const uint8_t key = UpperKey(PromptKey(
-                t, t.CurrentChannel, "I)ncrease or D)ecrease the votes on this booth? [Enter=quit]: "));
+            const uint8_t key = UpperKey(
+                PromptKey(t, t.CurrentChannel,
+                          "I)ncrease or D)ecrease the votes on this booth? [Enter=quit]: "));
             CallerLine(ctx, std::string(1, static_cast<char>(key)));
             if (key == 'I') {
                 AddVoter(ctx, n);

@@ -62,8 +62,7 @@ std::optional<std::string> ReadIfThere(std::string_view dosName) {
 }
 
 BoothFilesSeen ReadBoothFiles(const DoorContext& ctx, std::string_view name) {
-    return BoothFilesSeen{ReadIfThere(BoothPathOf(ctx, name)),
-                          ReadIfThere(VoterPathOf(ctx, name))};
+    return BoothFilesSeen{ReadIfThere(BoothPathOf(ctx, name)), ReadIfThere(VoterPathOf(ctx, name))};
 }
 
 enum class LoadOutcome { kLoaded, kMissing, kRefused };
@@ -72,8 +71,8 @@ enum class SaveOutcome { kWritten, kChangedMeanwhile, kListFull, kBadConfigurati
 
 struct SaveAttempt {
     SaveOutcome outcome = SaveOutcome::kWritten;
-    BoothFilesSeen found;     // what the files held when the change was found
-    std::string message;      // the configuration's problem, for kBadConfiguration
+    BoothFilesSeen found;  // what the files held when the change was found
+    std::string message;   // the configuration's problem, for kBadConfiguration
 };
 
 // Under the lock: re-reads, compares, and writes configuration, booth and voter file as one
@@ -224,7 +223,8 @@ bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass) {
             break;
         case LoadOutcome::kRefused:
             CallerLine(ctx, "");
-            CallerLine(ctx, "Sorry, you can't edit booths you didn't create unless you're a SysOp.");
+            CallerLine(ctx,
+                       "Sorry, you can't edit booths you didn't create unless you're a SysOp.");
             break;
     }
     pass.quit = true;

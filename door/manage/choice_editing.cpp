@@ -127,7 +127,8 @@ void EditChoice(DoorContext& ctx) {
         for (;;) {
             ShowChoiceLine(ctx, n);
             Color(ctx, "lcyan");
-            const uint8_t key = AskKey(ctx, "Edit C)hoice name or N)umber of Votes? [Enter=quit]: ");
+            const uint8_t key =
+                AskKey(ctx, "Edit C)hoice name or N)umber of Votes? [Enter=quit]: ");
             Color(ctx, "lwhite");
             if (key == kEnter) break;
             if (key == 'C') {
@@ -135,8 +136,8 @@ void EditChoice(DoorContext& ctx) {
                 if (!text.empty()) booth.Choices[n].Text = text;
             } else if (key == 'N') {
                 for (;;) {
-                    const uint8_t key2 =
-                        AskKey(ctx, "I)ncrease or D)ecrease the votes on this booth? [Enter=quit]:");
+                    const uint8_t key2 = AskKey(
+                        ctx, "I)ncrease or D)ecrease the votes on this booth? [Enter=quit]:");
                     if (key2 == kEnter) break;
                     if (key2 == 'I') AddVoter(ctx, n);
                     if (key2 == 'D') DeleteVoter(ctx, n);

@@ -31,8 +31,8 @@ void Rule(DoorContext& ctx) {
 // A name typed at the voter prompts as the voter file stores it.
 std::string TypedVoterName(DoorContext& ctx, std::string_view prompt) {
     Color(ctx, "lwhite");
-    const std::string typed = InputLine(ctx.term, ctx.term.CurrentChannel, prompt,
-                                        kTypedNameLength, true);
+    const std::string typed =
+        InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kTypedNameLength, true);
     CallerLine(ctx, "");
     return UpperCase(StripControlChars(typed));
 }
@@ -102,8 +102,7 @@ void AddVoter(DoorContext& ctx, int16_t n) {
         CallerLine(ctx, "");
         Color(ctx, "lcyan");
         ShowTotals(ctx, n);
-        const std::string name =
-            TypedVoterName(ctx, "Enter new voter name [L=list, Enter=quit]:");
+        const std::string name = TypedVoterName(ctx, "Enter new voter name [L=list, Enter=quit]:");
         if (name.empty()) return;
         if (IsListCommand(name)) {
             ListVoters(ctx);
@@ -145,8 +144,7 @@ void DeleteVoter(DoorContext& ctx, int16_t n) {
         Color(ctx, "lcyan");
         CallerLine(ctx, "");
         ShowTotals(ctx, n);
-        const std::string name =
-            TypedVoterName(ctx, "Enter voter to delete [L=list, Enter=quit]:");
+        const std::string name = TypedVoterName(ctx, "Enter voter to delete [L=list, Enter=quit]:");
         if (name.empty()) return;
         if (IsListCommand(name)) {
             ListVoters(ctx);
