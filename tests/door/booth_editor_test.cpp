@@ -286,10 +286,22 @@ class UnsafeRenameTest : public EditorTest, public ::testing::WithParamInterface
 
 TEST_P(UnsafeRenameTest, RefusedAndNothingWrittenOutsideTheDataDirectory) {
     namespace fs = std::filesystem;
-    const fs::path data = h.dir.path();
-    const fs::path parent = data.parent_path();
-    std::vector<fs::path> outsideBefore;
-    for (const auto& entry : fs::directory_iterator(parent)) outsideBefore.push_back(entry.path());
+    // The data in a directory of its own, so that "outside" is the scratch directory.
+    fs::create_directory(h.dir.path() + "/DATA");
+    for (const char* name : {"SEASONS.VTE", "SEASONS.DAT"}) {
+        fs::rename(h.dir.path() + "/" + name, h.dir.path() + "/DATA/" + name);
+    }
+    h.dir.WriteLines("BALLOTIX.CFG", {"2", "1", "100", "DATA\\", "", "Test Board", "TEST SYSOP",
+                                      "0", "1", "SEASONS", "Seasons"});
+    LoadConfig(ctx);
+    const auto names = [](const fs::path& directory) {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+            found.push_back(fs::relative(entry.path(), directory).string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
 
     const std::string sent = Edit("1\r0\r" + GetParam().typed + "\rSyQ");
     EXPECT_NE(sent.find("Invalid name! The characters \" \",\".\",\"?\",\"/\",\"\\\" and \"*\" "
@@ -297,19 +309,13 @@ TEST_P(UnsafeRenameTest, RefusedAndNothingWrittenOutsideTheDataDirectory) {
               std::string::npos)
         << Visible(sent);
     EXPECT_EQ(sent.find("Delete old file"), std::string::npos);
-
-    std::vector<fs::path> outsideAfter;
-    for (const auto& entry : fs::directory_iterator(parent)) outsideAfter.push_back(entry.path());
-    EXPECT_EQ(outsideAfter, outsideBefore);
-    std::vector<std::string> inside;
-    for (const auto& entry : fs::recursive_directory_iterator(data)) {
-        inside.push_back(entry.path().filename().string());
-    }
-    std::sort(inside.begin(), inside.end());
-    EXPECT_EQ(inside, (std::vector<std::string>{"BALLOTIX.CFG", "BALLOTIX.LCK", "BALLOTIX.LOG",
-                                                "BLOXLEV.INF", "SEASONS.DAT", "SEASONS.VTE"}));
-    EXPECT_EQ(h.dir.Read("SEASONS.VTE"), CrlfText(SampleBooth{}.Lines()));
-    EXPECT_EQ(h.dir.Read("BALLOTIX.CFG"), SampleConfigAsWritten(kSampleList));
+    EXPECT_EQ(
+        names(h.dir.path()),
+        (std::vector<std::string>{"BALLOTIX.CFG", "BALLOTIX.LOG", "BLOXLEV.INF", "DATA",
+                                  "DATA/BALLOTIX.LCK", "DATA/SEASONS.DAT", "DATA/SEASONS.VTE"}));
+    EXPECT_EQ(h.dir.Read("DATA/SEASONS.VTE"), CrlfText(SampleBooth{}.Lines()));
+    const std::string config = h.dir.Read("BALLOTIX.CFG");
+    EXPECT_NE(config.find("\r\n1\r\nSEASONS\r\nSeasons\r\n\r\n"), std::string::npos) << config;
 }
 
 INSTANTIATE_TEST_SUITE_P(
