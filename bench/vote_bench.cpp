@@ -18,7 +18,7 @@
 #include "door/records/booth_file.h"
 #include "door/records/config.h"
 #include "door/records/voter_file.h"
-#include "door/voting/vote.h"
+#include "door/voting/cast_vote.h"
 
 namespace {
 

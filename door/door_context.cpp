@@ -31,7 +31,7 @@ void SetSessionDefaults(DoorContext& ctx) {
     ctx.minutesLeft = 0;
     ctx.portOpen = false;
     ctx.infoScreenShown = false;
-    ctx.portDevice.clear();
+    ctx.term.portDevice.clear();
 }
 
 }  // namespace ballotix

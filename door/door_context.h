@@ -43,9 +43,6 @@ struct DoorContext {
     int16_t minutesLeft = 0;  // as the watchdog computed it last
     bool portOpen = false;    // start-up opened the port
     bool infoScreenShown = false;
-    // A device that BXPORTS.INF names for the current channel instead of a base address and
-    // IRQ ("2 /dev/ttyUSB0"); empty means the channel's usual device. For the serial driver.
-    std::string portDevice;
 
     // The exit procedure, run by RunDoorToExit at every end with the run-time error number
     // (0 when the program ends without one). Start-up installs FatalErrorReport.

@@ -1,5 +1,7 @@
 // Channel-level port control: open, close, carrier, hang-up and port resources. Channel c is
 // port index c - 1 of the driver table.
+#include "term/channel.h"
+
 #include "term/output.h"
 
 namespace ballotix {
@@ -28,9 +30,7 @@ void HangUp(Terminal& t, int16_t channel) {
     PortSetDtr(t.ports, channel - 1, true);
 }
 
-void SelectPortDriver(Terminal& t, bool useInt14) {
-    t.usingInt14 = useInt14;
-}
+void SelectPortDriver(Terminal&, bool) {}
 
 void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_t irq) {
     if (!IsValidChannel(channel)) return;

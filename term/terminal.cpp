@@ -11,7 +11,7 @@ void InitTerminal(Terminal& t, Clock& clock) {
     InstallStubDriver(t.ports);
     t.channelOpen.fill(false);
     t.clock = &clock;
-    t.WaitForInput = [&t](int maxMs) { PollForInput(t, maxMs); };
+    t.waitForInput = [&t](int maxMs) { PollForInput(t, maxMs); };
 }
 
 void FlushOutput(Terminal& t) {

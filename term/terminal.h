@@ -42,7 +42,7 @@ struct Terminal {
     std::function<void()> UpdateStatusClock;  // after PromptKey took a key
     // Waits until input may be there or maxMs passed. The default polls the local console
     // and the open ports; the test harness advances its fake clock instead.
-    std::function<void(int maxMs)> WaitForInput;
+    std::function<void(int maxMs)> waitForInput;
 
     // Local screen and keyboard.
     ScreenModel screen;
@@ -54,16 +54,16 @@ struct Terminal {
     // Ports: channel c uses port index c - 1; entry true while that port is open.
     SerialPorts ports;
     std::array<bool, kMaxChannels + 1> channelOpen{};
+    // A device that BXPORTS.INF names for the current channel instead of a base address and
+    // IRQ ("2 /dev/ttyUSB0"); empty means the channel's usual device. For the serial driver.
+    std::string portDevice;
 
     Clock* clock = nullptr;
     Stopwatch stopwatch;
-
-    // State of the fixed prompts and the display-file writer that must survive calls.
-    bool usingInt14 = false;
 };
 
 // Sets up the emulator hooks, an empty port table with the stub driver, the clock and the
-// default WaitForInput. Does not open the local console.
+// default waitForInput. Does not open the local console.
 void InitTerminal(Terminal& t, Clock& clock);
 
 // Draws the screen model on the local console and pushes pending port output. Called before
@@ -71,7 +71,7 @@ void InitTerminal(Terminal& t, Clock& clock);
 void FlushOutput(Terminal& t);
 // A pause: FlushOutput, then the clock's sleep.
 void Delay(Terminal& t, int ms);
-// The default WaitForInput: poll() on the local console and the open ports' descriptors for
+// The default waitForInput: poll() on the local console and the open ports' descriptors for
 // at most maxMs, then pumps local keys.
 void PollForInput(Terminal& t, int maxMs);
 

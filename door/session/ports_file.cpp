@@ -53,12 +53,12 @@ void ApplyPortsLine(DoorContext& ctx, std::string_view line) {
     const std::string_view first = NextToken(line, pos);
     if (first.starts_with('/')) {
         // A Linux device named in place of the UART's base address and IRQ.
-        ctx.portDevice = std::string(first);
+        ctx.term.portDevice = std::string(first);
         return;
     }
     const auto base = static_cast<uint16_t>(NumberField(first, UINT16_MAX));
     const auto irq = static_cast<uint8_t>(NumberField(NextToken(line, pos), UINT8_MAX));
-    ctx.portDevice.clear();  // a later line overrides an earlier one
+    ctx.term.portDevice.clear();  // a later line overrides an earlier one
     SetPortResources(t, t.CurrentChannel, base, irq);
 }
 

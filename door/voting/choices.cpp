@@ -6,7 +6,7 @@
 #include "door/door_context.h"
 #include "door/records/booth_file.h"
 #include "door/voting/caller_line.h"
-#include "door/voting/vote.h"
+#include "door/voting/choices.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

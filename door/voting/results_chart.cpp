@@ -6,13 +6,15 @@
 #include "door/records/booth_file.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
-#include "door/voting/results.h"
+#include "door/voting/results_chart.h"
+#include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
 namespace ballotix {
 
-void ShowResultChart(DoorContext& ctx, int16_t booth, bool showGraph, bool& all) {
+WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ResultStyle& style,
+                       ResultsWalk walk) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
     const BoothRecord& b = ctx.booth;
@@ -57,9 +59,9 @@ void ShowResultChart(DoorContext& ctx, int16_t booth, bool showGraph, bool& all)
 
     PressAnyKey(t);
     CallerLine(ctx, "");
-    if (showGraph) return;
+    if (style.showGraph) return WalkOn::kNextBooth;
     CallerLine(ctx, "");
-    ShowStatisticsAndPause(ctx, all);
+    return ShowStatisticsAndPause(ctx, walk);
 }
 
 }  // namespace ballotix

@@ -9,6 +9,8 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/results.h"
+#include "door/voting/results_graph.h"
+#include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/screen_model.h"
@@ -143,7 +145,7 @@ void PlainGraph(DoorContext& ctx, int16_t booth) {
 
 }  // namespace
 
-void ShowResultGraph(DoorContext& ctx, int16_t booth, bool& all) {
+WalkOn ShowResultGraph(DoorContext& ctx, int16_t booth, ResultsWalk walk) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
     if (t.AnsiEnabled) {
@@ -155,8 +157,9 @@ void ShowResultGraph(DoorContext& ctx, int16_t booth, bool& all) {
     PromptKey(t, ch, CodeLMagenta(t) + "Press any key to continue...");
     SendText(t, ch, std::string(29, '\b'));
     CallerLine(ctx, "");
-    ShowStatisticsAndPause(ctx, all);
+    const WalkOn on = ShowStatisticsAndPause(ctx, walk);
     CallerLine(ctx, "");
+    return on;
 }
 
 }  // namespace ballotix

@@ -5,7 +5,7 @@
 #include "door/door_context.h"
 #include "door/records/booth_file.h"
 #include "door/voting/booth_list.h"
-#include "door/voting/results.h"
+#include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -40,14 +40,14 @@ void ShowStatistics(DoorContext& ctx) {
     }
 }
 
-void ShowStatisticsAndPause(DoorContext& ctx, bool& all) {
+WalkOn ShowStatisticsAndPause(DoorContext& ctx, ResultsWalk walk) {
     ShowStatistics(ctx);
     SendLine(ctx.term, ctx.term.CurrentChannel, "");
-    if (all) {
-        all = AskContinue(ctx.term, true);
-    } else {
-        PressAnyKey(ctx.term);
+    if (walk == ResultsWalk::kAllBooths) {
+        return AskContinue(ctx.term, true) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
     }
+    PressAnyKey(ctx.term);
+    return WalkOn::kNextBooth;
 }
 
 }  // namespace ballotix

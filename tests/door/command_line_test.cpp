@@ -15,6 +15,9 @@ struct SwitchCase {
     std::vector<std::string> args;
     std::function<void(const SessionOptions&)> check;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CommandLineTest : public ::testing::TestWithParam<SwitchCase> {};
 

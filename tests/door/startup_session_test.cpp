@@ -100,6 +100,9 @@ struct FailureCase {
     int exitCode;
     std::vector<std::string> log;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartupFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
@@ -239,6 +242,9 @@ struct PortsCase {
     const char* device;
     int exitCode;
 };
+void PrintTo(const PortsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PortsFileTest : public ::testing::TestWithParam<PortsCase> {};
 
@@ -253,7 +259,7 @@ TEST_P(PortsFileTest, MatchingLinesSetTheResources) {
     };
     EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), c.exitCode);
     EXPECT_EQ(set, c.resources);
-    EXPECT_EQ(h.ctx.portDevice, c.device);
+    EXPECT_EQ(h.ctx.term.portDevice, c.device);
 }
 
 INSTANTIATE_TEST_SUITE_P(

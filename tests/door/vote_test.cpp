@@ -14,6 +14,8 @@
 #include "door/records/config.h"
 #include "door/records/voter_file.h"
 #include "door/session/config_loading.h"
+#include "door/voting/cast_vote.h"
+#include "door/voting/choices.h"
 #include "door/voting/vote.h"
 #include "term/output.h"
 #include "tests/door/door_test_util.h"

@@ -50,6 +50,9 @@ struct TimeLimitCase {
     const char* endTime;
     const char* keysTaken;
 };
+void PrintTo(const TimeLimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TimeLimitTest : public ::testing::TestWithParam<TimeLimitCase> {};
 
@@ -103,6 +106,9 @@ struct IdleCase {
     const char* exitTime;  // a second later, after the goodbye's pause
     const char* keysTaken;
 };
+void PrintTo(const IdleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IdleTest : public ::testing::TestWithParam<IdleCase> {};
 
@@ -169,6 +175,9 @@ struct SignalCase {
     bool local;
     const char* log;  // "" when the session goes on
 };
+void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SignalTest : public ::testing::TestWithParam<SignalCase> {
   protected:

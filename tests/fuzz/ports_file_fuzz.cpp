@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const RunError& error) {
         if (error.number != 106) std::abort();
     }
-    if (!ctx->portDevice.empty() && ctx->portDevice.front() != '/') std::abort();
+    if (!ctx->term.portDevice.empty() && ctx->term.portDevice.front() != '/') std::abort();
     return 0;
 }

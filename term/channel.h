@@ -1,0 +1,18 @@
+#pragma once
+// Channel-level port control: open, close, hang-up and port resources.
+#include <cstdint>
+
+#include "term/terminal.h"
+
+namespace ballotix {
+
+void HangUp(Terminal& t, int16_t channel);
+// The serial issue installs the real drivers; until then this keeps whatever driver the
+// program (or a test) put into t.ports.
+void SelectPortDriver(Terminal& t, bool useInt14);
+void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_t irq);
+bool OpenChannel(Terminal& t, int16_t channel);
+void FlushChannelInput(Terminal& t, int16_t channel);
+void CloseChannel(Terminal& t, int16_t channel, bool dropDtr);
+
+}  // namespace ballotix

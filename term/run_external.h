@@ -1,0 +1,15 @@
+#pragma once
+// A child program run with the caller's port suspended.
+#include <cstdint>
+#include <string_view>
+
+#include "term/terminal.h"
+
+namespace ballotix {
+
+// Runs a child program with the port suspended and the local console in cooked mode.
+// Returns the DOS error number of a failed start, 0 otherwise.
+int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view program,
+                std::string_view parameters);
+
+}  // namespace ballotix
