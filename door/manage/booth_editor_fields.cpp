@@ -12,7 +12,7 @@
 #include "door/manage/short_name.h"
 #include "door/manage/voter_editing.h"
 #include "door/voting/caller_line.h"
-#include "door/voting/vote.h"
+#include "door/voting/choices.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

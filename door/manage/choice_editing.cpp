@@ -9,7 +9,7 @@
 #include "door/manage/voter_editing.h"
 #include "door/records/booth_file.h"
 #include "door/voting/caller_line.h"
-#include "door/voting/vote.h"
+#include "door/voting/choices.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

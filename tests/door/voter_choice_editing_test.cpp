@@ -9,7 +9,6 @@
 #include "door/manage/choice_editing.h"
 #include "door/manage/voter_editing.h"
 #include "door/records/voter_file.h"
-#include "door/voting/vote.h"
 #include "tests/door/door_test_util.h"
 #include "tests/door/editor_test_util.h"
 
@@ -142,7 +141,7 @@ TEST_F(EditorTest, AddVoterNeverMakesA1001stEntry) {
     for (int i = 1; i <= kMaxVoters; ++i) voters.emplace_back("VOTER " + std::to_string(i), 1);
     Hold(booth, voters);
     const std::string sent = Run("one more\r", [&] { AddVoter(ctx, 1); });
-    EXPECT_NE(sent.find(std::string(kVoterLimitText) + "\r\n"), std::string::npos) << Visible(sent);
+    EXPECT_NE(sent.find("Sorry, this booth has reached its limit of 1000 voters.\r\n"), std::string::npos) << Visible(sent);
     EXPECT_EQ(ctx.voters.count, kMaxVoters);
     EXPECT_EQ(ctx.booth.TotalVotes, kMaxVoters);
     EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
