@@ -15,8 +15,8 @@ namespace ballotix {
 struct DoorContext;
 struct VoterList;
 
-// The booth and voter file as a pass last read or wrote them (empty: the file was missing),
-// to tell at save whether another node changed them meanwhile.
+// The booth and voter list as a pass last read or wrote them, in the form they are written
+// (empty: the booth file was missing), to tell at save whether another node changed them.
 struct BoothFilesSeen {
     std::optional<std::string> booth;
     std::optional<std::string> voters;
@@ -44,8 +44,8 @@ void RunBoothEditor(DoorContext& ctx);
 enum class PassEnd { kNextBooth, kQuit };
 PassEnd EditBooth(DoorContext& ctx);
 
-// Reads the booth's files under the data-directory lock into the current booth and voter
-// list (a missing voter file is created empty). False, with the message shown, when the
+// Opens the booth's files with the booth loader into the current booth and voter list (a
+// missing voter file is created empty). False, with the message shown, when the
 // booth file cannot be found or the caller may not edit the booth (pass.quit is then set).
 bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass);
 void SaveBoothChanges(DoorContext& ctx, EditorPass& pass);

@@ -18,6 +18,7 @@
 #include "door/records/voter_file.h"
 #include "door/session/fatal_error.h"
 #include "door/session/log.h"
+#include "door/voting/booth_loader.h"
 #include "door/voting/caller_line.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -51,18 +52,35 @@ bool MayEdit(const DoorContext& ctx, const BoothRecord& booth) {
            ctx.caller.accessLevel >= ctx.config.sysopLevel;
 }
 
-// The file's text, or nothing when it is missing. A file that is there but cannot be read
-// ends the door: it is never taken for a missing one and written over.
-std::optional<std::string> ReadIfThere(std::string_view dosName) {
-    TextInFile file;
-    const int err = OpenTextIn(file, dosName);
-    if (err == kFileNotFound) return std::nullopt;
-    if (err != 0) RaiseRunError(err);
-    return std::move(file.data);
+// The booth and voter list in the form they are written, so that two reads compare equal
+// exactly when they hold the same booth.
+std::string BoothText(const BoothRecord& booth) {
+    TextOutFile file;
+    SaveBooth(file, booth);
+    return file.data;
+}
+std::string VoterText(int32_t totalVotes, const VoterList& voters) {
+    TextOutFile file;
+    WriteVoterList(file, totalVotes, voters);
+    return file.data;
 }
 
+// What the booth's files hold now, read by the editor's rule (exactly TotalVotes voter
+// entries). A booth file that is gone reads as nothing; a file that is there but cannot be
+// read ends the door, never taken for a missing one and written over.
 BoothFilesSeen ReadBoothFiles(const DoorContext& ctx, std::string_view name) {
-    return BoothFilesSeen{ReadIfThere(BoothPathOf(ctx, name)), ReadIfThere(VoterPathOf(ctx, name))};
+    TextInFile boothIn;
+    const int boothError = OpenTextIn(boothIn, BoothPathOf(ctx, name));
+    if (boothError == kFileNotFound) return BoothFilesSeen{};
+    if (boothError != 0) RaiseRunError(boothError);
+    BoothRecord booth;
+    LoadBooth(boothIn, booth);
+    TextInFile voterIn;
+    const int voterError = OpenTextIn(voterIn, VoterPathOf(ctx, name));
+    if (voterError != 0 && voterError != kFileNotFound) RaiseRunError(voterError);
+    VoterList voters;
+    ReadVoterList(voterIn, booth.TotalVotes, voters);
+    return BoothFilesSeen{BoothText(booth), VoterText(booth.TotalVotes, voters)};
 }
 
 enum class LoadOutcome { kLoaded, kMissing, kRefused };
@@ -118,7 +136,7 @@ SaveAttempt TryWriteBooth(DoorContext& ctx, EditorPass& pass, bool entryMayBeGon
     ctx.config = std::move(fresh);
     pass.boothNumber = index;
     pass.sourceName = pass.workingName;
-    pass.seen = BoothFilesSeen{boothFile.data, voterFile.data};
+    pass.seen = BoothFilesSeen{boothFile.data, voterFile.data};  // as ReadBoothFiles gives them
     return attempt;
 }
 
@@ -189,30 +207,13 @@ bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass) {
     pass.entry = listed;
 
     LoadOutcome outcome = LoadOutcome::kLoaded;
-    {
-        DirectoryLock lock(ctx.config.dataPath);
-        TextInFile boothIn;
-        if (OpenTextIn(boothIn, BoothPathOf(ctx, pass.workingName)) != 0) {
-            outcome = LoadOutcome::kMissing;
-        } else {
-            BoothRecord booth;
-            LoadBooth(boothIn, booth);
-            ctx.booth = std::move(booth);
-            if (!MayEdit(ctx, ctx.booth)) {
-                outcome = LoadOutcome::kRefused;
-            } else {
-                const std::string voterPath = VoterPathOf(ctx, pass.workingName);
-                TextInFile voterIn;
-                const int err = OpenTextIn(voterIn, voterPath);
-                if (err == kFileNotFound) {
-                    CommitTextFile(TextOutFile{voterPath, {}});
-                } else if (err != 0) {
-                    RaiseRunError(err);
-                }
-                pass.seen = BoothFilesSeen{std::move(boothIn.data), voterIn.data};
-                ReadVoterList(voterIn, ctx.booth.TotalVotes, ctx.voters);
-            }
-        }
+    if (OpenBoothFiles(ctx, pass.boothNumber, BoothReader::kEditor) != BoothOpening::kOpened) {
+        outcome = LoadOutcome::kMissing;
+    } else if (!MayEdit(ctx, ctx.booth)) {
+        outcome = LoadOutcome::kRefused;
+    } else {
+        pass.seen =
+            BoothFilesSeen{BoothText(ctx.booth), VoterText(ctx.booth.TotalVotes, ctx.voters)};
     }
 
     switch (outcome) {
