@@ -1,5 +1,5 @@
-// The booth editor's reads and writes. A pass reads the booth and voter files under the
-// data directory's lock and keeps what they held; a save takes the lock again, re-reads them
+// The booth editor's reads and writes. A pass opens the booth with the booth loader and keeps
+// what it read; a save takes the data directory's lock, re-reads the booth's files
 // and the configuration, and writes only when no other node changed the booth meanwhile (or
 // the editor agreed to write over that change). Only this booth's entry of the freshly read
 // list changes, so booths created or deleted meanwhile stay as they are. Nothing waits for a

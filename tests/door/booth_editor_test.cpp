@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,11 @@ struct CommandCase {
     std::string entry;      // the booth's list entry afterwards
     std::string boothName;  // line 1 of the booth file afterwards
 };
+
+// gtest prints the case by its name.
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EditorCommandTest : public EditorTest, public ::testing::WithParamInterface<CommandCase> {};
 
@@ -282,6 +288,11 @@ struct UnsafeName {
     std::string typed;
 };
 
+// gtest prints the case by its name.
+void PrintTo(const UnsafeName& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UnsafeRenameTest : public EditorTest, public ::testing::WithParamInterface<UnsafeName> {};
 
 TEST_P(UnsafeRenameTest, RefusedAndNothingWrittenOutsideTheDataDirectory) {
@@ -336,6 +347,11 @@ struct LevelCase {
     std::string message;  // "" when taken
     int levelAfter;
 };
+
+// gtest prints the case by its name.
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EditorLevelTest : public EditorTest, public ::testing::WithParamInterface<LevelCase> {};
 

@@ -2,6 +2,7 @@
 // change, and that the four rules of a booth and its voter list hold after each of them.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ struct VoterCase {
     Voters after;
     std::vector<int> countsAfter;
 };
+
+// gtest prints the case by its name.
+void PrintTo(const VoterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VoterOperationTest : public EditorTest, public ::testing::WithParamInterface<VoterCase> {};
 
@@ -141,7 +147,9 @@ TEST_F(EditorTest, AddVoterNeverMakesA1001stEntry) {
     for (int i = 1; i <= kMaxVoters; ++i) voters.emplace_back("VOTER " + std::to_string(i), 1);
     Hold(booth, voters);
     const std::string sent = Run("one more\r", [&] { AddVoter(ctx, 1); });
-    EXPECT_NE(sent.find("Sorry, this booth has reached its limit of 1000 voters.\r\n"), std::string::npos) << Visible(sent);
+    EXPECT_NE(sent.find("Sorry, this booth has reached its limit of 1000 voters.\r\n"),
+              std::string::npos)
+        << Visible(sent);
     EXPECT_EQ(ctx.voters.count, kMaxVoters);
     EXPECT_EQ(ctx.booth.TotalVotes, kMaxVoters);
     EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
@@ -182,6 +190,11 @@ struct DeleteChoiceCase {
     Voters after;
     std::vector<int> countsAfter;
 };
+
+// gtest prints the case by its name.
+void PrintTo(const DeleteChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DeleteChoiceTest : public EditorTest,
                          public ::testing::WithParamInterface<DeleteChoiceCase> {};
@@ -234,6 +247,11 @@ struct ResetCase {
     std::string keys;
     int totalAfter;
 };
+
+// gtest prints the case by its name.
+void PrintTo(const ResetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ResetTest : public EditorTest, public ::testing::WithParamInterface<ResetCase> {};
 
