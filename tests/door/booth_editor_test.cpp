@@ -526,3 +526,92 @@ TEST_F(EditorTest, BoothsListedMeanwhileByOtherNodesStay) {
 
 }  // namespace
 }  // namespace ballotix
+
+namespace ballotix {
+namespace {
+
+struct DocCase {
+    const char* name;
+    bool docBefore;
+    std::string keys;  // after the booth's number, before Q
+    std::string shown;
+    bool docAfter;
+    std::string docText;  // when there is one afterwards
+};
+
+void PrintTo(const DocCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExplanationCommandTest : public EditorTest, public ::testing::WithParamInterface<DocCase> {};
+
+TEST_P(ExplanationCommandTest, DocFileOfTheWorkingName) {
+    const DocCase& c = GetParam();
+    if (c.docBefore) h.dir.WriteLines("SEASONS.DOC", {"Pick the season you like."});
+    const std::string sent = Edit("1\r" + c.keys + "Q");
+    EXPECT_NE(sent.find(c.shown), std::string::npos) << Visible(sent);
+    EXPECT_EQ(h.dir.Exists("SEASONS.DOC"), c.docAfter);
+    if (c.docAfter) {
+        EXPECT_EQ(h.dir.Read("SEASONS.DOC"), c.docText);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Doc, ExplanationCommandTest,
+    ::testing::Values(DocCase{"CreateTypesANewText", false, "OHello there\r\rS",
+                              "Writing file SEASONS.DOC...Finished!", true, "Hello there\r\n"},
+                      DocCase{"ModifyLoadsTheFile", true, "OL Ay",
+                              "1> Pick the season you like.\r\n", true,
+                              "Pick the season you like.\r\n"},
+                      DocCase{"DeleteAsksFirst", true, "Ty",
+                              "Are you sure you want to delete the .DOC file? [Y,n]: Yes\r\n"
+                              "Deleting SEASONS.DOC...OK.\r\n",
+                              false, ""},
+                      DocCase{"DeleteRefused", true, "Tn", "[Y,n]: No\r\n", true,
+                              "Pick the season you like.\r\n"},
+                      DocCase{"DeleteWithoutFile", false, "T ",
+                              "\r\nNo .DOC file currently exists!\r\n", false, ""},
+                      DocCase{"ViewShowsTheFile", true, "V ", "Pick the season you like.", true,
+                              "Pick the season you like.\r\n"},
+                      DocCase{"ViewWithoutFile", false, "V ",
+                              "\r\nNo .DOC file currently exists!\r\n", false, ""}),
+    [](const ::testing::TestParamInfo<DocCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, HelpPageBetweenTwoRulesOf73) {
+    const std::string sent = Edit("1\r?\r Q");
+    const std::string title = "-----*Booth-Editor Help*";
+    EXPECT_NE(sent.find("\r\n" + title + std::string(73 - title.size(), '-') +
+                        "\r\n\r\n The booth editor is one of the most unique features of "
+                        "Ballotix.\r\n"),
+              std::string::npos)
+        << Visible(sent);
+    EXPECT_NE(sent.find("present value shown (i.e. \"2) Booth Name: Vote\") - by pressing '2'\r\n"),
+              std::string::npos);
+    EXPECT_NE(sent.find("editor. Thank you for using *Ballotix*!\r\n\r\n" + std::string(73, '-') +
+                        "\r\n\r\n\r\nPress any key to continue..."),
+              std::string::npos)
+        << Visible(sent);
+}
+
+TEST_F(EditorTest, ChangeBoothSavesAndStartsANewPass) {
+    Write(SampleBooth{}, test::kSeasonVoters, "PETS");
+    const std::string sent = Edit("1\r1\rRenamed\rCy2\rQ");
+    EXPECT_EQ(Count(sent, "<Editing>"), 2u);
+    EXPECT_EQ(Count(sent, kSaveAsked), 1u);
+    EXPECT_NE(sent.find("Booth #2\r\n"), std::string::npos);
+    EXPECT_EQ(h.dir.Read("SEASONS.VTE").substr(0, 9), "Renamed\r\n");
+}
+
+TEST_F(EditorTest, ListsAndTogglesChangeNothing) {
+    const std::string sent = Edit("1\rL U MX\r\rQ");
+    EXPECT_NE(sent.find("Present Choices-------\r\n\r\n1. Spring\r\n"), std::string::npos)
+        << Visible(sent);
+    EXPECT_NE(sent.find("ALICE MARSH" + std::string(29, ' ') + "2\r\n"), std::string::npos);
+    EXPECT_TRUE(ctx.ExpertMode);
+    EXPECT_TRUE(ctx.term.AnsiEnabled);
+    EXPECT_EQ(sent.find(kSaveAsked), std::string::npos);
+    EXPECT_EQ(h.dir.Read("SEASONS.VTE"), CrlfText(SampleBooth{}.Lines()));
+}
+
+}  // namespace
+}  // namespace ballotix
