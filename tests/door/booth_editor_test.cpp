@@ -13,6 +13,7 @@
 #include "door/door_context.h"
 #include "door/manage/booth_editor.h"
 #include "door/session/config_loading.h"
+#include "door/session/main_menu.h"
 #include "tests/door/door_test_util.h"
 #include "tests/door/editor_test_util.h"
 
@@ -611,6 +612,16 @@ TEST_F(EditorTest, ListsAndTogglesChangeNothing) {
     EXPECT_TRUE(ctx.term.AnsiEnabled);
     EXPECT_EQ(sent.find(kSaveAsked), std::string::npos);
     EXPECT_EQ(h.dir.Read("SEASONS.VTE"), CrlfText(SampleBooth{}.Lines()));
+}
+
+TEST_F(EditorTest, MainMenusECommandRunsTheEditor) {
+    ctx.ExpertMode = true;
+    // E, then Enter at the booth prompt and yes to stop, the menu's pause, and Q.
+    const std::string sent = Run("E\ry Q", [&] { MainMenu(ctx); });
+    EXPECT_NE(sent.find("\r\n<Editing>\r\n"), std::string::npos) << Visible(sent);
+    EXPECT_NE(sent.find("Abort editing this booth? [y,N]: Yes\r\n"), std::string::npos);
+    EXPECT_EQ(sent.find("not available"), std::string::npos);
+    EXPECT_FALSE(ctx.EditorMode);
 }
 
 }  // namespace
