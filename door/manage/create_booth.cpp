@@ -11,6 +11,7 @@
 #include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/manage/booth_management.h"
+#include "door/manage/config_reread.h"
 #include "door/manage/explanation_editor.h"
 #include "door/manage/level_prompts.h"
 #include "door/manage/short_name.h"
@@ -242,13 +243,15 @@ BoothRecord NewBoothRecord(const DoorContext& ctx, const BoothForm& form,
     return booth;
 }
 
-enum class AddOutcome { kAdded, kListFull, kNameTaken };
+enum class AddOutcome { kAdded, kListFull, kNameTaken, kConfigProblem };
 
 // Under the lock: the booth list as it is now, the new entry appended, the configuration and
 // the new booth file written in one commit. number is the new booth's place in the list.
-AddOutcome AddBooth(DoorContext& ctx, const BoothForm& form, int16_t& number) {
+AddOutcome AppendBooth(DoorContext& ctx, const BoothForm& form, int16_t& number,
+                       ConfigProblem& problem, std::string& message) {
     DirectoryLock lock(ctx.config.dataPath);
-    LoadConfig(ctx);
+    problem = RereadConfig(ctx, message);
+    if (problem != ConfigProblem::kNone) return AddOutcome::kConfigProblem;
     DoorConfig& config = ctx.config;
     if (config.boothCount >= kMaxBooths) return AddOutcome::kListFull;
     if (IsListedBoothName(config, form.shortName)) return AddOutcome::kNameTaken;
@@ -268,6 +271,14 @@ AddOutcome AddBooth(DoorContext& ctx, const BoothForm& form, int16_t& number) {
     return AddOutcome::kAdded;
 }
 
+AddOutcome AddBooth(DoorContext& ctx, const BoothForm& form, int16_t& number) {
+    ConfigProblem problem = ConfigProblem::kNone;
+    std::string message;
+    const AddOutcome outcome = AppendBooth(ctx, form, number, problem, message);
+    EndOnConfigProblem(ctx, problem, message);
+    return outcome;
+}
+
 // Steps 13 and 14: the list, the configuration and the booth file; false when the booth
 // could not be added (the caller has been told why).
 bool WriteNewBooth(DoorContext& ctx, const BoothForm& form, const std::string& today, Step& step) {
@@ -278,6 +289,7 @@ bool WriteNewBooth(DoorContext& ctx, const BoothForm& form, const std::string& t
     int16_t number = 0;
     switch (AddBooth(ctx, form, number)) {
         case AddOutcome::kAdded:
+        case AddOutcome::kConfigProblem:  // the door has ended
             break;
         case AddOutcome::kListFull:
             // Other nodes filled the list while this booth was being entered.

@@ -12,10 +12,10 @@
 #include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/manage/booth_management.h"
+#include "door/manage/config_reread.h"
 #include "door/manage/explanation_file.h"
 #include "door/records/booth_file.h"
 #include "door/records/config.h"
-#include "door/session/config_loading.h"
 #include "door/session/log.h"
 #include "door/voting/booth_list.h"
 #include "term/output.h"
@@ -46,7 +46,7 @@ struct ErasedBooth {
     bool explanationErased = false;
 };
 
-enum class RemoveOutcome { kRemoved, kAlreadyGone };
+enum class RemoveOutcome { kRemoved, kAlreadyGone, kConfigProblem };
 
 void Line(DoorContext& ctx, std::string_view text) {
     SendLine(ctx.term, ctx.term.CurrentChannel, text);
@@ -154,9 +154,12 @@ int FindListed(const DoorConfig& config, const BoothEntry& entry) {
 
 // Under the lock: the list as it is now, the chosen booth (or every booth) taken out, the
 // configuration rewritten, then the files erased.
-RemoveOutcome RemoveBooths(DoorContext& ctx, DeletePass& pass, std::vector<ErasedBooth>& erased) {
+RemoveOutcome RemoveLocked(DoorContext& ctx, const DeletePass& pass,
+                           std::vector<ErasedBooth>& erased, ConfigProblem& problem,
+                           std::string& message) {
     DirectoryLock lock(ctx.config.dataPath);
-    LoadConfig(ctx);
+    problem = RereadConfig(ctx, message);
+    if (problem != ConfigProblem::kNone) return RemoveOutcome::kConfigProblem;
     DoorConfig& config = ctx.config;
     std::vector<BoothEntry> gone;
     if (pass.all) {
@@ -188,6 +191,15 @@ RemoveOutcome RemoveBooths(DoorContext& ctx, DeletePass& pass, std::vector<Erase
         erased.push_back(EraseBoothFiles(config, entry, explanation));
     }
     return RemoveOutcome::kRemoved;
+}
+
+RemoveOutcome RemoveBooths(DoorContext& ctx, const DeletePass& pass,
+                           std::vector<ErasedBooth>& erased) {
+    ConfigProblem problem = ConfigProblem::kNone;
+    std::string message;
+    const RemoveOutcome outcome = RemoveLocked(ctx, pass, erased, problem, message);
+    EndOnConfigProblem(ctx, problem, message);
+    return outcome;
 }
 
 void ReportErased(DoorContext& ctx, const ErasedBooth& erased) {

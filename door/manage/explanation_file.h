@@ -26,8 +26,8 @@ std::string ExplanationFileName(const BoothEntry& entry);
 std::string ExplanationFileName(std::string_view boothFileName);
 
 // The file's lines, each cut to 76 characters, at least one line (an empty file gives one
-// empty line), at most 99; lines beyond 99 are skipped and *skipped is set. Raises RunError
-// when the file cannot be read.
+// empty line), at most 99; lines beyond the 99th are counted, not kept. Raises RunError when
+// the file cannot be read.
 struct ExplanationRead {
     ExplanationText text;
     int skippedLines = 0;  // lines beyond the 99th, not kept

@@ -1,0 +1,16 @@
+#pragma once
+// The booth list as other nodes have left it, read again under the data directory's lock for
+// a change to it. Sends nothing: a problem found is handed back so that the door ends with
+// its message (AbortSession) only once the lock is released.
+#include <string>
+
+#include "door/records/config.h"
+
+namespace ballotix {
+struct DoorContext;
+
+ConfigProblem RereadConfig(DoorContext& ctx, std::string& message);
+// Ends the door as LoadConfig does when RereadConfig found a problem.
+void EndOnConfigProblem(DoorContext& ctx, ConfigProblem problem, const std::string& message);
+
+}  // namespace ballotix

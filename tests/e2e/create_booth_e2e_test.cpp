@@ -1,0 +1,141 @@
+// The built door creating booths under pseudo-terminals, as the setup utility starts it: one
+// booth by "/C /T", and two nodes confirming a booth each at the same moment.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/door/manage_test_util.h"
+#include "tests/harness/pty_runner.h"
+#include "tests/harness/session_harness.h"
+
+namespace ballotix {
+namespace {
+
+// Keeps the door's own waits from turning into a hung test; never a measure of speed.
+constexpr int kPatienceMs = 30000;
+
+using test::PtyRunner;
+using test::PtyScreenText;
+
+struct Step {
+    std::string waitFor;
+    std::string keys;
+};
+
+// From the start of "/C /T" up to the confirmation question, for a booth named name.
+std::vector<Step> StepsToConfirmation(const std::string& caller, const std::string& name) {
+    return {
+        {"Enter user name", caller + "\r"},
+        {"All records will be recorded", " "},
+        {"Enter a shortened name for the booth:", name + "\r"},
+        {"Booth Description:", "About " + name + "\r"},
+        {"Enter booth name:", "Booth " + name + "\r"},
+        {"Would you like users to add choices?", "n"},
+        {"Can users change their votes?", "n"},
+        {"Is this booth mandatory?", "n"},
+        {"Enter minimum access level [0-64000]:", "0\r"},
+        {"(70 chars. Max.)", "Which one?\r"},
+        {"Enter Choice #1:", "Yes\r"},
+        {"Enter Choice #2:", "\r"},
+        {"Are you finished entering all the choices?", "y"},
+        {"Press any key to continue", " "},
+        {"Are you sure you want to create this booth?", ""},
+    };
+}
+
+// Month without a leading zero, two-digit day and year, as the booth file's creation date.
+std::string TodayShort() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[48];
+    std::snprintf(text, sizeof text, "%d-%02d-%02d", local.tm_mon + 1, local.tm_mday,
+                  local.tm_year % 100);
+    return text;
+}
+
+void Follow(PtyRunner& door, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        ASSERT_TRUE(door.WaitForScreen(step.waitFor, kPatienceMs)) << step.waitFor << "\n"
+                                                                   << PtyScreenText(door.Screen());
+        door.Write(step.keys);
+    }
+}
+
+void FinishWithoutMore(PtyRunner& door) {
+    Follow(door, {{"before the user votes (.DOC file)?", "n"}, {"Create another booth?", "n"}});
+}
+
+std::vector<std::string> ListedBooths(const test::ScratchDir& dir) {
+    const std::string text = dir.Read("BALLOTIX.CFG");
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    std::vector<std::string> names;
+    if (lines.size() < 9) return names;
+    const int count = std::stoi(lines[8]);
+    for (int i = 0; i < count && 9 + 2 * i < static_cast<int>(lines.size()); ++i) {
+        names.push_back(lines[9 + 2 * i]);
+    }
+    return names;
+}
+
+TEST(CreateBoothE2E, CreateOnlyModeMakesOneBoothAndExitsZero) {
+    test::ScratchDir dir;
+    test::WriteConfig(dir, 2, 100, {{"OLD", "Old booth"}});
+    PtyRunner door;
+    ASSERT_TRUE(door.Start(BALLOTIX_BIN, {"/C", "/T", "BALLOTIX.CFG"}, dir.path()));
+    Follow(door, StepsToConfirmation("Local Sysop", "fresh"));
+    door.Write("\r");
+    FinishWithoutMore(door);
+    EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
+
+    EXPECT_EQ(ListedBooths(dir), (std::vector<std::string>{"OLD", "Fresh"}));
+    EXPECT_EQ(dir.Read("Fresh.VTE"),
+              test::CrlfText({"Booth fresh", "LOCAL SYSOP", TodayShort(), "no", "no", "0", "0",
+                              "Which one?", "1", "0", "Yes"}));
+    EXPECT_NE(dir.Read("BALLOTIX.LOG").find("Created new booth #2\r\n"), std::string::npos);
+}
+
+TEST(CreateBoothE2E, TwoNodesCreatingAtOnceKeepBothBooths) {
+    test::ScratchDir dir;
+    test::WriteConfig(dir, 2, 100, {{"OLD", "Old booth"}});
+    PtyRunner one, two;
+    ASSERT_TRUE(one.Start(BALLOTIX_BIN, {"/C", "/T", "BALLOTIX.CFG"}, dir.path()));
+    ASSERT_TRUE(two.Start(BALLOTIX_BIN, {"/C", "/T", "BALLOTIX.CFG"}, dir.path()));
+    const std::vector<Step> stepsOne = StepsToConfirmation("Node One", "north");
+    const std::vector<Step> stepsTwo = StepsToConfirmation("Node Two", "south");
+    for (size_t i = 0; i < stepsOne.size(); ++i) {
+        Follow(one, {stepsOne[i]});
+        Follow(two, {stepsTwo[i]});
+    }
+    // Both have read the list of one booth and wait at the confirmation; both confirm now.
+    one.Write("\r");
+    two.Write("\r");
+    FinishWithoutMore(one);
+    FinishWithoutMore(two);
+    EXPECT_EQ(one.WaitExit(kPatienceMs), 0) << PtyScreenText(one.Screen());
+    EXPECT_EQ(two.WaitExit(kPatienceMs), 0) << PtyScreenText(two.Screen());
+
+    std::vector<std::string> listed = ListedBooths(dir);
+    ASSERT_EQ(listed.size(), 3u) << dir.Read("BALLOTIX.CFG");
+    EXPECT_EQ(listed[0], "OLD");
+    if (listed[1] == "South") std::swap(listed[1], listed[2]);
+    EXPECT_EQ(listed[1], "North");
+    EXPECT_EQ(listed[2], "South");
+    EXPECT_TRUE(dir.Exists("North.VTE"));
+    EXPECT_TRUE(dir.Exists("South.VTE"));
+    const std::string log = dir.Read("BALLOTIX.LOG");
+    EXPECT_NE(log.find("Created new booth #2\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Created new booth #3\r\n"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace ballotix
