@@ -164,6 +164,7 @@ bool WriteAll(int fd, const std::string& text) {
 // The console's terminal went away: nothing more can be drawn or restored.
 void DropConsole(LocalConsole& c) {
     if (gRestore.fd == c.fd) gRestore.active = 0;
+    c.lost = true;
     close(c.fd);
     c.fd = -1;
     c.rawMode = false;
@@ -226,6 +227,7 @@ bool OpenLocalConsole(LocalConsole& c, int callerFd) {
     c.fd = fd;
     c.saved = saved;
     c.rawMode = true;
+    c.lost = false;
     c.utf8 = LocaleIsUtf8();
     c.drawnValid = false;
     c.drawnBells = -1;
@@ -252,6 +254,10 @@ void CloseLocalConsole(LocalConsole& c) {
 
 bool LocalConsoleActive(const LocalConsole& c) {
     return c.fd >= 0;
+}
+
+bool LocalConsoleLost(const LocalConsole& c) {
+    return c.lost;
 }
 
 void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount) {
@@ -313,14 +319,24 @@ void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount) {
     if (!out.empty() && !WriteAll(c.fd, out)) DropConsole(c);
 }
 
+// Free key words of the queue; the ring always keeps one free.
+int QueueRoom(const LocalKeyQueue& q) {
+    const int size = static_cast<int>(q.ring.size());
+    return size - 1 - (q.tail - q.head + size) % size;
+}
+
 void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
     if (c.fd < 0 || !c.rawMode) return;  // while suspended the keyboard is the child's
     std::vector<uint16_t> decoded;
+    // No byte gives more than one key (a pending sequence included), so this many bytes
+    // always fit.
+    const int room = QueueRoom(keys) - static_cast<int>(c.decoder.pending.size());
     pollfd p{c.fd, POLLIN, 0};
-    if (poll(&p, 1, 0) > 0) {
+    if (room > 0 && poll(&p, 1, 0) > 0) {
         if (p.revents & POLLIN) {
             char buf[kReadChunk];
-            const ssize_t n = read(c.fd, buf, sizeof buf);
+            const size_t want = std::min(sizeof buf, static_cast<size_t>(room));
+            const ssize_t n = read(c.fd, buf, want);
             if (n > 0) {
                 DecodeKeyBytes(c.decoder, std::string_view(buf, static_cast<size_t>(n)), nowMs,
                                decoded);
@@ -332,7 +348,7 @@ void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
         }
     }
     DecodeKeyTimeout(c.decoder, nowMs, decoded);
-    for (uint16_t key : decoded) PushKeyWord(keys, key);  // a full buffer drops the rest
+    for (uint16_t key : decoded) PushKeyWord(keys, key);
 }
 
 void SuspendLocalConsole(LocalConsole& c) {

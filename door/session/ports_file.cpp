@@ -65,9 +65,13 @@ void ApplyPortsLine(DoorContext& ctx, std::string_view line) {
 }  // namespace
 
 void ReadPortsFile(DoorContext& ctx) {
-    if (!FileExists(kPortsFile)) return;
+    ReadPortsFile(ctx, kPortsFile);
+}
+
+void ReadPortsFile(DoorContext& ctx, std::string_view dosName) {
+    if (!FileExists(dosName)) return;
     TextInFile file;
-    OpenTextInOrFail(file, kPortsFile);
+    OpenTextInOrFail(file, dosName);
     while (!AtEof(file)) ApplyPortsLine(ctx, ReadTextLine(file));
 }
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "door/records/caller.h"
@@ -30,5 +31,7 @@ void ShowBanner(DoorContext& ctx);
 // The ten lines of the start-up banner, each 46 characters wide, before centring.
 std::array<std::string, 10> BannerLines();
 void ReadPortsFile(DoorContext& ctx);
+// The same for a ports file of another name (the fuzz target reads its own scratch file).
+void ReadPortsFile(DoorContext& ctx, std::string_view dosName);
 
 }  // namespace ballotix

@@ -10,6 +10,7 @@
 #include "door/records/config.h"
 #include "door/records/voter_file.h"
 #include "door/voting/caller_line.h"
+#include "door/voting/shown_text.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -135,7 +136,7 @@ void TellBoothRefusal(DoorContext& ctx, int16_t booth, BoothOpening refusal) {
             break;
         case BoothOpening::kNoAccess:
             CallerLine(ctx, "You can't access this booth (#" + IntToStr(booth) + " -  " +
-                                ctx.booth.BoothName + ")!");
+                                ShownText(ctx.booth.BoothName) + ")!");
             PressAnyKey(t);
             break;
         case BoothOpening::kVoterLimit:

@@ -19,6 +19,7 @@
 #include "door/voting/cast_vote.h"
 #include "door/voting/choices.h"
 #include "door/voting/results.h"
+#include "door/voting/shown_text.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -98,12 +99,12 @@ void CastVote(DoorContext& ctx, int16_t booth) {
     Terminal& t = ctx.term;
     CallerLine(ctx, "");
     SetColor(t, t.CurrentChannel, "lred");
-    CallerLine(ctx, "Voting Booth #" + IntToStr(booth) + " " + ctx.booth.BoothName);
+    CallerLine(ctx, "Voting Booth #" + IntToStr(booth) + " " + ShownText(ctx.booth.BoothName));
     CallerLine(ctx, "");
     // The explanation lives in the door's directory, not in the data path.
     ShowDisplayFile(t, BoothFileName(ctx.config.booths[booth]) + ".DOC", true);
     SetColor(t, t.CurrentChannel, "lgreen");
-    CallerLine(ctx, "Question: " + ctx.booth.Question);
+    CallerLine(ctx, "Question: " + ShownText(ctx.booth.Question));
     CallerLine(ctx, "");
     ShowChoices(ctx, true);
 

@@ -7,6 +7,7 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/results_chart.h"
+#include "door/voting/shown_text.h"
 #include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -26,14 +27,14 @@ WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ResultStyle& style
                         CodeLCyan(t) + " time(s).");
     CallerLine(ctx, "");
     SetColor(t, ch, "lred");
-    CallerLine(ctx, "Booth #" + IntToStr(booth) + ": " + b.BoothName);
+    CallerLine(ctx, "Booth #" + IntToStr(booth) + ": " + ShownText(b.BoothName));
     CallerLine(ctx, "");
     SetColor(t, ch, "white");
-    CallerLine(ctx, "Created by " + CodeLWhite(t) + b.Creator + CodeWhite(t) + " on " +
-                        CodeLWhite(t) + b.CreatedOn + CodeWhite(t) + ".");
+    CallerLine(ctx, "Created by " + CodeLWhite(t) + ShownText(b.Creator) + CodeWhite(t) + " on " +
+                        CodeLWhite(t) + ShownText(b.CreatedOn) + CodeWhite(t) + ".");
     CallerLine(ctx, "");
     SetColor(t, ch, "lblue");
-    CallerLine(ctx, "Question: " + b.Question);
+    CallerLine(ctx, "Question: " + ShownText(b.Question));
     CallerLine(ctx, "");
     SetColor(t, ch, "lgreen");
     CallerLine(ctx, "Choice------------------------------------Votes----Percent");
@@ -47,7 +48,7 @@ WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ResultStyle& style
         ++counter;
         const std::string votes = IntToStr(b.Choices[i].Votes);
         SetColor(t, ch, "lwhite");
-        PadWrite(ctx, b.Choices[i].Text, votes, 42);
+        PadWrite(ctx, ShownText(b.Choices[i].Text), votes, 42);
         const int blanks = 9 - static_cast<int>(votes.size());
         if (blanks >= 1) SendText(t, ch, std::string(blanks, ' '));
         CallerLine(ctx, IntToStr(ResultPercent(b.Choices[i].Votes, b.TotalVotes)) + "%");

@@ -10,6 +10,7 @@
 #include "door/voting/caller_line.h"
 #include "door/voting/results.h"
 #include "door/voting/results_graph.h"
+#include "door/voting/shown_text.h"
 #include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -47,14 +48,14 @@ void GraphHeader(DoorContext& ctx, int16_t booth) {
     const BoothRecord& b = ctx.booth;
     SendText(t, ch, CodeLBlue(t) + "#" + IntToStr(booth) + ": ");
     SetColor(t, ch, "lcyan");
-    SendText(t, ch, b.BoothName);
+    SendText(t, ch, ShownText(b.BoothName));
     SetColor(t, ch, "lblue");
-    CallerLine(ctx, " Created by: " + CodeLCyan(t) + CutText(b.Creator, 20) + CodeLBlue(t) +
-                        " on " + CodeLCyan(t) + b.CreatedOn + CodeLBlue(t) +
-                        " Votes: " + CodeLCyan(t) + IntToStr(b.TotalVotes));
+    CallerLine(ctx, " Created by: " + CodeLCyan(t) + CutText(ShownText(b.Creator), 20) +
+                        CodeLBlue(t) + " on " + CodeLCyan(t) + ShownText(b.CreatedOn) +
+                        CodeLBlue(t) + " Votes: " + CodeLCyan(t) + IntToStr(b.TotalVotes));
     SetColor(t, ch, "lblue");
     SendText(t, ch, "Q: ");
-    CallerLine(ctx, CodeLCyan(t) + b.Question);
+    CallerLine(ctx, CodeLCyan(t) + ShownText(b.Question));
     SetColor(t, ch, "lyellow");
 }
 
@@ -64,7 +65,7 @@ void BarLine(DoorContext& ctx, int i) {
     const ChoiceEntry& choice = ctx.booth.Choices[i];
     const std::string votes = IntToStr(choice.Votes);
     SetColor(t, ch, "lcyan");
-    PadWrite(ctx, choice.Text, " " + votes, 30);
+    PadWrite(ctx, ShownText(choice.Text), " " + votes, 30);
     const int blanks = 4 - static_cast<int>(votes.size());
     if (blanks >= 1) SendText(t, ch, std::string(blanks, ' '));
     if (t.AnsiEnabled) {

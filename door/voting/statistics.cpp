@@ -5,6 +5,7 @@
 #include "door/door_context.h"
 #include "door/records/booth_file.h"
 #include "door/voting/booth_list.h"
+#include "door/voting/shown_text.h"
 #include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -32,7 +33,7 @@ void ShowStatistics(DoorContext& ctx) {
         if (b.Choices[i].Votes != top) continue;
         const std::string votes = IntToStr(b.Choices[i].Votes);
         SetColor(t, ch, "lcyan");
-        PadWrite(ctx, b.Choices[i].Text, votes + " Vote(s),", 42);
+        PadWrite(ctx, ShownText(b.Choices[i].Text), votes + " Vote(s),", 42);
         SendText(t, ch, std::string(votes.size() >= 2 ? 7 : 8, ' '));
         SendLine(t, ch,
                  IntToStr(ResultPercent(b.Choices[i].Votes, b.TotalVotes)) + "% of " +

@@ -12,6 +12,7 @@
 #include "door/voting/booth_loader.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/cast_vote.h"
+#include "door/voting/shown_text.h"
 #include "door/voting/vote.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -40,7 +41,7 @@ int16_t NextOfferedBooth(DoorContext& ctx, int16_t booth, bool mandatory,
         CallerLine(ctx, "");
         SetColor(t, t.CurrentChannel, "lgreen");
         PadWrite(ctx, IntToStr(booth) + ". " + BoothFileName(ctx.config.booths[booth]), "- ", 14);
-        CallerLine(ctx, CodeLYellow(t) + ctx.config.booths[booth].description);
+        CallerLine(ctx, CodeLYellow(t) + ShownText(ctx.config.booths[booth].description));
         CallerLine(ctx, "");
         SetColor(t, t.CurrentChannel, "lwhite");
         const YesNoQuit answer =

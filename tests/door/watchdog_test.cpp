@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <string>
 
@@ -157,6 +159,28 @@ TEST(Watchdog, CarrierLossEndsWithoutGoodbye) {
     EXPECT_FALSE(h.port.dropLinesOnClose);
 }
 
+// The SysOp's window closed under a local session: the keyboard reads end of file, and the
+// session ends at its next key wait instead of waiting out the inactivity limit.
+TEST(Watchdog, LocalSessionEndsWhenItsTerminalGoesAway) {
+    SessionHarness h;
+    StartSession(h, true, 60);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    LocalConsole& console = h.ctx.term.console;
+    console.fd = fds[0];
+    console.rawMode = true;
+    close(fds[1]);
+    PumpLocalKeys(console, h.ctx.term.localKeys, 0);
+    ASSERT_TRUE(LocalConsoleLost(console));
+    h.script.Pause(kMinute);
+    h.script.Type("a");
+    int code = -1;
+    EXPECT_EQ(KeysUntilEnd(h, code), "");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+              Lines({"Ballotix: Local terminal closed at 01:07 pm", LogRule()}));
+}
+
 TEST(Watchdog, LocalModeNeverTestsCarrier) {
     SessionHarness h;
     StartSession(h, true, 60);
@@ -173,7 +197,8 @@ struct SignalCase {
     const char* name;
     int signal;
     bool local;
-    const char* log;  // "" when the session goes on
+    const char* logLine;
+    bool closingRule;  // the entry is followed by the rule that closes a session
 };
 void PrintTo(const SignalCase& c, std::ostream* os) {
     *os << c.name;
@@ -193,17 +218,20 @@ TEST_P(SignalTest, EndsAtTheNextKeyWait) {
     ASSERT_EQ(raise(c.signal), 0);
     uint8_t key = 0;
     EXPECT_EQ(h.Call([&] { key = PromptKey(h.ctx.term, 1, ""); }), 0);
-    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), c.log);
-    EXPECT_EQ(key, c.log[0] == '\0' ? 'a' : 0);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+              c.closingRule ? Lines({c.logLine, LogRule()}) : Lines({c.logLine}));
+    EXPECT_EQ(key, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, SignalTest,
     ::testing::Values(
-        SignalCase{"TermLocal", SIGTERM, true, "Ballotix: Terminated at 01:07 pm\r\n"},
-        SignalCase{"TermRemote", SIGTERM, false, "Ballotix: Terminated at 01:07 pm\r\n"},
-        SignalCase{"HangupRemote", SIGHUP, false, "Ballotix: Carrier Lost at 01:07 pm\r\n"},
-        SignalCase{"HangupLocal", SIGHUP, true, ""}),
+        SignalCase{"TermLocal", SIGTERM, true, "Ballotix: Terminated at 01:07 pm", true},
+        SignalCase{"TermRemote", SIGTERM, false, "Ballotix: Terminated at 01:07 pm", true},
+        SignalCase{"HangupRemote", SIGHUP, false, "Ballotix: Carrier Lost at 01:07 pm", false},
+        // In a local session the hang-up is the SysOp's terminal closing.
+        SignalCase{"HangupLocal", SIGHUP, true, "Ballotix: Local terminal closed at 01:07 pm",
+                   true}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

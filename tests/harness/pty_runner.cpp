@@ -394,6 +394,8 @@ int PtyRunner::WaitExit(int timeoutMs) {
     const int64_t deadline = NowMs() + timeoutMs;
     while (!Reap(false)) {
         if (Remaining(deadline) == 0) return -1;
+        // Without a terminal to read, only the wait for the end is left.
+        if (master_ < 0) poll(nullptr, 0, std::min(Remaining(deadline), kSliceMs));
         ReadSome(std::min(Remaining(deadline), kSliceMs));
     }
     Drain();
@@ -402,6 +404,13 @@ int PtyRunner::WaitExit(int timeoutMs) {
 
 bool PtyRunner::Running() {
     return pid_ > 0 && !Reap(false);
+}
+
+void PtyRunner::CloseTerminal() {
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    master_ = -1;
+    slave_ = -1;
 }
 
 void PtyRunner::Kill(int sig) {

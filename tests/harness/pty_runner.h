@@ -54,6 +54,9 @@ class PtyRunner {
     int WaitExit(int timeoutMs);
     bool Running();
     void Kill(int sig);
+    // Closes the terminal's other end, as a terminal window closing does: the program's
+    // terminal hangs up. Nothing more is read from it.
+    void CloseTerminal();
 
     const std::string& Output() const { return output_; }
     const PtyScreen& Screen() const { return screen_; }
