@@ -9,6 +9,7 @@
 #include "door/manage/booth_editor.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
+#include "door/voting/shown_text.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -31,11 +32,6 @@ void TwoColumns(DoorContext& ctx, std::string_view left, std::string_view right,
     CallerLine(ctx, "");
 }
 
-// Stored texts may come from files edited by hand: their control bytes never reach a terminal.
-std::string Shown(std::string_view text) {
-    return StripControlChars(text);
-}
-
 }  // namespace
 
 void ShowEditorScreen(DoorContext& ctx, const EditorPass& pass) {
@@ -46,15 +42,15 @@ void ShowEditorScreen(DoorContext& ctx, const EditorPass& pass) {
     Color(ctx, "lgreen");
     CallerLine(ctx, "");
     CallerLine(ctx, "0)  File name: " + pass.workingName);
-    CallerLine(ctx, "1)  Booth Name: " + Shown(booth.BoothName));
-    CallerLine(ctx, "2)  Created by: " + Shown(booth.Creator));
-    CallerLine(ctx, "3)  Created on: " + Shown(booth.CreatedOn));
-    CallerLine(ctx, "4)  Description: " + Shown(pass.entry.description));
-    CallerLine(ctx, "5)  Question: " + Shown(booth.Question));
+    CallerLine(ctx, "1)  Booth Name: " + ShownText(booth.BoothName));
+    CallerLine(ctx, "2)  Created by: " + ShownText(booth.Creator));
+    CallerLine(ctx, "3)  Created on: " + ShownText(booth.CreatedOn));
+    CallerLine(ctx, "4)  Description: " + ShownText(pass.entry.description));
+    CallerLine(ctx, "5)  Question: " + ShownText(booth.Question));
     CallerLine(ctx, "6)  Total votes: " + IntToStr(booth.TotalVotes));
     TwoColumns(ctx, "7)  Minimum access level: " + IntToStr(booth.MinAccess),
-               "8)  Can users add choices? " + Shown(booth.AddChoiceText), kSecondColumn);
-    TwoColumns(ctx, "9)  Can users change votes? " + Shown(booth.ChangeVoteText),
+               "8)  Can users add choices? " + ShownText(booth.AddChoiceText), kSecondColumn);
+    TwoColumns(ctx, "9)  Can users change votes? " + ShownText(booth.ChangeVoteText),
                "10) Is this booth mandatory? " + pass.mandatoryText, kSecondColumn);
     CallerLine(ctx, "");
     Color(ctx, "lyellow");
@@ -122,14 +118,14 @@ void ShowEditorResults(DoorContext& ctx, int16_t boothNumber) {
                         CodeLCyan(t) + " time(s).");
     CallerLine(ctx, "");
     Color(ctx, "lred");
-    CallerLine(ctx, "Booth #" + IntToStr(boothNumber) + ": " + Shown(booth.BoothName));
+    CallerLine(ctx, "Booth #" + IntToStr(boothNumber) + ": " + ShownText(booth.BoothName));
     CallerLine(ctx, "");
     Color(ctx, "white");
-    CallerLine(ctx, "Created by " + CodeLWhite(t) + Shown(booth.Creator) + CodeWhite(t) + " on " +
-                        CodeLWhite(t) + Shown(booth.CreatedOn) + CodeWhite(t) + ".");
+    CallerLine(ctx, "Created by " + CodeLWhite(t) + ShownText(booth.Creator) + CodeWhite(t) +
+                        " on " + CodeLWhite(t) + ShownText(booth.CreatedOn) + CodeWhite(t) + ".");
     CallerLine(ctx, "");
     Color(ctx, "lblue");
-    CallerLine(ctx, "Question: " + Shown(booth.Question));
+    CallerLine(ctx, "Question: " + ShownText(booth.Question));
     CallerLine(ctx, "");
     Color(ctx, "lgreen");
     CallerLine(ctx, "Choice------------------------------------Votes----Percent");
@@ -143,7 +139,7 @@ void ShowEditorResults(DoorContext& ctx, int16_t boothNumber) {
         ++row;
         Color(ctx, "lwhite");
         const std::string votes = IntToStr(booth.Choices[j].Votes);
-        PadWrite(ctx, Shown(booth.Choices[j].Text), votes, kResultColumn);
+        PadWrite(ctx, ShownText(booth.Choices[j].Text), votes, kResultColumn);
         SendText(t, t.CurrentChannel, std::string(votes.size() == 1 ? 8 : 7, ' '));
         CallerLine(ctx, IntToStr(EditorPercent(booth.Choices[j].Votes, booth.TotalVotes)) + "%");
         if ((row == kFirstResultPage && j == kFirstResultPage) || row == kResultPage) {

@@ -10,6 +10,7 @@
 #include "door/records/booth_file.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/choices.h"
+#include "door/voting/shown_text.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -47,7 +48,7 @@ void ShowChoiceLine(DoorContext& ctx, int16_t n) {
     Color(ctx, "lblue");
     SendText(t, t.CurrentChannel, "Choice #" + IntToStr(n) + ": ");
     Color(ctx, "lcyan");
-    CallerLine(ctx, StripControlChars(choice.Text));
+    CallerLine(ctx, ShownText(choice.Text));
     Color(ctx, "lblue");
     SendText(t, t.CurrentChannel, "Number of votes: ");
     Color(ctx, "lcyan");
@@ -158,7 +159,7 @@ void DeleteChoice(DoorContext& ctx) {
         CallerLine(ctx, "");
         Color(ctx, "lcyan");
         CallerLine(ctx, "Choice #        : " + IntToStr(n));
-        CallerLine(ctx, "Choice Name     : " + StripControlChars(booth.Choices[n].Text));
+        CallerLine(ctx, "Choice Name     : " + ShownText(booth.Choices[n].Text));
         CallerLine(ctx, "Number of Votes : " + IntToStr(booth.Choices[n].Votes));
         CallerLine(ctx, "");
         Color(ctx, "lblue");

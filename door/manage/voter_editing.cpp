@@ -10,6 +10,7 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/choices.h"
+#include "door/voting/shown_text.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -79,8 +80,7 @@ void ListVoters(DoorContext& ctx) {
         int row = 0;
         for (int j = 1; j <= voters.count; ++j) {
             Color(ctx, "lmagenta");
-            // Names from older files may hold control bytes: they never reach the terminal.
-            PadWrite(ctx, UpperCase(StripControlChars(voters.entries[j].VoterName)),
+            PadWrite(ctx, UpperCase(ShownText(voters.entries[j].VoterName)),
                      IntToStr(voters.entries[j].ChoiceNumber), kVoterColumn);
             CallerLine(ctx, "");
             if (++row == kVotersPerPage) {

@@ -624,5 +624,19 @@ TEST_F(EditorTest, MainMenusECommandRunsTheEditor) {
     EXPECT_FALSE(ctx.EditorMode);
 }
 
+TEST_F(EditorTest, StoredControlCharactersNeverReachTheCaller) {
+    h.dir.WriteLines("SEASONS.VTE", {"Evil\x1b[2J", "SAMPLE CALLER", "3-05-94", "no", "no", "1",
+                                     "0", "Why\x07?", "1", "1", "Bad\x1b[5m"});
+    h.dir.WriteLines("SEASONS.DAT", {"MAL\x1bLORY", "1"});
+    const std::string sent = Edit("1\rU R Q");  // the screen, the voters and the results
+    EXPECT_EQ(sent.find('\x1b'), std::string::npos) << Visible(sent);
+    EXPECT_EQ(sent.find('\x07'), std::string::npos) << Visible(sent);
+    EXPECT_NE(sent.find("1)  Booth Name: Evil[2J\r\n"), std::string::npos);
+    EXPECT_NE(sent.find("MALLORY "), std::string::npos);
+    EXPECT_NE(sent.find("Bad[5m "), std::string::npos);
+    EXPECT_EQ(h.dir.Read("SEASONS.DAT"), test::CrlfText({"MAL\x1bLORY", "1"}))
+        << "files keep their bytes";
+}
+
 }  // namespace
 }  // namespace ballotix
