@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/text_file.h"
+#include "door/manage/read_number_in_range.h"
 #include "door/records/config.h"
 
 namespace ballotix {
@@ -75,8 +76,8 @@ void ViewExplanation(DoorContext& ctx, const EditorPass& pass);
 
 // One answer of up to 5 characters: empty with kAllowed gives -1; an answer that is no
 // decimal number shows "Incorrect Input!" in light red and gives nothing.
-enum class EmptyLevel { kRefused, kAllowed };
-std::optional<int32_t> ReadLevelNumber(DoorContext& ctx, std::string_view prompt, EmptyLevel empty);
+std::optional<int32_t> ReadLevelNumber(DoorContext& ctx, std::string_view prompt,
+                                       EmptyAnswer empty);
 // Erases the file; a failure is shown as "Cannot delete file: " + name and never ends the door.
 void EraseFileReporting(DoorContext& ctx, std::string_view name);
 // The booth list entry, among the configuration's, that names the booth files `name`: the

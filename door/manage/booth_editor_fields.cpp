@@ -60,12 +60,12 @@ void NoExplanation(DoorContext& ctx) {
 }  // namespace
 
 std::optional<int32_t> ReadLevelNumber(DoorContext& ctx, std::string_view prompt,
-                                       EmptyLevel empty) {
+                                       EmptyAnswer empty) {
     std::string shown(prompt);
     if (shown.empty() || shown.back() != ' ') shown += ' ';
     const std::string answer =
         InputLine(ctx.term, ctx.term.CurrentChannel, shown, kLevelAnswerLength, true);
-    if (answer.empty() && empty == EmptyLevel::kAllowed) return -1;
+    if (answer.empty() && empty == EmptyAnswer::kAllowed) return -1;
     const std::optional<int32_t> value = DecimalNumber(answer);
     if (!value) {
         Color(ctx, "lred");
@@ -139,7 +139,7 @@ void ChangeVotes(DoorContext& ctx, EditorPass& pass) {
 void ChangeMinimumLevel(DoorContext& ctx, EditorPass& pass) {
     const LevelRule rule = LevelRuleFor(ctx.config, LevelPromptUse::kEditor);
     ShowLevelList(ctx, rule, LevelPromptUse::kEditor);
-    const std::optional<int32_t> value = ReadLevelNumber(ctx, rule.prompt, EmptyLevel::kAllowed);
+    const std::optional<int32_t> value = ReadLevelNumber(ctx, rule.prompt, EmptyAnswer::kAllowed);
     if (!value) return;
     // An empty answer (-1) is in no row's set either.
     if (!LevelAccepted(rule, *value)) {
