@@ -21,6 +21,7 @@ struct StatusInfo {
     int32_t speed = 0;
     uint16_t channel = 1;
     bool inChat = false;
+    bool inShell = false;  // while the SysOp's shell is being run
 };
 
 struct DoorContext {

@@ -187,7 +187,15 @@ void FinalByte(AnsiEmulator& e, ScreenModel& screen, uint8_t ch) {
             break;
         case 'h':
         case 'l':
-            if (p1 <= 3) SetTextMode(screen, p1);
+            if (p1 <= 3) {
+                // The stream owns only the window's rows: the rows below it (the SysOp's
+                // status bar) stay out of its reach in the new mode too.
+                const int top = screen.winTop;
+                const int bottom = screen.winBottom;
+                SetTextMode(screen, p1);
+                SetWindow(screen, 1, top, ScreenWidth(screen), bottom);
+                if (e.modeSwitched) e.modeSwitched();
+            }
             break;
         case 'n':
             if (p1 == 6 && e.statusReport) {

@@ -23,6 +23,9 @@ struct AnsiEmulator {
     std::function<void(const std::string& report)> statusReport;     // ESC [ 6 n answer
     std::function<void(const std::string& quoted)> keyRedefinition;  // ESC [ ... p
     std::function<void(int hz, int ms)> tone;                        // bell
+    // After a text-mode switch cleared the screen: whoever owns the rows outside the window
+    // draws them again. Empty by default.
+    std::function<void()> modeSwitched;
 };
 
 // Installs the default hooks: the control writer renders bell, backspace and tab on the

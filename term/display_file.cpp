@@ -25,6 +25,9 @@ void ShowDisplayFile(Terminal& t, std::string_view fileName, bool pause) {
     char ch = 0;
     while (!stop && ReadTextChar(file, ch)) {
         SendChar(t, t.CurrentChannel, static_cast<uint8_t>(ch));
+        // As after every line sent: an Alt key the SysOp typed meanwhile acts, any other
+        // key is dropped rather than taken as the next answer.
+        if (ch == '\n' && t.StatusKeyCheck) t.StatusKeyCheck();
         if (ch != '\r') continue;
         ++lines;
         if (lines == kLinesPerPage && pause) {

@@ -25,6 +25,8 @@ namespace {
 
 // Colours reset, cursor shown, cursor on a fresh line below the 25 rows of the door.
 constexpr char kResetText[] = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+// Colours reset and cursor shown, the cursor left where the door put it.
+constexpr char kChildStartText[] = "\x1b[0m\x1b[?25h";
 constexpr int kMaxBellsPerFrame = 3;
 constexpr int kMaxBridge = 4;  // unchanged cells redrawn rather than moved over
 constexpr size_t kReadChunk = 512;
@@ -354,7 +356,7 @@ void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
 void SuspendLocalConsole(LocalConsole& c) {
     if (c.fd < 0 || !c.rawMode) return;
     if (gRestore.fd == c.fd) gRestore.active = 0;
-    WriteAll(c.fd, kResetText);
+    WriteAll(c.fd, kChildStartText);
     tcsetattr(c.fd, TCSANOW, &c.saved);
     c.rawMode = false;
 }
@@ -370,6 +372,10 @@ void ResumeLocalConsole(LocalConsole& c) {
     gRestore.fd = c.fd;
     gRestore.saved = c.saved;
     gRestore.active = 1;
+}
+
+void SetCursorVisible(ScreenModel& screen, CursorVisibility visibility) {
+    screen.cursorVisible = visibility == CursorVisibility::kShown;
 }
 
 void InstallSignalFlags() {

@@ -38,9 +38,15 @@ void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount);
 // rest waits in the kernel for the next call. A terminal that has gone away (hung up)
 // leaves the console headless and lost.
 void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs);
-// Cooked mode for a child program (the SysOp shell), raw again afterwards.
+// Cooked mode for a child program (the SysOp shell), raw again afterwards. The child starts
+// where the door's cursor is, in plain colours with the cursor shown; afterwards the whole
+// screen is drawn again.
 void SuspendLocalConsole(LocalConsole& c);
 void ResumeLocalConsole(LocalConsole& c);
+
+enum class CursorVisibility { kHidden, kShown };
+// The cursor of the local screen, shown or hidden on the terminal at the next drawing.
+void SetCursorVisible(ScreenModel& screen, CursorVisibility visibility);
 
 // SIGTERM and SIGHUP only raise flags, so that the program ends through its normal exit
 // procedure (SIGTERM) or treats the signal as carrier loss (SIGHUP) at its next key wait.

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -137,6 +138,21 @@ int StartAndWait(const ChildPlan& plan) {
     return result;
 }
 
+// A shell with job control makes its own process group the terminal's foreground one; one
+// that ends without handing the terminal back would leave the door in the background, stopped
+// at its next write. The door's group takes it back, as a shell does for a finished job.
+void TakeTerminalBack(int fd) {
+    const pid_t own = getpgrp();
+    if (tcgetpgrp(fd) == own) return;
+    struct sigaction ignore {
+    }, oldTtou{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &oldTtou);
+    tcsetpgrp(fd, own);
+    sigaction(SIGTTOU, &oldTtou, nullptr);
+}
+
 }  // namespace
 
 int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view program,
@@ -163,9 +179,9 @@ int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view pr
     if (LocalConsoleActive(t.console)) {
         plan.stdinFd = plan.stdoutFd = plan.stderrFd = t.console.fd;
     } else {
-        // Headless: standard input and output may be the caller's connection.
+        // Headless: standard input, output and error may be the caller's connection.
         devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-        plan.stdinFd = plan.stdoutFd = devNull;
+        plan.stdinFd = plan.stdoutFd = plan.stderrFd = devNull;
     }
 
     FlushOutput(t);
@@ -179,6 +195,7 @@ int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view pr
 
     const int result = StartAndWait(plan);
 
+    if (LocalConsoleActive(t.console)) TakeTerminalBack(t.console.fd);
     ResumeLocalConsole(t.console);
     if (suspendPort) {
         t.ports.driver.PortRestoreState(channel - 1, saved);

@@ -123,10 +123,15 @@ void ShowWelcomeScreens(DoorContext& ctx) {
 
 void InstallSessionHooks(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    t.KeyWaitHook = [&ctx](int16_t channel) { SessionWatchdog(ctx, channel); };
+    t.KeyWaitHook = [&ctx](int16_t channel) {
+        SessionWatchdog(ctx, channel);
+        // The time of day on the status bar keeps going while the door waits.
+        UpdateStatusClock(ctx);
+    };
     t.SysOpKeyHandler = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
     t.StatusKeyCheck = [&ctx] { StatusKeyCheck(ctx); };
     t.UpdateStatusClock = [&ctx] { UpdateStatusClock(ctx); };
+    t.ansi.modeSwitched = [&ctx] { DrawStatusLine(ctx); };
     // The exit procedure hands back the one it replaced, so RunToExit runs the whole chain.
     ctx.exitProcedure = [&ctx, previous = std::move(ctx.exitProcedure)](int runErrorNumber) {
         ctx.exitProcedure = previous;

@@ -1,14 +1,47 @@
 #include "door/session/sysop_keys.h"
 
+#include "base/halt.h"
 #include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/session/access.h"
+#include "door/session/dos_shell.h"
+#include "door/session/local_screen.h"
+#include "door/session/log.h"
+#include "door/session/sysop_chat.h"
+#include "term/local_console.h"
+#include "term/output.h"
 
 namespace ballotix {
 
 namespace {
 
 constexpr size_t kMaxStatusText = 45;
+constexpr uint8_t kWhite = 15;
+constexpr uint8_t kLightRed = 12;
+
+void ToggleSnoop(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    LocalWriteLine(t, "");
+    LocalTextColor(t, kWhite);
+    LocalWriteLine(t, t.LocalDisplay ? "Snoop mode OFF. Screen Display Suppressed."
+                                     : "Snoop mode ON. Screen Display Re-activated.");
+    t.LocalDisplay = !t.LocalDisplay;
+}
+
+void Disconnect(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    WriteLog(ctx, "SysOp disconnected user at " + TimeText(t.clock->Now()));
+    WriteLog(ctx, LogRule());
+    if (!t.LocalMode) {
+        // The line drops; the watchdog ends the session at the next key wait.
+        HangUp(t, t.CurrentChannel);
+        return;
+    }
+    LocalWriteLine(t, "");
+    LocalTextColor(t, kLightRed);
+    LocalWriteLine(t, "Local user disconnected (program terminated)...");
+    Halt(0);
+}
 
 }  // namespace
 
@@ -21,14 +54,40 @@ void BuildStatusInfo(DoorContext& ctx, int32_t speed) {
     status.inChat = false;
 }
 
-// Entry points of the status bar and the SysOp's Alt keys, which the SysOp-functions work
-// fills. Until then the screen and the session are left alone.
-void DrawStatusLine(DoorContext& /*ctx*/) {}
+void StatusKeyCheck(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    UpdateStatusClock(ctx);
+    // Keys reach the queue only when someone reads the terminal: during output that is here.
+    PumpLocalKeys(t.console, t.localKeys, t.clock->MonotonicMs());
+    // Every key that waits, not only the first: none of them may become the next answer.
+    while (LocalKeyWaiting(t.localKeys)) {
+        if (ReadLocalKey(t.localKeys) == 0) SysOpKeyHandler(ctx, ReadLocalKey(t.localKeys));
+    }
+}
 
-void UpdateStatusClock(DoorContext& /*ctx*/) {}
-
-void StatusKeyCheck(DoorContext& /*ctx*/) {}
-
-void SysOpKeyHandler(DoorContext& /*ctx*/, uint8_t /*scanCode*/) {}
+void SysOpKeyHandler(DoorContext& ctx, uint8_t scanCode) {
+    switch (scanCode) {
+        case kScanAltS:
+            ToggleSnoop(ctx);
+            break;
+        case kScanAltH:
+            ShowAltKeyHelp(ctx);
+            break;
+        case kScanAltJ:
+            DosShell(ctx);
+            break;
+        case kScanAltX:
+            Disconnect(ctx);
+            break;
+        case kScanAltC:
+            if (!ctx.status.inChat) SysOpChat(ctx);
+            break;
+        case kScanEnd:
+            DrawStatusLine(ctx);
+            break;
+        default:
+            break;
+    }
+}
 
 }  // namespace ballotix

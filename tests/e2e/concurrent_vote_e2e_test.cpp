@@ -68,8 +68,11 @@ TEST(ConcurrentVoteE2E, TwoNodesVotingAtOnceBothCount) {
     two.Write("3\r");
     for (PtyRunner* door : {&one, &two}) {
         for (const auto& [waitFor, keys] :
-             {std::pair{"G)raph Results", "Q\r"}, std::pair{"Ballotix Command", "Q"},
+             {std::pair{"G)raph Results", "Q"}, std::pair{"<Voting>", "\r"},
+              std::pair{"Ballotix Command [?=help]:", "Q"},
               std::pair{"Quit Ballotix? Are you Sure?", "Y"}}) {
+            // Each key waits for its prompt: keys typed on the console while the door is
+            // still writing are dropped, as the SysOp's keyboard always is during output.
             ASSERT_TRUE(door->WaitForScreen(waitFor, kPatienceMs)) << waitFor << "\n"
                                                                    << PtyScreenText(door->Screen());
             door->Write(keys);

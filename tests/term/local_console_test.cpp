@@ -331,10 +331,14 @@ TEST(LocalConsoleTerminal, SuspendGivesCookedModeAndResumeRedraws) {
     });
     ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
     EXPECT_EQ(WEXITSTATUS(r.status), 0);
-    // After the child program the whole screen is drawn again, not only what changed.
-    const size_t resumed = r.output.find(kReset);
-    ASSERT_NE(resumed, std::string::npos);
-    EXPECT_NE(r.output.find("BeforeAfter", resumed), std::string::npos);
+    // The child starts in plain colours with the cursor shown, where the door left it; after
+    // it the whole screen is drawn again, not only what changed.
+    const size_t suspended = r.output.find("\x1b[0m\x1b[?25h", r.output.find("Before"));
+    ASSERT_NE(suspended, std::string::npos);
+    const size_t redrawn = r.output.find("BeforeAfter", suspended);
+    EXPECT_NE(redrawn, std::string::npos);
+    // Only the close at the end moves the cursor below the door's screen.
+    EXPECT_GT(r.output.find(kReset), redrawn);
 }
 
 TEST(LocalConsoleTerminal, SignalsRestoreTheTerminalAndStillEndTheProgram) {

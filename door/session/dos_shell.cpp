@@ -1,0 +1,67 @@
+#include "door/session/dos_shell.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "base/text_helpers.h"
+#include "door/door_context.h"
+#include "door/session/local_screen.h"
+#include "door/session/status_bar.h"
+#include "term/local_console.h"
+#include "term/output.h"
+
+namespace ballotix {
+
+namespace {
+
+constexpr int kWaitMessageMs = 50;
+constexpr uint8_t kRed = 4;
+constexpr uint8_t kLightMagenta = 13;
+
+// Empty when the directory cannot be named (it was removed under us): then nothing is
+// changed back.
+std::string CurrentDirectory() {
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) == nullptr) return "";
+    return buffer;
+}
+
+}  // namespace
+
+void DosShell(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    const int16_t channel = t.CurrentChannel;
+    // A second Alt-J typed while the shell is being started is not a second shell.
+    if (ctx.status.inShell) return;
+    ctx.status.inShell = true;
+
+    ClearWindow(t.screen);
+    SendLine(t, channel, CodeLWhite(t) + "Please wait a moment...");
+    Delay(t, kWaitMessageMs);
+    LocalTextColor(t, kLightMagenta);
+    LocalWriteLine(t, "Ballotix DOS shell.");
+    SetCursorVisible(t.screen, CursorVisibility::kShown);
+    const std::string directory = CurrentDirectory();
+
+    const int dosError = RunExternal(t, channel, true, "", "");
+    if (dosError != 0) {
+        LocalTextColor(t, kRed);
+        LocalWriteLine(
+            t, "Dos Error: " + IntToStr(dosError) + ". Shell not possible, resuming program.");
+    } else {
+        ClearWindow(t.screen);
+    }
+    if (!directory.empty() && chdir(directory.c_str()) != 0) {
+        // The directory is gone; the door goes on from wherever it is.
+    }
+
+    SendText(t, channel, CodeLWhite(t) + "Thanks for waiting.");
+    if (ctx.status.inChat) SetColor(t, channel, "lcyan");
+    SetCursorVisible(t.screen, CursorVisibility::kShown);
+    DrawStatusLine(ctx);
+    ctx.status.inShell = false;
+}
+
+}  // namespace ballotix
