@@ -270,8 +270,8 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         // replaces that file instead of leaving two.
         std::string target = OsPath(file.dosName);
         if (target.empty() || target.back() == '/') return 3;
-        if (target.find('\n') != std::string::npos) return 3;
         if (!MakeAbsolute(target)) return DosErrorFromErrno(errno, true);
+        if (target.find('\n') != std::string::npos) return 3;  // no journal line could hold it
         entries.push_back(JournalEntry{"", std::move(target)});
     }
 
@@ -284,6 +284,9 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         }
     }
 
+    // The temporary files' names must be durable before the journal that names them: a
+    // journal whose temporary file is gone counts that file as renamed already.
+    SyncDirectoriesOf(entries);
     std::string journalTemp;
     int err = WriteTempFile(journal, JournalText(entries), false, journalTemp);
     if (err == 0 && rename(journalTemp.c_str(), journal.c_str()) != 0) {

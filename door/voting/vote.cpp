@@ -23,16 +23,13 @@ namespace {
 // What the stepping of the all-booths walk gives when nothing more is to be offered.
 constexpr int16_t kNoBooth = -1;
 
-// Steps to the next booth of the all-booths walk; kNoBooth when the walk is over.
+// Steps to the next booth of the all-booths walk; kNoBooth when the walk is over (after the
+// last booth, or the caller quit it).
 int16_t NextOfferedBooth(DoorContext& ctx, int16_t booth, bool mandatory,
-                         const MandatoryMarks& marks, bool& allMode, bool& done) {
+                         const MandatoryMarks& marks) {
     Terminal& t = ctx.term;
     for (;;) {
-        if (booth >= ctx.config.boothCount) {
-            allMode = false;
-            if (mandatory) done = true;
-            return kNoBooth;
-        }
+        if (booth >= ctx.config.boothCount) return kNoBooth;
         ++booth;
         if (mandatory) {
             if (booth < static_cast<int16_t>(marks.size()) && marks[booth]) return booth;
@@ -47,10 +44,7 @@ int16_t NextOfferedBooth(DoorContext& ctx, int16_t booth, bool mandatory,
         const YesNoQuit answer =
             AskYesNoQuit(t, "Would you like to vote on this booth?", YesNoQuit::kNo);
         if (answer == YesNoQuit::kYes) return booth;
-        if (answer == YesNoQuit::kQuit) {
-            allMode = false;
-            return kNoBooth;
-        }
+        if (answer == YesNoQuit::kQuit) return kNoBooth;
     }
 }
 
@@ -101,7 +95,14 @@ void VoteCommand(DoorContext& ctx, bool mandatory, const MandatoryMarks& marks) 
                 booth = 0;
             }
         }
-        if (allMode) booth = NextOfferedBooth(ctx, booth, mandatory, marks, allMode, done);
+        if (allMode) {
+            booth = NextOfferedBooth(ctx, booth, mandatory, marks);
+            // The mandatory pass is one walk; the V command goes back to the booth prompt.
+            if (booth == kNoBooth) {
+                allMode = false;
+                done = mandatory;
+            }
+        }
 
         if (booth == 0) {
             done = true;

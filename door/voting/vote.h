@@ -8,8 +8,8 @@ struct DoorContext;
 
 using MandatoryMarks = std::array<bool, 101>;  // 1..100
 
-// How VoteCommand walks the booths: the caller's V command, or the pass through the booths
-// marked mandatory.
+// The caller's V command (mandatory false, marks ignored), or the pass through the booths
+// marked in marks, opened directly without list or questions.
 void VoteCommand(DoorContext& ctx, bool mandatory, const MandatoryMarks& marks);
 
 }  // namespace ballotix
