@@ -145,9 +145,9 @@ TEST(SysOpChat, KeysTypedAheadAreChatTextNotDropped) {
     h.script.TypeLocal(std::string(77, 'e'));
     // Then the SysOp types a burst before the door reads any of it: across the wrap after
     // the 79th character, an Enter and the Esc.
-    auto wait = t.WaitForInput;
+    auto wait = t.waitForInput;
     bool typed = false;
-    t.WaitForInput = [&](int ms) {
+    t.waitForInput = [&](int ms) {
         if (h.ctx.status.inChat && h.script.keys.empty() && !typed) {
             typed = true;
             StuffKeys(t.localKeys, "fgh\rij\x1b");

@@ -387,8 +387,8 @@ TEST(SysOpKeys, SessionOutputNeverReachesTheStatusRows) {
     welcome += "\x1b[24;1H\x1b[J\x1b[5L\x1b[5M";
     h.dir.WriteRaw("BALLOTIX.ANS", welcome);
     std::vector<ScreenModel> screens;
-    auto wait = h.ctx.term.WaitForInput;
-    h.ctx.term.WaitForInput = [&](int ms) {
+    auto wait = h.ctx.term.waitForInput;
+    h.ctx.term.waitForInput = [&](int ms) {
         screens.push_back(h.ctx.term.screen);
         wait(ms);
     };

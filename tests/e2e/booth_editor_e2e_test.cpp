@@ -30,16 +30,38 @@ std::vector<std::string> Lines(const std::string& bytes) {
     return lines;
 }
 
+// Keys are typed only when the door waits for them, at the prompt the step names: keys typed
+// on the local console while the door writes are the SysOp's, and dropped.
 struct Step {
-    std::string waitFor, keys;
+    std::string prompt, keys;
 };
 
+std::string RightTrimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// The screen has changed since the last keys were typed and the cursor's row ends with the
+// prompt: the door has drawn its screen and waits there.
+bool WaitForPrompt(PtyRunner& door, const std::string& prompt, const std::string& before) {
+    const std::string wanted = RightTrimmed(prompt);
+    for (int waited = 0; waited < kPatienceMs; waited += 20) {
+        door.ReadFor(20);
+        const std::string row = PtyScreenRow(door.Screen(), door.Screen().row + 1);
+        if (PtyScreenText(door.Screen()) != before && row.ends_with(wanted)) return true;
+        if (!door.Running()) return false;
+    }
+    return false;
+}
+
 ::testing::AssertionResult Walk(PtyRunner& door, const std::vector<Step>& steps) {
+    std::string before;
     for (const Step& step : steps) {
-        if (!door.WaitForScreen(step.waitFor, kPatienceMs)) {
-            return ::testing::AssertionFailure() << "no " << step.waitFor << "\n"
+        if (!WaitForPrompt(door, step.prompt, before)) {
+            return ::testing::AssertionFailure() << "no " << step.prompt << "\n"
                                                  << PtyScreenText(door.Screen());
         }
+        before = PtyScreenText(door.Screen());
         door.Write(step.keys);
     }
     return ::testing::AssertionSuccess();
@@ -50,13 +72,18 @@ void CopyDemo(const test::ScratchDir& dir) {
                           std::filesystem::copy_options::recursive);
 }
 
+const std::string kEditorPrompt = "Booth Editor Command [?=help]:";
+const std::string kPressAnyKey = "Press any key to continue...";
+const std::string kBoothPrompt = "Enter=Quit]:";
+
 const std::vector<Step> kOpenSeasons = {
-    {"Enter user name", "Editor Test\r"},
-    {"All records will be recorded", " "},
-    {"Which Booth?", "1\r"},
-    {"Booth Editor Command", "1\r"},
+    {"Enter user name to use [Enter=quit]:", "Editor Test\r"},
+    {kPressAnyKey, " "},
+    {kBoothPrompt, "1\r"},
+    {kEditorPrompt, "1\r"},
     {"Enter new booth name:", "Edited season\r"},
-    {"1)  Booth Name: Edited season", ""},
+    // Expert mode, so that what the save says stays on the screen.
+    {kEditorPrompt, "X"},
 };
 
 TEST(BoothEditorE2E, EditOnlyModeEditsOneBoothSavesAndExits) {
@@ -71,12 +98,13 @@ TEST(BoothEditorE2E, EditOnlyModeEditsOneBoothSavesAndExits) {
     ASSERT_TRUE(door.Start(BALLOTIX_BIN, {"/E", "/T", "BALLOTIX.CFG"}, dir.path()));
     ASSERT_TRUE(door.WaitForScreen(">>Edit ONLY Mode Activated<<", kPatienceMs))
         << PtyScreenText(door.Screen());
-    ASSERT_TRUE(Walk(door, kOpenSeasons));
-    // Expert mode first, so the save's lines stay on the screen (no menu is drawn after them).
-    ASSERT_TRUE(Walk(door, {{"Booth Editor Command", "XS"},
-                            {"Save new changes?", "y"},
-                            {"Editing SEASONS.DAT...Finished!", "Q"}}));
+    std::vector<Step> steps = kOpenSeasons;
+    steps.insert(steps.end(),
+                 {{kEditorPrompt, "S"}, {"Save new changes? [Y,n]:", "y"}, {kEditorPrompt, "Q"}});
+    ASSERT_TRUE(Walk(door, steps));
     EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
+    const std::string screen = PtyScreenText(door.Screen());
+    EXPECT_NE(screen.find("Editing SEASONS.DAT...Finished!"), std::string::npos) << screen;
 
     std::vector<std::string> boothAfter = boothBefore;
     boothAfter[0] = "Edited season";
@@ -106,28 +134,37 @@ TEST(BoothEditorE2E, VoteCastWhileEditingIsKeptUnlessTheEditorWritesOverIt) {
     // Another node votes while the editor holds the booth.
     PtyRunner voter;
     ASSERT_TRUE(voter.Start(BALLOTIX_BIN, {"/T"}, dir.path()));
-    ASSERT_TRUE(Walk(voter, {{"Enter user name", "Node Two\r"},
-                             {"All records will be recorded", " "},
-                             {"Multi-Compatible", " "},
-                             {"Ballotix Command", "V"},
-                             {"Which Booth?", "1\r"},
-                             {"Which Choice?", "3\r"},
-                             {"G)raph Results", "Q\r"},
-                             {"Ballotix Command", "Q"},
-                             {"Quit Ballotix? Are you Sure?", "Y"}}));
+    ASSERT_TRUE(Walk(voter, {{"Enter user name to use [Enter=quit]:", "Node Two\r"},
+                             {kPressAnyKey, " "},
+                             {kPressAnyKey, " "},
+                             {"Ballotix Command [?=help]:", "V"},
+                             {kBoothPrompt, "1\r"},
+                             {kBoothPrompt, "3\r"},
+                             {"[Enter=Both]:", "Q"},
+                             {kBoothPrompt, "\r"},
+                             {"Ballotix Command [?=help]:", "Q"},
+                             {"Quit Ballotix? Are you Sure? [Y,n]:", "Y"}}));
     ASSERT_EQ(voter.WaitExit(kPatienceMs), 0) << PtyScreenText(voter.Screen());
     ASSERT_EQ(Lines(dir.Read("SEASONS.VTE"))[5], "8");
 
     // The save finds the vote, asks, and the editor drops its edit: the booth comes again.
-    ASSERT_TRUE(Walk(editor, {{"Booth Editor Command", "S"},
-                              {"Save new changes?", "y"},
-                              {"Another caller changed this booth while you were editing.", ""},
-                              {"Write your changes over theirs?", "n"},
-                              {"6)  Total votes: 8", "X1\r"},
-                              {"Enter new booth name:", "Edited season\rS"},
-                              {"Save new changes?", "y"},
-                              {"Editing SEASONS.DAT...Finished!", "Q"}}));
+    ASSERT_TRUE(Walk(editor, {{kEditorPrompt, "S"},
+                              {"Save new changes? [Y,n]:", "y"},
+                              {"Write your changes over theirs? [y,N]:", ""}}));
+    EXPECT_NE(PtyScreenText(editor.Screen())
+                  .find("Another caller changed this booth while you were editing."),
+              std::string::npos)
+        << PtyScreenText(editor.Screen());
+    // Dropped: the booth comes again with the vote; edited again, it saves without a question.
+    ASSERT_TRUE(Walk(editor, {{"Write your changes over theirs? [y,N]:", "n"},
+                              {kEditorPrompt, "1\r"},
+                              {"Enter new booth name:", "Edited season\r"},
+                              {kEditorPrompt, "S"},
+                              {"Save new changes? [Y,n]:", "y"},
+                              {kEditorPrompt, "Q"}}));
     EXPECT_EQ(editor.WaitExit(kPatienceMs), 0) << PtyScreenText(editor.Screen());
+    const std::string screen = PtyScreenText(editor.Screen());
+    EXPECT_EQ(screen.find("Another caller"), screen.rfind("Another caller")) << screen;
 
     const std::vector<std::string> booth = Lines(dir.Read("SEASONS.VTE"));
     ASSERT_EQ(booth.size(), boothBefore.size());
