@@ -1,5 +1,5 @@
 #pragma once
-// The booth editor: a booth's creator, or a caller at the SysOp level, changes every part of
+// The booth editor: a booth's creator, or a caller at the SysOp level, changes every field of
 // an existing booth in memory, one booth per pass, and writes the configuration, booth and
 // voter files only when the changes are saved.
 #include <cstdint>
