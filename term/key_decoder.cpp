@@ -224,8 +224,51 @@ void FeedAfterEsc(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>
     // Alt with any other byte is no PC key: dropped.
 }
 
+void AddClick(KeyDecoder& d, int button, int x, int y) {
+    // Only a plain press of the left button: no release, motion, wheel or other button.
+    if ((button & 0x63) != 0 || x < 1 || y < 1) return;
+    if (d.clicks.size() < kMaxPendingClicks) d.clicks.push_back(MouseClick{x, y});
+}
+
+// ESC [ < b ; x ; y M (press) or m (release), pending holding all but the final byte.
+void SgrMouseReport(KeyDecoder& d, uint8_t last) {
+    if (last != 'M') return;
+    int values[3] = {0, 0, 0};
+    size_t n = 0;
+    for (size_t i = 3; i < d.pending.size(); ++i) {
+        const char c = d.pending[i];
+        if (c == ';') {
+            if (++n >= 3) return;
+        } else if (c >= '0' && c <= '9') {
+            if (values[n] < 100000) values[n] = values[n] * 10 + (c - '0');
+        } else {
+            return;
+        }
+    }
+    if (n == 2) AddClick(d, values[0], values[1], values[2]);
+}
+
+bool InX10Mouse(const KeyDecoder& d) {
+    return d.mouseReports && d.pending.size() >= 3 && d.pending.compare(0, 3, "\x1b[M") == 0;
+}
+
+// The three bytes after ESC [ M: button, column and row, each plus 32.
+void FeedX10Mouse(KeyDecoder& d, uint8_t b) {
+    d.pending += static_cast<char>(b);
+    if (d.pending.size() < 6) return;
+    const int button = static_cast<uint8_t>(d.pending[3]) - 32;
+    const int x = static_cast<uint8_t>(d.pending[4]) - 32;
+    const int y = static_cast<uint8_t>(d.pending[5]) - 32;
+    Clear(d);
+    if (button >= 0) AddClick(d, button, x, y);
+}
+
 void FeedSequence(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& keys) {
     const bool csi = d.pending[1] == '[';
+    if (csi && d.mouseReports && d.pending.size() == 2 && b == 'M') {
+        d.pending += static_cast<char>(b);
+        return;
+    }
     // The Linux console's F1..F5: ESC [ [ A .. ESC [ [ E.
     if (csi && d.pending.size() == 2 && b == '[') {
         d.pending += static_cast<char>(b);
@@ -255,6 +298,11 @@ void FeedSequence(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>
         }
         return;
     }
+    if (csi && d.mouseReports && !d.overlong && d.pending.size() > 2 && d.pending[2] == '<') {
+        SgrMouseReport(d, b);
+        Clear(d);
+        return;
+    }
     const uint8_t scan = d.overlong ? 0 : SequenceKey(d.pending, b);
     Clear(d);
     if (scan != 0) keys.push_back(Extended(scan));
@@ -267,6 +315,8 @@ void FeedByte(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& ke
         FeedUtf8(d, b, nowMs, keys);
     } else if (d.pending.size() == 1) {
         FeedAfterEsc(d, b, nowMs, keys);
+    } else if (InX10Mouse(d)) {
+        FeedX10Mouse(d, b);
     } else {
         FeedSequence(d, b, nowMs, keys);
     }

@@ -11,6 +11,15 @@ namespace ballotix {
 
 constexpr int kLoneEscMs = 40;
 
+// A press of the left mouse button at a screen cell (1-based), as a terminal reports it once
+// mouse reports are switched on.
+struct MouseClick {
+    int x = 0;
+    int y = 0;
+    bool operator==(const MouseClick&) const = default;
+};
+constexpr size_t kMaxPendingClicks = 16;
+
 struct KeyDecoder {
     std::string pending;  // an unfinished escape sequence or UTF-8 character
     int64_t pendingSinceMs = 0;
@@ -18,6 +27,11 @@ struct KeyDecoder {
     // The terminal sends UTF-8: characters are turned into their code page 437 bytes and
     // characters without one are dropped. Off: bytes above 127 are keys as they come.
     bool utf8 = false;
+    // The program asked the terminal for mouse reports (SGR form ESC [ < b ; x ; y M, and the
+    // older ESC [ M b x y). Presses of the left button land in clicks; other reports are
+    // dropped. Off, those sequences are no keys and are dropped as before.
+    bool mouseReports = false;
+    std::vector<MouseClick> clicks;  // oldest first, at most kMaxPendingClicks
 };
 
 // Key words: character in the low byte, scan code in the high byte (0 for plain bytes).

@@ -23,10 +23,12 @@ namespace ballotix {
 
 namespace {
 
-// Colours reset, cursor shown, cursor on a fresh line below the 25 rows of the door.
-constexpr char kResetText[] = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
-// Colours reset and cursor shown, the cursor left where the door put it.
-constexpr char kChildStartText[] = "\x1b[0m\x1b[?25h";
+// Mouse reports off, colours reset, cursor shown, cursor on a fresh line below the 25 rows.
+constexpr char kResetText[] = "\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+// Mouse reports off, colours reset and cursor shown, the cursor left where the door put it.
+constexpr char kChildStartText[] = "\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?25h";
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1000l\x1b[?1006l";
 constexpr int kMaxBellsPerFrame = 3;
 constexpr int kMaxBridge = 4;  // unchanged cells redrawn rather than moved over
 constexpr size_t kReadChunk = 512;
@@ -321,24 +323,23 @@ void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount) {
     if (!out.empty() && !WriteAll(c.fd, out)) DropConsole(c);
 }
 
+namespace {
+
 // Free key words of the queue; the ring always keeps one free.
 int QueueRoom(const LocalKeyQueue& q) {
     const int size = static_cast<int>(q.ring.size());
     return size - 1 - (q.tail - q.head + size) % size;
 }
 
-void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
+// Reads at most maxBytes of what the keyboard has sent and decodes them; the rest stays in
+// the kernel for the next call.
+void ReadKeyBytes(LocalConsole& c, std::vector<uint16_t>& decoded, int64_t nowMs, size_t maxBytes) {
     if (c.fd < 0 || !c.rawMode) return;  // while suspended the keyboard is the child's
-    std::vector<uint16_t> decoded;
-    // No byte gives more than one key (a pending sequence included), so this many bytes
-    // always fit.
-    const int room = QueueRoom(keys) - static_cast<int>(c.decoder.pending.size());
     pollfd p{c.fd, POLLIN, 0};
-    if (room > 0 && poll(&p, 1, 0) > 0) {
+    if (maxBytes > 0 && poll(&p, 1, 0) > 0) {
         if (p.revents & POLLIN) {
             char buf[kReadChunk];
-            const size_t want = std::min(sizeof buf, static_cast<size_t>(room));
-            const ssize_t n = read(c.fd, buf, want);
+            const ssize_t n = read(c.fd, buf, std::min(sizeof buf, maxBytes));
             if (n > 0) {
                 DecodeKeyBytes(c.decoder, std::string_view(buf, static_cast<size_t>(n)), nowMs,
                                decoded);
@@ -350,7 +351,21 @@ void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
         }
     }
     DecodeKeyTimeout(c.decoder, nowMs, decoded);
+}
+
+}  // namespace
+
+void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
+    // No byte gives more than one key (a pending sequence included), so this many bytes
+    // always fit.
+    const int room = QueueRoom(keys) - static_cast<int>(c.decoder.pending.size());
+    std::vector<uint16_t> decoded;
+    ReadKeyBytes(c, decoded, nowMs, room > 0 ? static_cast<size_t>(room) : 0);
     for (uint16_t key : decoded) PushKeyWord(keys, key);
+}
+
+void ReadLocalKeys(LocalConsole& c, std::vector<uint16_t>& decoded, int64_t nowMs) {
+    ReadKeyBytes(c, decoded, nowMs, kReadChunk);
 }
 
 void SuspendLocalConsole(LocalConsole& c) {
@@ -376,6 +391,18 @@ void ResumeLocalConsole(LocalConsole& c) {
 
 void SetCursorVisible(ScreenModel& screen, CursorVisibility visibility) {
     screen.cursorVisible = visibility == CursorVisibility::kShown;
+}
+
+bool SetMouseReports(LocalConsole& c, MouseMode mode) {
+    const bool on = mode == MouseMode::kReportClicks;
+    c.decoder.mouseReports = on;
+    c.decoder.clicks.clear();
+    if (c.fd < 0 || !c.rawMode) return false;
+    if (!WriteAll(c.fd, on ? kMouseOn : kMouseOff)) {
+        DropConsole(c);
+        return false;
+    }
+    return true;
 }
 
 void InstallSignalFlags() {

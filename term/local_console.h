@@ -3,6 +3,7 @@
 // drawn to it in batches. When there is no usable terminal the door runs headless.
 #include <termios.h>
 #include <string>
+#include <vector>
 
 #include "term/key_decoder.h"
 #include "term/local_keys.h"
@@ -38,15 +39,24 @@ void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount);
 // rest waits in the kernel for the next call. A terminal that has gone away (hung up)
 // leaves the console headless and lost.
 void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs);
+// The same, appending the decoded keys to a list of the program's own instead of the bounded
+// keyboard buffer (a program whose fields take pasted text wants every key).
+void ReadLocalKeys(LocalConsole& c, std::vector<uint16_t>& keys, int64_t nowMs);
 // Cooked mode for a child program (the SysOp shell), raw again afterwards. The child starts
-// where the door's cursor is, in plain colours with the cursor shown; afterwards the whole
-// screen is drawn again.
+// where the door's cursor is, in plain colours with the cursor shown and mouse reports off;
+// afterwards the whole screen is drawn again.
 void SuspendLocalConsole(LocalConsole& c);
 void ResumeLocalConsole(LocalConsole& c);
 
 enum class CursorVisibility { kHidden, kShown };
 // The cursor of the local screen, shown or hidden on the terminal at the next drawing.
 void SetCursorVisible(ScreenModel& screen, CursorVisibility visibility);
+
+// Asks the terminal to report mouse clicks, which the decoder then collects in its clicks,
+// or to stop. Every restore of the terminal switches the reports off again (a child program
+// started after SuspendLocalConsole gets a terminal without them). False headless.
+enum class MouseMode { kOff, kReportClicks };
+bool SetMouseReports(LocalConsole& c, MouseMode mode);
 
 // SIGTERM and SIGHUP only raise flags, so that the program ends through its normal exit
 // procedure (SIGTERM) or treats the signal as carrier loss (SIGHUP) at its next key wait.

@@ -205,4 +205,27 @@ int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view pr
     return result;
 }
 
+int RunProgram(Terminal& t, const std::string& path, const std::vector<std::string>& args) {
+    ChildPlan plan;
+    plan.path = path;
+    plan.args.push_back(path);
+    plan.args.insert(plan.args.end(), args.begin(), args.end());
+    for (std::string& arg : plan.args) plan.argv.push_back(arg.data());
+    plan.argv.push_back(nullptr);
+
+    int devNull = -1;
+    if (LocalConsoleActive(t.console)) {
+        plan.stdinFd = plan.stdoutFd = plan.stderrFd = t.console.fd;
+    } else {
+        devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+        plan.stdinFd = plan.stdoutFd = devNull;
+    }
+    FlushOutput(t);
+    SuspendLocalConsole(t.console);
+    const int result = StartAndWait(plan);
+    ResumeLocalConsole(t.console);
+    if (devNull >= 0) close(devNull);
+    return result;
+}
+
 }  // namespace ballotix

@@ -18,6 +18,7 @@
 #include "door/records/config.h"
 #include "door/session/log.h"
 #include "door/voting/booth_list.h"
+#include "door/voting/shown_text.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -57,11 +58,6 @@ void Text(DoorContext& ctx, std::string_view text) {
 void Color(DoorContext& ctx, std::string_view keyword) {
     SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
 }
-// Texts from the booth file and the list are shown without control characters.
-std::string Shown(std::string_view text) {
-    return StripControlChars(text);
-}
-
 bool IsSysOp(const DoorContext& ctx) {
     return ctx.caller.accessLevel >= ctx.config.sysopLevel;
 }
@@ -73,7 +69,7 @@ void SayNotYours(DoorContext& ctx, DeletePass& pass) {
 }
 
 void SummaryLine(DoorContext& ctx, std::string_view label, std::string_view value) {
-    Line(ctx, CodeLGreen(ctx.term) + std::string(label) + CodeLBlue(ctx.term) + Shown(value));
+    Line(ctx, CodeLGreen(ctx.term) + std::string(label) + CodeLBlue(ctx.term) + ShownText(value));
 }
 
 void ShowSummary(DoorContext& ctx, DeletePass& pass) {
@@ -101,7 +97,7 @@ void ShowSummary(DoorContext& ctx, DeletePass& pass) {
     Line(ctx, "");
     for (int i = 1; i <= ListedChoices(b.ChoiceCount); ++i) {
         Color(ctx, "lmagenta");
-        Line(ctx, "Choice #" + IntToStr(i) + " " + Shown(b.Choices[i].Text));
+        Line(ctx, "Choice #" + IntToStr(i) + " " + ShownText(b.Choices[i].Text));
         if (i == kFirstPauseAfter || i == kSecondPauseAfter) PressAnyKey(t);
     }
     PressAnyKey(t);

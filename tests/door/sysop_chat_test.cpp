@@ -33,6 +33,9 @@ struct WrapCase {
     std::string sent;      // everything sent for it
     std::string lineLeft;  // the shared line afterwards
 };
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChatWrapTest : public ::testing::TestWithParam<WrapCase> {};
 

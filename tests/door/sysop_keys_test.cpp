@@ -89,6 +89,9 @@ struct BarCase {
     int16_t bbsType;
     std::string row24;
 };
+void PrintTo(const BarCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StatusBarTest : public ::testing::TestWithParam<BarCase> {};
 
@@ -322,6 +325,9 @@ struct TypedDuringCase {
     int line;  // keys typed once this line of the file has gone
     std::string keys;
 };
+void PrintTo(const TypedDuringCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TypedDuringOutputTest : public ::testing::TestWithParam<TypedDuringCase> {};
 

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,6 +140,48 @@ INSTANTIATE_TEST_SUITE_P(Points, VoteKilledTest,
                                            KillCase{"AfterFirstRename",
                                                     CommitStop::kAfterFirstRename}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Doors killed at random moments while voting: whatever each had done, the next lock holder
+// leaves booth and voter file in agreement, and no temporary file behind.
+TEST_F(VoteCommitTest, RandomKillsNeverSplitAVote) {
+    constexpr int kRounds = 40;
+    constexpr int kVotesPerDoor = 20;
+    std::mt19937 random(8);  // fixed: the same moments are aimed at on every run
+    for (int round = 0; round < kRounds; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0; i < kVotesPerDoor; ++i) {
+                ctx.caller.name = "DOOR " + std::to_string(round) + " VOTER " + std::to_string(i);
+                RecordVote(ctx, 1, VoteRequest{static_cast<int16_t>(1 + i % 4), false, ""});
+            }
+            _exit(0);
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+
+    { DirectoryLock lock(""); }
+    TextInFile in;
+    ASSERT_EQ(OpenTextIn(in, "SEASONS.VTE"), 0);
+    BoothRecord booth;
+    LoadBooth(in, booth);
+    ASSERT_EQ(OpenTextIn(in, "SEASONS.DAT"), 0);
+    VoterList list;
+    CallerVote vote;
+    ASSERT_TRUE(LoadVoterFile(in, "", list, vote));
+    EXPECT_GT(booth.TotalVotes, 7);  // some votes were made at all
+    EXPECT_EQ(list.count, booth.TotalVotes);
+    for (int choice = 1; choice <= booth.ChoiceCount; ++choice) {
+        int entries = 0;
+        for (int i = 1; i <= list.count; ++i) entries += list.entries[i].ChoiceNumber == choice;
+        EXPECT_EQ(entries, booth.Choices[choice].Votes) << choice;
+    }
+    EXPECT_FALSE(h.dir.Exists("BALLOTIX.JNL"));
+    EXPECT_FALSE(HoldsCommitTemporaryFile(h.dir.path()));
+}
 
 }  // namespace
 }  // namespace ballotix

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     KeyDecoder decoder;
     decoder.utf8 = data[0] & 1;
+    decoder.mouseReports = data[1] & 0x80;
     const size_t chunk = 1 + data[1] % 16;     // bytes per read
     const int64_t step = (data[0] >> 1) % 64;  // ms between reads
     const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
@@ -27,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     DecodeKeyTimeout(decoder, now + kLoneEscMs, keys);
     if (DecoderHasPending(decoder)) std::abort();
+    if (decoder.clicks.size() > kMaxPendingClicks) std::abort();
+    for (const MouseClick& click : decoder.clicks) {
+        if (click.x < 1 || click.y < 1) std::abort();
+    }
     for (uint16_t key : keys) {
         const bool plain = (key >> 8) == 0 && (key & 0xFF) != 0;
         const bool extended = (key & 0xFF) == 0 && (key >> 8) != 0;

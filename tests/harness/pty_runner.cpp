@@ -250,18 +250,20 @@ bool PtyRunner::Start(const std::string& program, const std::vector<std::string>
     slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave_ < 0) return false;
     winsize size{};
-    size.ws_row = PtyScreen::kRows;
-    size.ws_col = PtyScreen::kColumns;
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
     ioctl(master_, TIOCSWINSZ, &size);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
     // Everything the child needs, built before fork().
     std::vector<std::pair<std::string, std::string>> settings = {{"TERM", "xterm"},
                                                                  {"LANG", "C.UTF-8"}};
-    for (const auto& [key, value] : env) {
+    for (const auto& setting : env) {
+        // A plain name rather than a structured binding: clang before 16 cannot capture those.
+        const std::string& key = setting.first;
         auto same = [&key](const auto& kv) { return kv.first == key; };
         settings.erase(std::remove_if(settings.begin(), settings.end(), same), settings.end());
-        settings.emplace_back(key, value);
+        settings.push_back(setting);
     }
     std::vector<std::string> envStrings;
     for (char** e = environ; *e != nullptr; ++e) {

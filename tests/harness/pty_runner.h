@@ -35,6 +35,10 @@ class PtyRunner {
     // Environment additions or overrides (TERM=xterm and LANG=C.UTF-8 are set by default).
     // The terminal is 80 columns by 25 rows, as the programs expect.
     std::vector<std::pair<std::string, std::string>> env;
+    // The size the pty reports, for tests of programs that refuse a smaller one. The screen
+    // kept here stays 80 by 25.
+    int rows = PtyScreen::kRows;
+    int columns = PtyScreen::kColumns;
 
     // Starts program with args (argv[1]...) in workDir. False when the pty or fork failed;
     // a program that cannot be executed exits with 127.

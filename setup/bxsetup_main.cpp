@@ -1,0 +1,75 @@
+// The setup utility: the SysOp's full-screen tool for the configuration file.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/halt.h"
+#include "setup/setup_context.h"
+#include "setup/ui_input.h"
+#include "term/local_console.h"
+
+namespace {
+
+constexpr int kNoTerminalExit = 1;
+
+// The directory of the running program, for the door beside it.
+std::string ProgramDirectory() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    const std::string exe(path, static_cast<size_t>(n));
+    const size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash == 0 ? 1 : slash);
+}
+
+// False, with the reason on standard error, when the screens cannot be drawn whole.
+bool TerminalBigEnough() {
+    const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        std::fprintf(stderr, "bxsetup: needs a terminal to run in (none is attached).\n");
+        return false;
+    }
+    winsize size{};
+    const bool known = ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+    close(fd);
+    if (known && (size.ws_col < ballotix::kScreenColumns || size.ws_row < ballotix::kScreenRows)) {
+        std::fprintf(stderr,
+                     "bxsetup: the terminal is %d columns by %d rows; it needs at least %d by "
+                     "%d. Make the window larger and start bxsetup again.\n",
+                     size.ws_col, size.ws_row, ballotix::kScreenColumns, ballotix::kScreenRows);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!TerminalBigEnough()) return kNoTerminalExit;
+    ballotix::SystemClock clock;
+    auto ctx = std::make_unique<ballotix::SetupContext>();
+    ballotix::InitSetupContext(*ctx, clock);
+    ballotix::InstallSignalFlags();
+    ballotix::Terminal& term = ctx->ui.term;
+    if (!ballotix::OpenLocalConsole(term.console, -1)) {
+        std::fprintf(stderr, "bxsetup: cannot use the terminal.\n");
+        return kNoTerminalExit;
+    }
+    // Without its terminal the setup can take no more keys: it ends.
+    ballotix::TextUi& ui = ctx->ui;
+    term.waitForInput = [&ui](int maxMs) {
+        if (!ballotix::LocalConsoleActive(ui.term.console)) ballotix::Halt(ballotix::kSignalExit);
+        ballotix::WaitForConsoleInput(ui, maxMs);
+    };
+    ctx->programDir = ProgramDirectory();
+    ctx->mouseWanted = ballotix::SetMouseReports(term.console, ballotix::MouseMode::kReportClicks);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return ballotix::RunSetupToExit(*ctx, args);
+}
