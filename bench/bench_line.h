@@ -47,6 +47,7 @@ inline void InstallBenchLine(Terminal& t, BenchLine& line) {
     d.PortCarrier = [](int) { return true; };
     d.PortFlushOutput = [l](int) { FlushBenchLine(*l); };
     d.PortPollFd = [l](int) { return l->pollFd; };
+    d.PortOutputWaitFd = [](int) { return -1; };
     d.PortClearOptions = [](int, uint16_t) {};
     d.PortEnableSwFlow = [](int, int, int) {};
     d.PortEnableHwFlow = [](int, int, int, int) {};

@@ -5,6 +5,7 @@
 
 #include "base/clock.h"
 #include "door/door_context.h"
+#include "door/session/local_screen.h"
 #include "door/session/startup.h"
 #include "term/local_console.h"
 
@@ -14,8 +15,12 @@ int main(int argc, char** argv) {
     auto ctx = std::make_unique<ballotix::DoorContext>();
     ballotix::InitDoorContext(*ctx, clock);
     ballotix::InstallSignalFlags();
-    // No caller's line is known yet in a local session; the serial work passes its descriptor.
-    ballotix::OpenLocalConsole(ctx->term.console, -1);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // With the caller on standard input and output, that line is never the SysOp's console.
+    const bool callerOnStdio = ballotix::CallerOnStandardIo(args);
+    if (!ballotix::OpenLocalConsole(ctx->term.console, callerOnStdio ? 0 : -1)) {
+        // Headless under a BBS: what the SysOp would have read on the screen goes to stderr.
+        ctx->term.diagnosticFd = ballotix::DiagnosticDescriptor(callerOnStdio);
+    }
     return ballotix::RunDoorToExit(*ctx, args);
 }

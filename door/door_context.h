@@ -9,6 +9,7 @@
 #include "door/records/booth_file.h"
 #include "door/records/caller.h"
 #include "door/records/config.h"
+#include "door/records/door32_file.h"
 #include "door/records/voter_file.h"
 #include "term/terminal.h"
 
@@ -44,6 +45,8 @@ struct DoorContext {
     int16_t minutesLeft = 0;  // as the watchdog computed it last
     bool portOpen = false;    // start-up opened the port
     bool infoScreenShown = false;
+    // What DOOR32.SYS said about the caller's connection ("/DOOR32" only).
+    Door32Drop door32Drop;
 
     // The exit procedure, run by RunDoorToExit at every end with the run-time error number
     // (0 when the program ends without one). Start-up installs FatalErrorReport.

@@ -52,6 +52,10 @@ void InstallStubDriver(SerialPorts& ports) {
         fail();
         return -1;
     };
+    d.PortOutputWaitFd = [fail](int) {
+        fail();
+        return -1;
+    };
     d.PortClearOptions = [fail](int, uint16_t) { fail(); };
     d.PortEnableSwFlow = [fail](int, int, int) { fail(); };
     d.PortEnableHwFlow = [fail](int, int, int, int) { fail(); };

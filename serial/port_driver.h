@@ -8,6 +8,8 @@
 namespace ballotix {
 
 constexpr int kMaxPorts = 20;
+// Ports open at the same time, over every driver.
+constexpr int kMaxOpenPorts = 32;
 
 // Last-error codes of the driver. Errors found while opening (8, 2900, 8901, 8906) only go
 // into the last-error word; every other error goes through PortError with kPortErrorReported
@@ -38,6 +40,18 @@ constexpr uint16_t kPortErrorReported = 10000;
 constexpr uint16_t kPortRestoreOnClose = 0x10;
 constexpr uint16_t kPortDropLinesOnClose = 0x20;
 
+struct SerialPorts;
+// The first free open-port slot, now taken; 0 when all are in use (the driver then fails
+// its open with kPortNoSlot).
+int TakeOpenPortSlot(SerialPorts& ports);
+void ReleaseOpenPortSlot(SerialPorts& ports, int slot);
+// What a driver's PortError does at the least: the code becomes the last error.
+void RecordPortError(SerialPorts& ports, uint16_t code);
+
+// The serial-device driver's installer, which SelectPortDriver calls without "/IM". Until
+// that driver is built it leaves the stubs in place, so an open fails with kPortNoDriver.
+void InstallSerialDeviceDriver(SerialPorts& ports);
+
 struct PortSavedState {
     uint32_t words[8] = {};
 };
@@ -57,6 +71,9 @@ struct PortDriver {
     std::function<void(int port)> PortFlushOutput;
     // Descriptor to poll() for input while waiting, -1 when there is none.
     std::function<int(int port)> PortPollFd;
+    // Descriptor to poll() for room while output waits to be written, -1 when none waits: a
+    // wait then also ends when a slow line can take more.
+    std::function<int(int port)> PortOutputWaitFd;
     std::function<void(int port, uint16_t mask)> PortClearOptions;
     std::function<void(int port, int fullMark, int resumeMark)> PortEnableSwFlow;
     std::function<void(int port, int fullMark, int resumeMark, int lines)> PortEnableHwFlow;
@@ -70,6 +87,8 @@ struct PortDriver {
 
 struct SerialPorts {
     PortDriver driver;
+    // Open-port slots 1 to kMaxOpenPorts; entry true while a port holds it.
+    bool openPortSlots[kMaxOpenPorts + 1] = {};
     uint16_t lastError = kPortOk;
     // COM3/COM4 address selection: 0 PS/2 values, 1 AT values, 2 decide at open, 3 the table
     // as PortSetResources left it.

@@ -2,6 +2,9 @@
 // port index c - 1 of the driver table.
 #include "term/channel.h"
 
+#include <unistd.h>
+
+#include "serial/connection_driver.h"
 #include "term/output.h"
 
 namespace ballotix {
@@ -30,7 +33,16 @@ void HangUp(Terminal& t, int16_t channel) {
     PortSetDtr(t.ports, channel - 1, true);
 }
 
-void SelectPortDriver(Terminal&, bool) {}
+void SelectPortDriver(Terminal& t, bool useInt14) {
+    if (t.portDriverSelector) {
+        t.portDriverSelector(useInt14);
+    } else if (useInt14) {
+        // The caller's connection as the BBS hands it over: standard input and output.
+        InstallConnectionDriver(t.ports, ConnectionLine{STDIN_FILENO, STDOUT_FILENO, nullptr});
+    } else {
+        InstallSerialDeviceDriver(t.ports);
+    }
+}
 
 void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_t irq) {
     if (!IsValidChannel(channel)) return;

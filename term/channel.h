@@ -7,8 +7,9 @@
 namespace ballotix {
 
 void HangUp(Terminal& t, int16_t channel);
-// The serial issue installs the real drivers; until then this keeps whatever driver the
-// program (or a test) put into t.ports.
+// Installs the driver behind the port table: the connection driver on standard input and
+// output with useInt14 ("/IM"), otherwise the serial-device driver (t.portDriverSelector
+// replaces both, for tests).
 void SelectPortDriver(Terminal& t, bool useInt14);
 void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_t irq);
 bool OpenChannel(Terminal& t, int16_t channel);

@@ -17,8 +17,11 @@ constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kReturn = 13;
 constexpr uint8_t kCtrlX = 24;
+// Most telnet and SSH clients send DEL for their Backspace key.
+constexpr uint8_t kDelete = 127;
 constexpr int kInactivitySlot = 10;
-constexpr int kIdleWaitMs = 100;
+// The longest sleep of a key wait; the wait ends sooner at the next deadline the door has.
+constexpr int kIdleWaitMs = 1000;
 constexpr size_t kMaxPrompt = 255;
 constexpr int kMaxLineText = 255;
 constexpr size_t kMaxQuestion = 80;
@@ -111,7 +114,7 @@ std::string InputLine(Terminal& t, int16_t channel, std::string_view prompt, int
         const uint8_t key = PromptKey(t, channel, "");
         if (key == kReturn) break;
         if (key == kLineFeed) continue;
-        if (key == kBackspace) {
+        if (key == kBackspace || key == kDelete) {
             EraseLastChar(t, channel, text);
         } else if (key == kCtrlX) {
             SendLine(t, channel, "^X" + CodeBackBlack(t));
@@ -136,7 +139,7 @@ std::string InputLineAlt(Terminal& t, int16_t channel, std::string_view prompt, 
         const uint8_t key = UpperKey(PromptKey(t, channel, ""));
         if (key == kReturn) break;
         if (key == kLineFeed) continue;
-        if (key == kBackspace) {
+        if (key == kBackspace || key == kDelete) {
             EraseLastChar(t, channel, text);
             continue;
         }

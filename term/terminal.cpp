@@ -28,20 +28,34 @@ void Delay(Terminal& t, int ms) {
 
 void PollForInput(Terminal& t, int maxMs) {
     FlushOutput(t);
-    std::array<pollfd, kMaxChannels + 1> fds{};
+    std::array<pollfd, 2 * kMaxChannels + 1> fds{};
     nfds_t count = 0;
-    if (LocalConsoleActive(t.console)) fds[count++] = pollfd{t.console.fd, POLLIN, 0};
+    int64_t timeout = std::max(maxMs, 0);
+    auto watch = [&](int fd, short events) {
+        for (nfds_t i = 0; i < count; ++i) {
+            if (fds[i].fd == fd) {
+                fds[i].events = static_cast<short>(fds[i].events | events);
+                return;
+            }
+        }
+        fds[count++] = pollfd{fd, events, 0};
+    };
+    if (LocalConsoleActive(t.console)) watch(t.console.fd, POLLIN);
     for (int channel = 1; channel <= kMaxChannels; ++channel) {
         if (!t.channelOpen[channel]) continue;
-        const int fd = t.ports.driver.PortPollFd(channel - 1);
-        if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
+        PortDriver& d = t.ports.driver;
+        // A line that has just gone must be seen by the watchdog now, not after a sleep.
+        if (!t.LocalMode && !d.PortCarrier(channel - 1)) timeout = 0;
+        if (const int fd = d.PortPollFd(channel - 1); fd >= 0) watch(fd, POLLIN);
+        // Output a slow caller has not taken yet: wake as soon as the line takes more.
+        if (const int fd = d.PortOutputWaitFd(channel - 1); fd >= 0) watch(fd, POLLOUT);
     }
-    int timeout = std::max(maxMs, 0);
+    if (t.msUntilDeadline) timeout = std::min(timeout, std::max<int64_t>(t.msUntilDeadline(), 0));
     // A lone ESC becomes the Esc key only once the decoder has waited for what might follow.
-    if (DecoderHasPending(t.console.decoder)) timeout = std::min(timeout, kLoneEscMs);
+    if (DecoderHasPending(t.console.decoder)) timeout = std::min<int64_t>(timeout, kLoneEscMs);
     // With nothing to watch this is a plain sleep; a signal ends it early, which is wanted:
     // the watchdog then sees the flag at once.
-    poll(fds.data(), count, timeout);
+    poll(fds.data(), count, static_cast<int>(timeout));
     PumpLocalKeys(t.console, t.localKeys, t.clock->MonotonicMs());
 }
 

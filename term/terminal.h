@@ -43,6 +43,15 @@ struct Terminal {
     // Waits until input may be there or maxMs passed. The default polls the local console
     // and the open ports; the test harness advances its fake clock instead.
     std::function<void(int maxMs)> waitForInput;
+    // Milliseconds until the door next has something to do while nobody types (a limit runs
+    // out, the status clock turns a minute); the default wait sleeps no longer. Empty: none.
+    std::function<int64_t()> msUntilDeadline;
+    // Installs the port driver for SelectPortDriver; empty: the connection driver on standard
+    // input and output with "/IM", else the serial-device driver. Tests keep their own.
+    std::function<void(bool useInt14)> portDriverSelector;
+    // Where the door's texts for the SysOp go too while there is no local console (standard
+    // error under a BBS); -1: nowhere.
+    int diagnosticFd = -1;
 
     // Local screen and keyboard.
     ScreenModel screen;

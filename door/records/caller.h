@@ -22,6 +22,7 @@ struct SessionOptions {
     bool deleteOnly = false;
     bool editOnly = false;
     bool resultsNeedVote = false;
+    bool door32 = false;  // "/DOOR32": DOOR32.SYS and the connection it hands over
 };
 
 struct CallerInfo {

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/records/caller.h"
 #include "door/session/startup.h"
@@ -20,10 +21,33 @@ bool IsFileName(const std::string& arg) {
     return arg.size() > 2 && arg[0] != '/';
 }
 
+bool IsExactSwitch(const std::string& upper) {
+    for (const char* name :
+         {"/IM", "/L", "/M", "/MF", "/T", "/Q", "/LOFF", "/C", "/D", "/E", "/R", "/DOOR32"}) {
+        if (upper == name) return true;
+    }
+    return false;
+}
+
+// A BBS names the configuration by its Linux path ("/srv/bbs/ballotix/NODE1.CFG"): an
+// argument that begins with "/", is no exact switch and names an existing file is that file.
+bool IsConfigurationPath(const std::string& arg, const std::string& upper) {
+    return arg.size() > 2 && arg[0] == '/' && !IsExactSwitch(upper) && FileExists(arg);
+}
+
 void ParseArgument(const std::string& arg, SessionOptions& options) {
     const std::string upper = UpperCase(arg);
+    // "--help" and its kind are the program's own options, never a configuration file.
+    if (arg.starts_with("--")) return;
+    if (IsConfigurationPath(arg, upper)) {
+        // A path keeps its case: Linux directories are not DOS ones.
+        options.configFile = CutText(arg, kMaxConfigFile);
+        return;
+    }
     if (upper.starts_with("/A")) {
         options.presetLevel = DigitsToInt(std::string_view(arg).substr(2));
+    } else if (upper == "/DOOR32") {
+        options.door32 = true;
     } else if (upper == "/IM") {
         options.useInt14 = true;
     } else if (upper == "/L") {

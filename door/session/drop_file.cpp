@@ -5,7 +5,9 @@
 #include "base/halt.h"
 #include "base/text_helpers.h"
 #include "door/door_context.h"
+#include "door/records/drop_files.h"
 #include "door/session/access.h"
+#include "door/session/fatal_error.h"
 #include "door/session/local_screen.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -18,13 +20,27 @@ constexpr int16_t kMaxTypedName = 36;
 
 }  // namespace
 
-// Entry point of the drop-file readers. Until they exist the door cannot learn who a BBS
-// caller is, so it says so instead of inventing a caller.
 void ReadDropFile(DoorContext& ctx) {
-    LocalWriteLine(ctx.term, "");
-    LocalWriteLine(ctx.term,
-                   "Drop files are not supported yet; start Ballotix with /T for a local session.");
-    Halt(1);
+    const auto kind = static_cast<DropFileKind>(ctx.config.bbsType);
+    const SessionOptions& options = ctx.options;
+    const std::string name = DropFileName(kind, options.altDropFile);
+    std::string bytes;
+    if (ReadDropFileBytes(options.dropPath + name, bytes) != 0) {
+        AbortSession(ctx,
+                     "Can't find " + options.dropPath +
+                         DropFileMessageName(kind, options.altDropFile) + ", aborting Ballotix.",
+                     1);
+    }
+    DropFileFacts facts;
+    if (const int error = ParseDropFile(kind, bytes, ctx.config.comPort, facts); error != 0) {
+        RaiseRunError(error);
+    }
+    ctx.caller = facts.caller;
+    Terminal& t = ctx.term;
+    t.AnsiEnabled = facts.caller.ansi;
+    t.CurrentChannel = static_cast<int16_t>(facts.caller.channel);
+    if (facts.caller.local) t.LocalMode = true;
+    if (facts.showChannel) LocalWriteLine(t, IntToStr(facts.caller.channel));
 }
 
 void EnterUserName(DoorContext& ctx) {

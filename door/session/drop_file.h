@@ -3,8 +3,9 @@
 namespace ballotix {
 struct DoorContext;
 
-// Reads the drop file of the configured BBS type into ctx.caller. (Built by the drop-file
-// work; until then it ends the door with a clear message and exit code 1.)
+// Reads the drop file of the configured BBS type from the drop path into ctx.caller, and sets
+// the channel, ANSI and local mode from it. A missing file ends the door with exit code 1; a
+// short or malformed one with the run-time error of the read that failed.
 void ReadDropFile(DoorContext& ctx);
 // The local name prompt of test and create-only mode; sets LocalMode.
 void EnterUserName(DoorContext& ctx);

@@ -73,6 +73,7 @@ void AbortSession(DoorContext& ctx, std::string_view message, int exitCode) {
     const int16_t channel = t.CurrentChannel;
     if (!t.LocalMode && channel != 0 && IsChannelOpen(t, channel)) {
         // A connected caller is told why, and the line stays up so the BBS gets them back.
+        LocalDiagnostic(t, text);
         SetColor(t, channel, "lred");
         SendLine(t, channel, "\x07");
         SendLine(t, channel, text);

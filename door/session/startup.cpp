@@ -11,6 +11,7 @@
 #include "door/records/config.h"
 #include "door/session/access.h"
 #include "door/session/config_loading.h"
+#include "door/session/door32_drop.h"
 #include "door/session/drop_file.h"
 #include "door/session/fatal_error.h"
 #include "door/session/local_screen.h"
@@ -44,6 +45,15 @@ void OpenCallerPort(DoorContext& ctx) {
     if (!OpenChannel(t, channel)) {
         LocalTextColor(t, kLightRed);
         LocalWriteLine(t, "\x07Sorry, could not open com port " + port + ". Aborting Ballotix.");
+        if (const std::string problem = Door32LineProblem(ctx);
+            ctx.options.door32 && !problem.empty()) {
+            LocalWriteLine(t, problem);
+        } else if (t.ports.lastError == kPortNoDriver) {
+            // Said plainly, so a SysOp who left out "/IM" knows what to change.
+            LocalWriteLine(t,
+                           "This Ballotix has no serial-port driver: start it with /IM for a "
+                           "caller on standard input and output.");
+        }
         WriteLog(ctx, "Could not open com port " + port + ", exiting Ballotix!!");
         Halt(3);
     }
@@ -131,6 +141,7 @@ void InstallSessionHooks(DoorContext& ctx) {
     t.SysOpKeyHandler = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
     t.StatusKeyCheck = [&ctx] { StatusKeyCheck(ctx); };
     t.UpdateStatusClock = [&ctx] { UpdateStatusClock(ctx); };
+    t.msUntilDeadline = [&ctx] { return WatchdogMsUntilDue(ctx); };
     t.ansi.modeSwitched = [&ctx] { DrawStatusLine(ctx); };
     // The exit procedure hands back the one it replaced, so RunToExit runs the whole chain.
     ctx.exitProcedure = [&ctx, previous = std::move(ctx.exitProcedure)](int runErrorNumber) {
@@ -159,9 +170,21 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
     if (options.mandatoryAtStart && ctx.config.mandatoryListed) ctx.options.quietStart = true;
     LoadLevels(ctx);
 
-    if (!t.LocalMode) ReadDropFile(ctx);
-    if (!t.LocalMode) SelectPortDriver(t, options.useInt14);
-    if (!options.useInt14) ReadPortsFile(ctx);
+    if (!t.LocalMode) {
+        if (options.door32) {
+            ReadDoor32DropFile(ctx);
+        } else {
+            ReadDropFile(ctx);
+        }
+    }
+    if (!t.LocalMode) {
+        if (options.door32) {
+            SelectDoor32Driver(ctx);
+        } else {
+            SelectPortDriver(t, options.useInt14);
+        }
+    }
+    if (!options.useInt14 && !options.door32) ReadPortsFile(ctx);
     if (!t.LocalMode) OpenCallerPort(ctx);
 
     if ((ctx.config.bbsType == 1 && !t.AnsiEnabled) || options.testMode || options.createOnly ||
@@ -185,6 +208,12 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
 
     if (!options.createOnly && !options.deleteOnly && !options.editOnly) ShowWelcomeScreens(ctx);
     RunSessionKind(ctx);
+}
+
+bool CallerOnStandardIo(const std::vector<std::string>& args) {
+    SessionOptions options;
+    ParseCommandLine(args, options);
+    return options.useInt14 && !options.testMode;
 }
 
 int RunDoorToExit(DoorContext& ctx, const std::vector<std::string>& args) {

@@ -12,6 +12,9 @@ struct DoorContext;
 
 // The switches of the command line (arguments after the program name).
 void ParseCommandLine(const std::vector<std::string>& args, SessionOptions& options);
+// Whether the command line puts the caller on standard input and output ("/IM" without
+// "/T"), so the local console must not be that line and diagnostics must not go there.
+bool CallerOnStandardIo(const std::vector<std::string>& args);
 // The whole session, from the first step of start-up to its end (never returns normally:
 // every end is a ProgramHalt or a RunError).
 [[noreturn]] void RunSession(DoorContext& ctx, const std::vector<std::string>& args);

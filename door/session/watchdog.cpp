@@ -1,5 +1,6 @@
 #include "door/session/watchdog.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/halt.h"
@@ -47,7 +48,24 @@ void SendToPortUnchecked(Terminal& t, int16_t channel, std::string_view text) {
     Halt(0);
 }
 
+constexpr int64_t kMinuteMs = 60000;
+
 }  // namespace
+
+int64_t WatchdogMsUntilDue(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    const int64_t now = t.clock->MonotonicMs();
+    // The session ends once the whole minutes passed leave two or fewer.
+    const int64_t lastMinutes = static_cast<int64_t>(ctx.caller.timeLimit) - kLastMinutes;
+    const int64_t timeUp = t.stopwatch.startMs[kSessionSlot] + lastMinutes * kMinuteMs;
+    const int64_t idleUp = t.stopwatch.startMs[kIdleSlot] + kIdleMinutes * kMinuteMs;
+    // The status clock turns its minute on a whole second of the time of day. Waking on those
+    // marks (a second apart, as often as an idle wait wakes anyway) puts every turn of the
+    // minute on a wake-up that happens in any case, never on one more.
+    const LocalDateTime wall = t.clock->Now();
+    const int64_t nextSecond = 1000 - wall.hundredths * 10;
+    return std::max<int64_t>(0, std::min({timeUp - now, idleUp - now, nextSecond}));
+}
 
 void SessionWatchdog(DoorContext& ctx, int16_t channel) {
     Terminal& t = ctx.term;

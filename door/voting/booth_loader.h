@@ -1,8 +1,9 @@
 #pragma once
 // One way to open a booth: its booth file into the current booth, its voter file into the
 // voter list and the caller's vote, each reader with its own rule below. The vote flow, the
-// vote itself (inside the lock), the results, the booth editor and the delete flow all open
-// booths through OpenBoothFiles, and the refusals are told to the caller by one function.
+// vote itself (inside the lock) and the results open booths through OpenBoothFiles; the
+// booth editor and the delete flow have their rules here too (kEditor, kBoothOnly). The
+// refusals are told to the caller by one function.
 #include <cstdint>
 
 namespace ballotix {

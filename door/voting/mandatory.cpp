@@ -1,11 +1,56 @@
+// The mandatory booths: before the first main menu the caller is led through every booth the
+// SysOp marked with "!", after an optional bulletin that says why.
 #include "door/voting/mandatory.h"
+
+#include "base/text_file.h"
+#include "door/door_context.h"
+#include "door/session/quit_door.h"
+#include "term/output.h"
+#include "term/prompts.h"
 
 namespace ballotix {
 
-// Entry point of the pass through the mandatory booths, which the mandatory-booth work
-// fills. Until then the caller goes straight on to the main menu.
-bool MandatoryBooths(DoorContext& /*ctx*/) {
-    return true;
+namespace {
+
+void ShowBulletin(Terminal& t, std::string_view name) {
+    ShowDisplayFile(t, name, false);
+    SendLine(t, t.CurrentChannel, "");
+    PressAnyKey(t);
+}
+
+}  // namespace
+
+MandatoryMarks BuildMandatoryMarks(const DoorContext& ctx) {
+    MandatoryMarks marks{};
+    const int count = std::min<int>(ctx.config.boothCount, kMaxBooths);
+    for (int n = 1; n <= count; ++n) marks[n] = ctx.config.booths[n].fileName.starts_with("!");
+    return marks;
+}
+
+bool MandatoryBooths(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    const MandatoryMarks marks = BuildMandatoryMarks(ctx);
+    int marked = 0;
+    for (const bool mark : marks) marked += mark ? 1 : 0;
+    if (marked == 0) return true;
+
+    if (t.AnsiEnabled && FileExists("MANDBULL.ANS")) {
+        ShowBulletin(t, "MANDBULL.ANS");
+    } else if (FileExists("MANDBULL.TXT")) {
+        ShowBulletin(t, "MANDBULL.TXT");
+    }
+    SendLine(
+        t, t.CurrentChannel,
+        CodeLYellow(t) + "The SysOp has requested that you vote on the following voting booths.");
+    SendLine(t, t.CurrentChannel, "");
+    VoteCommand(ctx, true, marks);
+
+    const bool goOn =
+        marked < ctx.config.boothCount &&
+        AskYesNo(t, CodeLWhite(t) + "Would you like to vote on more voting topics?", true);
+    if (goOn) return true;
+    QuitDoor(ctx, false);
+    return false;
 }
 
 }  // namespace ballotix

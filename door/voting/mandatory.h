@@ -1,11 +1,13 @@
 #pragma once
+#include "door/voting/vote.h"
 
 namespace ballotix {
 struct DoorContext;
 
+// Entry n is true when the n-th booth of the list exists and its file name begins with "!".
+MandatoryMarks BuildMandatoryMarks(const DoorContext& ctx);
 // The pass through the booths marked "!" before the first main menu. True when the main
 // menu follows; otherwise it ends the door itself through QuitDoor without confirmation.
-// (Built by the mandatory-booths work; until then it lets the caller go on to the menu.)
 bool MandatoryBooths(DoorContext& ctx);
 
 }  // namespace ballotix

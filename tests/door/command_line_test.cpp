@@ -6,6 +6,7 @@
 
 #include "door/records/caller.h"
 #include "door/session/startup.h"
+#include "tests/harness/session_harness.h"
 
 namespace ballotix {
 namespace {
@@ -99,6 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(o.quietStart);
                        EXPECT_TRUE(o.useInt14);
                    }},
+        SwitchCase{"Door32InAnyCaseIsNoDeleteOnly",
+                   {"/door32"},
+                   [](const SessionOptions& o) {
+                       EXPECT_TRUE(o.door32);
+                       EXPECT_FALSE(o.deleteOnly);
+                       EXPECT_EQ(o.configFile, kDefaults.configFile);
+                   }},
         SwitchCase{"UnknownSwitchIgnored",
                    {"/Z", "/X1", "/TT"},
                    [](const SessionOptions& o) {
@@ -140,6 +148,52 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.configFile, std::string(255, 'C'));
                    }}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ballotix
+
+namespace ballotix {
+namespace {
+
+// Configuration paths as a BBS passes them: a Linux path that begins with "/".
+class ConfigPathTest : public ::testing::Test {
+  public:
+    test::ScratchDir dir;
+    std::string Path(const std::string& name) const { return dir.path() + "/" + name; }
+};
+
+TEST_F(ConfigPathTest, AnExistingFileIsTheConfigurationAsTyped) {
+    dir.WriteLines("Node1/BALLOTIX.CFG", {"2"});
+    SessionOptions options;
+    ParseCommandLine({"/IM", "/P" + Path("Node1/"), Path("Node1/BALLOTIX.CFG")}, options);
+    EXPECT_EQ(options.configFile, Path("Node1/BALLOTIX.CFG"));
+    EXPECT_EQ(options.dropPath, Path("Node1/"));
+    EXPECT_TRUE(options.useInt14);
+}
+
+TEST_F(ConfigPathTest, FoundWithoutRegardToCaseAndKeptAsTyped) {
+    dir.WriteLines("node1/NODE1.CFG", {"2"});
+    SessionOptions options;
+    ParseCommandLine({Path("node1/node1.cfg")}, options);
+    EXPECT_EQ(options.configFile, Path("node1/node1.cfg"));
+}
+
+TEST_F(ConfigPathTest, APathThatNamesNoFileStaysASwitch) {
+    SessionOptions options;
+    // "/tmp/...": second character "t", no switch, so it is ignored as before.
+    ParseCommandLine({Path("missing.cfg")}, options);
+    EXPECT_EQ(options.configFile, "BALLOTIX.CFG");
+    // A directory is no configuration file: "/P" with a path stays the drop path.
+    ParseCommandLine({"/P" + dir.path()}, options);
+    EXPECT_EQ(options.dropPath, dir.path() + "\\");
+}
+
+TEST_F(ConfigPathTest, DoubleDashArgumentsAreNeverTheConfiguration) {
+    SessionOptions options;
+    ParseCommandLine({"--help", "--version", "--sbbs"}, options);
+    EXPECT_EQ(options.configFile, "BALLOTIX.CFG");
+    EXPECT_EQ(options.menuName, "BXMENU");
+}
 
 }  // namespace
 }  // namespace ballotix

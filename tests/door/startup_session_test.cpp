@@ -145,8 +145,7 @@ TEST(Startup, WithoutTestModeTheDropFileIsNeeded) {
     SessionHarness h;
     WriteSampleConfig(h.dir, {});
     EXPECT_EQ(h.Run({}), 1);
-    EXPECT_NE(h.ScreenText().find(
-                  "Drop files are not supported yet; start Ballotix with /T for a local session."),
+    EXPECT_NE(h.ScreenText().find("Can't find DORINFO1.DEF, aborting Ballotix."),
               std::string::npos);
     EXPECT_EQ(h.port.sent, "");
 }

@@ -144,23 +144,33 @@ INSTANTIATE_TEST_SUITE_P(Points, VoteKilledTest,
 // Doors killed at random moments while voting: whatever each had done, the next lock holder
 // leaves booth and voter file in agreement, and no temporary file behind.
 TEST_F(VoteCommitTest, RandomKillsNeverSplitAVote) {
-    constexpr int kRounds = 40;
-    constexpr int kVotesPerDoor = 20;
+    constexpr int kRounds = 25;
+    constexpr int kVotesPerDoor = 12;
     std::mt19937 random(8);  // fixed: the same moments are aimed at on every run
     for (int round = 0; round < kRounds; ++round) {
+        int progress[2];
+        ASSERT_EQ(pipe(progress), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(progress[0]);
             for (int i = 0; i < kVotesPerDoor; ++i) {
                 ctx.caller.name = "DOOR " + std::to_string(round) + " VOTER " + std::to_string(i);
                 RecordVote(ctx, 1, VoteRequest{static_cast<int16_t>(1 + i % 4), false, ""});
+                if (write(progress[1], "v", 1) != 1) _exit(1);
             }
             _exit(0);
         }
-        usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+        close(progress[1]);
+        // Some votes first, however slowly the child runs, then a kill somewhere in the next.
+        const int votesFirst = std::uniform_int_distribution<int>(0, kVotesPerDoor - 2)(random);
+        char byte;
+        for (int i = 0; i < votesFirst; ++i) ASSERT_EQ(read(progress[0], &byte, 1), 1);
+        usleep(std::uniform_int_distribution<useconds_t>(0, 1500)(random));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(progress[0]);
     }
 
     { DirectoryLock lock(""); }

@@ -8,6 +8,7 @@
 #include "base/stopwatch.h"
 #include "door/session/log.h"
 #include "door/session/startup.h"
+#include "door/session/watchdog.h"
 #include "term/local_console.h"
 #include "term/prompts.h"
 #include "tests/door/session_test_util.h"
@@ -233,6 +234,52 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"HangupLocal", SIGHUP, true, "Ballotix: Local terminal closed at 01:07 pm",
                    true}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ballotix
+
+namespace ballotix {
+namespace {
+
+// How long an idle key wait may sleep: until the time limit, the inactivity limit or the next
+// whole second of the clock, whichever is first. The harness clock starts at 13:07:00.00.
+struct DueCase {
+    const char* name;
+    int16_t timeLimit;
+    int64_t sessionStartedAgoMs;  // before now
+    int64_t idleStartedAgoMs;
+    int64_t advanceMs;  // clock moved on after both were started
+    int64_t expected;
+};
+void PrintTo(const DueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WatchdogDueTest : public ::testing::TestWithParam<DueCase> {};
+
+TEST_P(WatchdogDueTest, NextDeadline) {
+    const DueCase& c = GetParam();
+    test::SessionHarness h;
+    h.clock.Advance(10 * kMinute);
+    h.ctx.caller.timeLimit = c.timeLimit;
+    h.ctx.term.stopwatch.startMs[1] = h.clock.MonotonicMs() - c.sessionStartedAgoMs;
+    h.ctx.term.stopwatch.startMs[10] = h.clock.MonotonicMs() - c.idleStartedAgoMs;
+    h.clock.Advance(c.advanceMs);
+    EXPECT_EQ(WatchdogMsUntilDue(h.ctx), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deadlines, WatchdogDueTest,
+    ::testing::Values(
+        // Plenty of time and a fresh wait: the clock's next whole second comes first.
+        DueCase{"ClockSecond", 60, 0, 0, 250, 750}, DueCase{"OnTheSecond", 60, 0, 0, 1000, 1000},
+        // Ten minutes, 7:59.7 gone: 300 ms until only two are left.
+        DueCase{"TimeLimit", 10, 8 * kMinute - 300, 0, 0, 300},
+        // Four minutes 59.8 seconds without a key.
+        DueCase{"Inactivity", 60, 0, 5 * kMinute - 200, 0, 200},
+        // Already due (a limit of two minutes or less): at once.
+        DueCase{"AlreadyDue", 2, 0, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<DueCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ballotix

@@ -50,7 +50,7 @@ TEST(LocalTerminalE2E, ClosedTerminalEndsTheSessionAtOnce) {
     door.pty.Write(" ");
     ASSERT_TRUE(door.Shows("Ballotix Command [?=help]:"));
 
-    door.pty.CloseTerminal();
+    door.pty.HangUp();
     // Well inside the five minutes of the inactivity limit.
     EXPECT_EQ(door.pty.WaitExit(kWaitMs), 0);
     const std::string log = door.dir.Read("BALLOTIX.LOG");

@@ -293,10 +293,17 @@ bool PtyRunner::Start(const std::string& program, const std::vector<std::string>
         const int tty = open(name, O_RDWR);
         if (tty < 0) _exit(126);
         ioctl(tty, TIOCSCTTY, 0);
-        dup2(tty, 0);
-        dup2(tty, 1);
-        dup2(tty, 2);
-        close_range(3, UINT_MAX, 0);
+        dup2(childStdin >= 0 ? childStdin : tty, 0);
+        dup2(childStdout >= 0 ? childStdout : tty, 1);
+        dup2(childStderr >= 0 ? childStderr : tty, 2);
+        if (inheritedFd >= 3) {
+            // Handed over under its own number, as a BBS hands a door a socket.
+            close_range(3, static_cast<unsigned>(inheritedFd) - 1, 0);
+            close_range(static_cast<unsigned>(inheritedFd) + 1, UINT_MAX, 0);
+            fcntl(inheritedFd, F_SETFD, 0);
+        } else {
+            close_range(3, UINT_MAX, 0);
+        }
         for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGCHLD}) signal(sig, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
@@ -306,6 +313,14 @@ bool PtyRunner::Start(const std::string& program, const std::vector<std::string>
         _exit(127);
     }
     return true;
+}
+
+void PtyRunner::HangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    // The runner's own terminal side would keep the line alive for nobody.
+    if (slave_ >= 0) close(slave_);
+    slave_ = -1;
 }
 
 void PtyRunner::Write(std::string_view keys) {
@@ -323,7 +338,11 @@ void PtyRunner::Write(std::string_view keys) {
 }
 
 bool PtyRunner::ReadSome(int timeoutMs) {
-    if (master_ < 0) return false;
+    if (master_ < 0) {
+        // Hung up: nothing more to read, but a wait for the end still waits.
+        poll(nullptr, 0, std::min(timeoutMs, kSliceMs));
+        return false;
+    }
     pollfd p{master_, POLLIN, 0};
     if (poll(&p, 1, timeoutMs) <= 0 || !(p.revents & POLLIN)) return false;
     char buffer[4096];
@@ -406,13 +425,6 @@ int PtyRunner::WaitExit(int timeoutMs) {
 
 bool PtyRunner::Running() {
     return pid_ > 0 && !Reap(false);
-}
-
-void PtyRunner::CloseTerminal() {
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
-    master_ = -1;
-    slave_ = -1;
 }
 
 void PtyRunner::Kill(int sig) {

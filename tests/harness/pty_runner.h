@@ -40,6 +40,14 @@ class PtyRunner {
     int rows = PtyScreen::kRows;
     int columns = PtyScreen::kColumns;
 
+    // Descriptors the child gets as standard input and output instead of the pty (a caller's
+    // connection, see caller_line.h); -1 keeps the pty. The pty stays its terminal.
+    int childStdin = -1;
+    int childStdout = -1;
+    int childStderr = -1;
+    // A descriptor (3 or above) the child keeps under the same number; -1 for none.
+    int inheritedFd = -1;
+
     // Starts program with args (argv[1]...) in workDir. False when the pty or fork failed;
     // a program that cannot be executed exits with 127.
     bool Start(const std::string& program, const std::vector<std::string>& args,
@@ -58,9 +66,10 @@ class PtyRunner {
     int WaitExit(int timeoutMs);
     bool Running();
     void Kill(int sig);
-    // Closes the terminal's other end, as a terminal window closing does: the program's
-    // terminal hangs up. Nothing more is read from it.
-    void CloseTerminal();
+    // The terminal hangs up, as when a caller on it drops: the pty's master side closes.
+    void HangUp();
+    // The pty's terminal side, for looking at its settings after the program ended.
+    int TerminalFd() const { return slave_; }
 
     const std::string& Output() const { return output_; }
     const PtyScreen& Screen() const { return screen_; }

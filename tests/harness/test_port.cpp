@@ -6,6 +6,8 @@ void InstallTestPortDriver(Terminal& t, TestPort& port) {
     TestPort* p = &port;
     SerialPorts* ports = &t.ports;
     PortDriver& d = t.ports.driver;
+    // Start-up's driver selection keeps this port.
+    t.portDriverSelector = [](bool) {};
     d.PortOpen = [p, ports](int index, int rxSize, int txSize) {
         if (p->failOpen) {
             ports->lastError = kPortNoUart;
@@ -64,6 +66,7 @@ void InstallTestPortDriver(Terminal& t, TestPort& port) {
         ++p->flushCount;
     };
     d.PortPollFd = [](int) { return -1; };
+    d.PortOutputWaitFd = [](int) { return -1; };
     d.PortClearOptions = [p](int, uint16_t mask) {
         if (mask & kPortDropLinesOnClose) p->dropLinesOnClose = false;
     };

@@ -34,7 +34,8 @@ TEST(KeyScriptTest, PausesRunTheClockInWaitSizedSlicesBeforeTheKey) {
     h.script.Type("a");
     h.script.Type("b");
     EXPECT_EQ(PromptKey(h.term, 1, ""), 'a');
-    EXPECT_EQ(seen, (std::vector<int64_t>{0, 100, 200, 250}));
+    // A wait asks for up to a second; the pause ends the first one early.
+    EXPECT_EQ(seen, (std::vector<int64_t>{0, 250}));
     EXPECT_EQ(PromptKey(h.term, 1, ""), 'b');
     EXPECT_EQ(h.clock.MonotonicMs(), 250) << "a key without a pause comes at once";
 }
@@ -43,7 +44,7 @@ TEST(KeyScriptTest, AnUnansweredWaitHaltsOnceTheIdleLimitIsReached) {
     TerminalHarness h;
     h.script.Pause(1000);  // a trailing pause runs first
     EXPECT_EQ(HaltCode([&] { PromptKey(h.term, 1, "Hello"); }), kScriptExhausted);
-    EXPECT_EQ(h.clock.MonotonicMs(), 1000 + int64_t{kIdleWaitLimit} * 100);
+    EXPECT_EQ(h.clock.MonotonicMs(), 1000 + int64_t{kIdleWaitLimit} * 1000);
     EXPECT_EQ(h.TakeSent(), "Hello ");
 }
 

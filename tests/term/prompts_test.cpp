@@ -55,7 +55,7 @@ TEST_F(PromptTest, PromptKeySleepsInTheWaitAndRunsTheHooksInOrder) {
     };
     h.script.Type("k");
     EXPECT_EQ(PromptKey(t, 1, ""), 'k');
-    EXPECT_EQ(events, (std::vector<std::string>{"hook 1", "wait 100", "hook 1", "clock"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"hook 1", "wait 1000", "hook 1", "clock"}));
 }
 
 TEST_F(PromptTest, LocalKeysComeBeforeTheCallersAndExtendedKeysGoToTheSysOp) {
@@ -114,7 +114,7 @@ TEST_F(PromptTest, InputLineEditsAndEchoes) {
         {"ninth key ignored", "123456789\r", 8, false, "12345678", "12345678" + kLineEnd},
         {"room again after a backspace", "123456789\bxy\r", 8, false, "1234567x",
          "12345678\b \bx" + kLineEnd},
-        {"DEL is a character", "a\x7f\r", 8, false, "a\x7f", "a\x7f" + kLineEnd},
+        {"DEL erases like backspace", "ab\x7f\r", 8, false, "a", "ab\b \b" + kLineEnd},
         {"case kept", "Tom Jones\r", 20, false, "Tom Jones", "Tom Jones" + kLineEnd},
         {"Ctrl-X starts over",
          "ab\x18"

@@ -1,0 +1,77 @@
+#include "door/session/door32_drop.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "base/halt.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
+#include "door/door_context.h"
+#include "door/records/drop_files.h"
+#include "door/session/fatal_error.h"
+#include "serial/telnet.h"
+
+namespace ballotix {
+
+namespace {
+
+bool IsOpenSocket(int fd) {
+    struct stat st {};
+    return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+}  // namespace
+
+void ReadDoor32DropFile(DoorContext& ctx) {
+    const std::string& dropPath = ctx.options.dropPath;
+    std::string bytes;
+    if (ReadDropFileBytes(dropPath + "door32.sys", bytes) != 0) {
+        AbortSession(ctx, "Can't find " + dropPath + "DOOR32.SYS, aborting Ballotix.", 1);
+    }
+    TextInFile file;
+    file.data = std::move(bytes);
+    const Door32Drop drop = ReadDoor32File(file);
+    ctx.door32Drop = drop;
+
+    CallerInfo& caller = ctx.caller;
+    caller.name = drop.name;
+    caller.accessLevel = drop.accessLevel;
+    caller.timeLimit = drop.minutesLeft;
+    caller.ansi = drop.ansi;
+    // The line is the descriptor, not a COM port: the configured port numbers its slot.
+    caller.channel = ctx.config.comPort;
+    caller.connectSpeed = drop.baudRate;
+    caller.local = drop.commType == Door32CommType::kLocal;
+
+    Terminal& t = ctx.term;
+    t.AnsiEnabled = caller.ansi;
+    t.CurrentChannel = static_cast<int16_t>(caller.channel);
+    if (caller.local) t.LocalMode = true;
+}
+
+std::string Door32LineProblem(const DoorContext& ctx) {
+    const Door32Drop& drop = ctx.door32Drop;
+    switch (drop.commType) {
+        case Door32CommType::kLocal:
+            return "";
+        case Door32CommType::kTelnet:
+            if (IsOpenSocket(drop.handle)) return "";
+            return "DOOR32.SYS hands over handle " + IntToStr(drop.handle) +
+                   ", which is not an open socket of this process.";
+        case Door32CommType::kSerial:
+            return "DOOR32.SYS hands over a serial line, which this Ballotix cannot drive.";
+        case Door32CommType::kUnknown:
+            break;
+    }
+    return "DOOR32.SYS names a comm type that Ballotix does not know.";
+}
+
+void SelectDoor32Driver(DoorContext& ctx) {
+    if (!Door32LineProblem(ctx).empty()) return;
+    const int fd = ctx.door32Drop.handle;
+    // A shell started by the SysOp must not hold the caller's connection open.
+    fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    InstallConnectionDriver(ctx.term.ports, ConnectionLine{fd, fd, MakeTelnetFilter()});
+}
+
+}  // namespace ballotix

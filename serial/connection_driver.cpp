@@ -1,0 +1,468 @@
+#include "serial/connection_driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <iterator>
+
+namespace ballotix {
+
+namespace {
+
+constexpr int kMinRing = 10;
+constexpr int kMaxRing = 65521;
+constexpr size_t kReadChunk = 4096;
+// At close the last lines (the goodbye) get this long to reach a slow caller.
+constexpr int kCloseDrainMs = 2000;
+constexpr int kMaxFlushReads = 64;
+constexpr uint16_t kNotSupported = kPortErrorReported + kPortNotSupported;
+
+}  // namespace
+
+// One side of the line: a descriptor and what the driver changed about it, to put back.
+struct LineEnd {
+    int fd = -1;
+    bool socket = false;
+    bool tty = false;
+    bool rawSet = false;
+    termios saved{};
+    int savedFlags = -1;  // file status flags before O_NONBLOCK was added; -1: unchanged
+};
+
+struct ConnectionState {
+    ConnectionLine line;
+    SerialPorts* ports = nullptr;
+    int openIndex = -1;  // the port index open on the line, -1 when closed
+    int slot = 0;
+    bool hungUp = false;
+    // A put timed out: the line took nothing for the whole wait. Until it takes bytes again
+    // the door's output is dropped at once instead of every byte waiting out its time.
+    bool stalled = false;
+    size_t droppedSinceTry = 0;  // while stalled the line is tried again once per ring's worth
+    LineEnd in, out;
+    bool sameEnd = false;  // input and output are one file: its settings are changed once
+    uint16_t options = 0x77;
+    bool dtr = true, rts = true;
+
+    std::string rx;  // bytes for the door, from rxPos on
+    size_t rxPos = 0;
+    std::string tx;  // the door's bytes not yet passed to the line
+    size_t txCapacity = 2048;
+    std::string wire;  // bytes for the line, from wirePos on
+    size_t wirePos = 0;
+    ConnectionStats stats;
+
+    ConnectionState() = default;
+    ConnectionState(const ConnectionState&) = delete;
+    ConnectionState& operator=(const ConnectionState&) = delete;
+    ~ConnectionState();
+};
+
+namespace {
+
+// What a crash handler needs to put the caller's terminal back: a signal handler cannot reach
+// the driver's state, so the saved settings are copied here while the terminal is raw.
+struct CrashRestore {
+    volatile sig_atomic_t active = 0;
+    int fd = -1;
+    termios saved{};
+};
+CrashRestore gCrashRestore;
+constexpr int kCrashSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+struct sigaction gPreviousActions[std::size(kCrashSignals)];
+
+void RestoreAfterCrash(int sig) {
+    if (gCrashRestore.active) {
+        gCrashRestore.active = 0;
+        tcsetattr(gCrashRestore.fd, TCSANOW, &gCrashRestore.saved);
+    }
+    // Then whatever handled the signal before (the local console's restore, or the default).
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        if (kCrashSignals[i] == sig) sigaction(sig, &gPreviousActions[i], nullptr);
+    }
+    raise(sig);
+}
+
+void RegisterCrashRestore(int fd, const termios& saved) {
+    static bool installed = false;
+    gCrashRestore.active = 0;
+    gCrashRestore.fd = fd;
+    gCrashRestore.saved = saved;
+    gCrashRestore.active = 1;
+    if (installed) return;
+    installed = true;
+    std::atexit([] {
+        if (gCrashRestore.active) tcsetattr(gCrashRestore.fd, TCSANOW, &gCrashRestore.saved);
+    });
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        struct sigaction sa {};
+        sa.sa_handler = RestoreAfterCrash;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(kCrashSignals[i], &sa, &gPreviousActions[i]);
+    }
+}
+
+// tcsetattr from a background process would stop it with SIGTTOU; the door is never meant
+// to stop for that.
+void SetTerminal(int fd, const termios& settings) {
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &old);
+    while (tcsetattr(fd, TCSANOW, &settings) != 0 && errno == EINTR) {
+    }
+    sigaction(SIGTTOU, &old, nullptr);
+}
+
+// Raw mode on a terminal, keeping its speed; non-blocking reads and writes on what is no
+// socket (a socket is asked per call, so the BBS's own descriptor is left as it was).
+enum class TerminalSettings { kChange, kLeave };
+
+void Prepare(LineEnd& end, TerminalSettings settings) {
+    struct stat st {};
+    end.socket = fstat(end.fd, &st) == 0 && S_ISSOCK(st.st_mode);
+    end.tty = isatty(end.fd) != 0;
+    if (settings == TerminalSettings::kChange && end.tty && tcgetattr(end.fd, &end.saved) == 0) {
+        termios raw = end.saved;
+        cfmakeraw(&raw);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        SetTerminal(end.fd, raw);
+        end.rawSet = true;
+        RegisterCrashRestore(end.fd, end.saved);
+    }
+    if (!end.socket) {
+        const int flags = fcntl(end.fd, F_GETFL);
+        if (flags >= 0 && (flags & O_NONBLOCK) == 0 &&
+            fcntl(end.fd, F_SETFL, flags | O_NONBLOCK) == 0) {
+            end.savedFlags = flags;
+        }
+    }
+}
+
+void Restore(LineEnd& end) {
+    if (end.rawSet) {
+        if (gCrashRestore.fd == end.fd) gCrashRestore.active = 0;
+        SetTerminal(end.fd, end.saved);
+        end.rawSet = false;
+    }
+    if (end.savedFlags >= 0) {
+        fcntl(end.fd, F_SETFL, end.savedFlags);
+        end.savedFlags = -1;
+    }
+}
+
+void LineDropped(ConnectionState& s) {
+    s.hungUp = true;
+    s.tx.clear();
+    s.wire.clear();
+    s.wirePos = 0;
+}
+
+// Writes what the line takes now, never waiting. New door bytes join the line's bytes only
+// once those are all out, so a slow reader holds the door's ring full instead of the buffer
+// growing without end.
+void WriteOut(ConnectionState& s) {
+    if (s.openIndex < 0 || s.hungUp) return;
+    if (s.wirePos >= s.wire.size() && !s.tx.empty()) {
+        s.wire.clear();
+        s.wirePos = 0;
+        if (s.line.filter && s.line.filter->FilterOutput) {
+            s.line.filter->FilterOutput(s.tx, s.wire);
+        } else {
+            s.wire.swap(s.tx);
+        }
+        s.tx.clear();
+    }
+    while (s.wirePos < s.wire.size()) {
+        const char* data = s.wire.data() + s.wirePos;
+        const size_t size = s.wire.size() - s.wirePos;
+        const ssize_t n = s.out.socket ? send(s.out.fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL)
+                                       : write(s.out.fd, data, size);
+        if (n > 0) {
+            ++s.stats.writeCalls;
+            s.stats.bytesWritten += static_cast<uint64_t>(n);
+            const auto written = static_cast<uint64_t>(n);
+            if (s.stats.smallestWrite == 0 || written < s.stats.smallestWrite) {
+                s.stats.smallestWrite = written;
+            }
+            s.wirePos += static_cast<size_t>(n);
+            s.stalled = false;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        // A broken pipe, a reset or a hung-up terminal: the caller is gone.
+        LineDropped(s);
+        return;
+    }
+    s.wire.clear();
+    s.wirePos = 0;
+}
+
+// Takes what the line has sent, never waiting. The end of the input or an error is the
+// caller hanging up.
+void ReadIn(ConnectionState& s) {
+    if (s.openIndex < 0 || s.hungUp) return;
+    if (s.rxPos >= s.rx.size()) {
+        s.rx.clear();
+        s.rxPos = 0;
+    }
+    char buffer[kReadChunk];
+    for (;;) {
+        const ssize_t n = s.in.socket ? recv(s.in.fd, buffer, sizeof buffer, MSG_DONTWAIT)
+                                      : read(s.in.fd, buffer, sizeof buffer);
+        ++s.stats.readCalls;
+        if (n > 0) {
+            const std::string_view bytes(buffer, static_cast<size_t>(n));
+            if (s.line.filter && s.line.filter->FilterInput) {
+                std::string answer;
+                s.line.filter->FilterInput(bytes, s.rx, answer);
+                if (!answer.empty()) {
+                    // Answers go out ahead of the door's bytes not yet passed on.
+                    s.wire.append(answer);
+                    WriteOut(s);
+                }
+            } else {
+                s.rx.append(bytes);
+            }
+            return;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        LineDropped(s);
+        return;
+    }
+}
+
+// A line that is already gone when the port opens: the caller hung up before the door ran.
+void CheckLineAtOpen(ConnectionState& s) {
+    pollfd fds[2] = {{s.in.fd, POLLIN, 0}, {s.out.fd, POLLOUT, 0}};
+    if (poll(fds, 2, 0) < 0) return;
+    const short gone = POLLERR | POLLHUP | POLLNVAL;
+    if ((fds[0].revents & gone) != 0 && (fds[0].revents & POLLIN) == 0) LineDropped(s);
+    if ((fds[1].revents & (POLLERR | POLLNVAL)) != 0) LineDropped(s);
+}
+
+// The last output gets a short while to reach the caller; a line that takes nothing more
+// within it is left.
+void DrainAtClose(ConnectionState& s) {
+    int waited = 0;
+    for (;;) {
+        WriteOut(s);
+        if (s.hungUp || (s.tx.empty() && s.wirePos >= s.wire.size())) return;
+        if (waited >= kCloseDrainMs) return;
+        pollfd p{s.out.fd, POLLOUT, 0};
+        constexpr int kSlice = 100;
+        if (poll(&p, 1, kSlice) == 0) waited += kSlice;
+        if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            LineDropped(s);
+            return;
+        }
+    }
+}
+
+void ClosePort(ConnectionState& s) {
+    if (s.openIndex < 0) return;
+    DrainAtClose(s);
+    // With the drop-lines option the connection is ended, as a modem hangs up when DTR drops.
+    if ((s.options & kPortDropLinesOnClose) != 0 && s.out.socket) shutdown(s.out.fd, SHUT_RDWR);
+    // The output side first: when both share one open file, the input side's saved flags
+    // are the ones from before the door changed anything.
+    Restore(s.out);
+    Restore(s.in);
+    ReleaseOpenPortSlot(*s.ports, s.slot);
+    s.slot = 0;
+    s.openIndex = -1;
+}
+
+bool OpenPort(ConnectionState& s, int port, int rxSize, int txSize) {
+    SerialPorts& ports = *s.ports;
+    ports.lastError = kPortOk;
+    if (rxSize < kMinRing || rxSize > kMaxRing || txSize < kMinRing || txSize > kMaxRing ||
+        port < 0 || port >= kMaxPorts) {
+        ports.lastError = kPortBadArgument;
+        return false;
+    }
+    if (s.openIndex >= 0) {
+        ports.lastError = kPortNoSlot;  // the one line is taken
+        return false;
+    }
+    // Both descriptors must be there: a door started without its connection has no line.
+    if (fcntl(s.line.inputFd, F_GETFL) < 0 || fcntl(s.line.outputFd, F_GETFL) < 0) {
+        ports.lastError = kPortNoUart;
+        return false;
+    }
+    const int slot = TakeOpenPortSlot(ports);
+    if (slot == 0) {
+        ports.lastError = kPortNoSlot;
+        return false;
+    }
+    s.slot = slot;
+    s.openIndex = port;
+    s.hungUp = false;
+    s.stalled = false;
+    s.options = 0x77;
+    s.dtr = s.rts = true;
+    s.rx.clear();
+    s.rxPos = 0;
+    s.tx.clear();
+    s.tx.reserve(static_cast<size_t>(txSize));
+    s.txCapacity = static_cast<size_t>(txSize);
+    s.wire.clear();
+    s.wirePos = 0;
+    s.in = LineEnd{s.line.inputFd};
+    s.out = LineEnd{s.line.outputFd};
+    s.sameEnd = SameOpenFile(s.in.fd, s.out.fd);
+    Prepare(s.in, TerminalSettings::kChange);
+    // One terminal behind both: its settings are changed (and put back) once.
+    Prepare(s.out, s.sameEnd ? TerminalSettings::kLeave : TerminalSettings::kChange);
+    CheckLineAtOpen(s);
+    return true;
+}
+
+bool IsOpen(const ConnectionState& s, int port) {
+    return s.openIndex >= 0 && s.openIndex == port;
+}
+
+}  // namespace
+
+ConnectionState::~ConnectionState() {
+    // A table dropped with the port still open still puts the caller's terminal back.
+    if (openIndex >= 0) {
+        Restore(out);
+        Restore(in);
+    }
+}
+
+bool SameOpenFile(int a, int b) {
+    if (a == b) return true;
+    struct stat sa {
+    }, sb{};
+    if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
+    if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) return sa.st_rdev == sb.st_rdev;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+ConnectionStats ConnectionStatsOf(const ConnectionState& state) {
+    return state.stats;
+}
+
+std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, ConnectionLine line) {
+    auto state = std::make_shared<ConnectionState>();
+    state->line = std::move(line);
+    state->ports = &ports;
+    ConnectionState* s = state.get();
+    auto report = [s](uint16_t code) { RecordPortError(*s->ports, code); };
+
+    PortDriver& d = ports.driver;
+    // Every entry holds the state, so it lives as long as the table uses it.
+    d.PortOpen = [state](int port, int rxSize, int txSize) {
+        return OpenPort(*state, port, rxSize, txSize);
+    };
+    d.PortClose = [s](int port) {
+        if (IsOpen(*s, port)) ClosePort(*s);
+    };
+    d.PortSetModemLines = [s](int port, bool dtr, bool rts) {
+        if (!IsOpen(*s, port)) return;
+        // DTR dropped is the line hung up: a socket is shut down, any line counts as gone.
+        if (s->dtr && !dtr && !s->hungUp) {
+            WriteOut(*s);
+            if (s->out.socket) shutdown(s->out.fd, SHUT_RDWR);
+            LineDropped(*s);
+        }
+        s->dtr = dtr;
+        s->rts = rts;
+    };
+    d.PortGetModemLines = [s](int port, bool& dtr, bool& rts) {
+        if (!IsOpen(*s, port)) return false;
+        dtr = s->dtr;
+        rts = s->rts;
+        return true;
+    };
+    d.PortGetChar = [s, report](int port) -> uint8_t {
+        if (!IsOpen(*s, port) || s->rxPos >= s->rx.size()) {
+            report(kPortErrorReported + kPortBufferEmpty);
+            s->ports->lastError = kPortBufferEmpty;
+            return 255;
+        }
+        return static_cast<uint8_t>(s->rx[s->rxPos++]);
+    };
+    d.PortPutChar = [s, report](int port, uint8_t byte) {
+        if (!IsOpen(*s, port) || s->hungUp) return;  // nobody is there to read it
+        if (s->tx.size() >= s->txCapacity && s->stalled) {
+            ++s->droppedSinceTry;
+            return;
+        }
+        if (s->tx.size() >= s->txCapacity) {
+            report(kPortErrorReported + kPortBufferFull);
+            return;
+        }
+        s->tx.push_back(static_cast<char>(byte));
+        if (s->tx.size() >= s->txCapacity) WriteOut(*s);
+    };
+    d.PortCharReady = [s](int port) {
+        if (!IsOpen(*s, port)) return false;
+        if (s->rxPos >= s->rx.size()) ReadIn(*s);
+        return s->rxPos < s->rx.size();
+    };
+    d.PortTransmitReady = [s](int port) {
+        // A line that is gone takes everything (and drops it), so no put ever waits on it.
+        if (!IsOpen(*s, port) || s->hungUp) return true;
+        if (s->tx.size() < s->txCapacity) return true;
+        if (s->stalled && s->droppedSinceTry < s->txCapacity) return true;
+        s->droppedSinceTry = 0;
+        WriteOut(*s);
+        return s->hungUp || s->stalled || s->tx.size() < s->txCapacity;
+    };
+    d.PortCarrier = [s](int port) { return IsOpen(*s, port) && !s->hungUp; };
+    d.PortFlushInput = [s](int port) {
+        if (!IsOpen(*s, port)) return;
+        // What the line holds now is dropped too: the system's buffers are this driver's ring.
+        for (int i = 0; i < kMaxFlushReads && !s->hungUp; ++i) {
+            s->rx.clear();
+            s->rxPos = 0;
+            const uint64_t before = s->stats.readCalls;
+            ReadIn(*s);
+            if (s->rx.empty() || s->stats.readCalls == before) break;
+        }
+        s->rx.clear();
+        s->rxPos = 0;
+    };
+    d.PortFlushOutput = [s](int port) {
+        if (IsOpen(*s, port)) WriteOut(*s);
+    };
+    d.PortPollFd = [s](int port) { return IsOpen(*s, port) && !s->hungUp ? s->in.fd : -1; };
+    d.PortOutputWaitFd = [s](int port) {
+        const bool waiting = !s->tx.empty() || s->wirePos < s->wire.size();
+        return IsOpen(*s, port) && !s->hungUp && waiting ? s->out.fd : -1;
+    };
+    d.PortClearOptions = [s](int port, uint16_t mask) {
+        if (IsOpen(*s, port)) s->options = static_cast<uint16_t>(s->options & ~(mask & ~0x1000));
+    };
+    // The connection has flow control of its own.
+    d.PortEnableSwFlow = [](int, int, int) {};
+    d.PortEnableHwFlow = [](int, int, int, int) {};
+    d.PortSaveState = [report](int, PortSavedState&) { report(kNotSupported); };
+    d.PortRestoreState = [report](int, const PortSavedState&) { report(kNotSupported); };
+    d.PortActivate = [report](int, bool) { report(kNotSupported); };
+    d.PortDeactivate = [report](int, bool) { report(kNotSupported); };
+    d.PortError = [s, report](int port, uint16_t code) {
+        if (IsOpen(*s, port) && code == kPortErrorReported + kPortTimeout) s->stalled = true;
+        report(code);
+    };
+    d.PortSetResources = [](int, uint16_t, uint8_t, uint8_t) {};
+    return state;
+}
+
+}  // namespace ballotix

@@ -1,0 +1,139 @@
+#include "serial/telnet.h"
+
+namespace ballotix {
+
+namespace {
+
+constexpr uint8_t kCr = 13;
+constexpr uint8_t kLf = 10;
+constexpr uint8_t kNul = 0;
+
+bool DoorImplements(uint8_t option) {
+    return option == kTelnetOptionEcho || option == kTelnetOptionSuppressGoAhead;
+}
+
+void Reply(std::string& replies, uint8_t verb, uint8_t option) {
+    replies.push_back(static_cast<char>(kTelnetIac));
+    replies.push_back(static_cast<char>(verb));
+    replies.push_back(static_cast<char>(option));
+}
+
+// One WILL/WONT/DO/DONT with its option. Only a change of state is answered.
+void Negotiate(TelnetState& state, uint8_t verb, uint8_t option, std::string& replies) {
+    switch (verb) {
+        case kTelnetDo:  // the client asks the door to enable an option
+            if (state.ours[option]) return;
+            if (DoorImplements(option)) {
+                state.ours[option] = true;
+                Reply(replies, kTelnetWill, option);
+            } else {
+                Reply(replies, kTelnetWont, option);
+            }
+            return;
+        case kTelnetDont:
+            if (!state.ours[option]) return;
+            state.ours[option] = false;
+            Reply(replies, kTelnetWont, option);
+            return;
+        case kTelnetWill:  // the client offers to enable an option on its side
+            if (state.theirs[option]) return;
+            if (option == kTelnetOptionSuppressGoAhead) {
+                state.theirs[option] = true;
+                Reply(replies, kTelnetDo, option);
+            } else {
+                Reply(replies, kTelnetDont, option);
+            }
+            return;
+        case kTelnetWont:
+            if (!state.theirs[option]) return;
+            state.theirs[option] = false;
+            Reply(replies, kTelnetDont, option);
+            return;
+        default:
+            return;
+    }
+}
+
+void PassKey(TelnetState& state, uint8_t byte, std::string& keys) {
+    if (state.afterCr) {
+        state.afterCr = false;
+        if (byte == kNul || byte == kLf) return;
+    }
+    keys.push_back(static_cast<char>(byte));
+    if (byte == kCr) state.afterCr = true;
+}
+
+}  // namespace
+
+TelnetState NewTelnetState() {
+    TelnetState state;
+    state.ours[kTelnetOptionEcho] = true;
+    state.ours[kTelnetOptionSuppressGoAhead] = true;
+    return state;
+}
+
+void TelnetDecodeInput(TelnetState& state, std::string_view received, std::string& keys,
+                       std::string& replies) {
+    using Phase = TelnetState::Phase;
+    for (const char c : received) {
+        const auto byte = static_cast<uint8_t>(c);
+        switch (state.phase) {
+            case Phase::kData:
+                if (byte == kTelnetIac) {
+                    state.phase = Phase::kCommand;
+                } else {
+                    PassKey(state, byte, keys);
+                }
+                break;
+            case Phase::kCommand:
+                if (byte == kTelnetIac) {
+                    PassKey(state, byte, keys);  // IAC IAC is the data byte 255
+                    state.phase = Phase::kData;
+                } else if (byte >= kTelnetWill && byte <= kTelnetDont) {
+                    state.verb = byte;
+                    state.phase = Phase::kOption;
+                } else if (byte == kTelnetSb) {
+                    state.phase = Phase::kSubnegotiation;
+                } else {
+                    // NOP, GA, AYT, interrupts, and bytes that are no command: nothing to type.
+                    state.phase = Phase::kData;
+                }
+                break;
+            case Phase::kOption:
+                Negotiate(state, state.verb, byte, replies);
+                state.phase = Phase::kData;
+                break;
+            case Phase::kSubnegotiation:
+                if (byte == kTelnetIac) state.phase = Phase::kSubnegotiationCommand;
+                break;
+            case Phase::kSubnegotiationCommand:
+                // IAC SE ends it; IAC IAC is a 255 inside it; anything else is malformed and
+                // the subnegotiation goes on until a proper end.
+                state.phase = byte == kTelnetSe ? Phase::kData : Phase::kSubnegotiation;
+                break;
+        }
+    }
+}
+
+void TelnetEncodeOutput(std::string_view text, std::string& out) {
+    out.reserve(out.size() + text.size());
+    for (const char c : text) {
+        out.push_back(c);
+        if (static_cast<uint8_t>(c) == kTelnetIac) out.push_back(c);
+    }
+}
+
+std::shared_ptr<ConnectionFilter> MakeTelnetFilter() {
+    auto state = std::make_shared<TelnetState>(NewTelnetState());
+    auto filter = std::make_shared<ConnectionFilter>();
+    filter->FilterInput = [state](std::string_view fromLine, std::string& toDoor,
+                                  std::string& toLine) {
+        TelnetDecodeInput(*state, fromLine, toDoor, toLine);
+    };
+    filter->FilterOutput = [](std::string_view fromDoor, std::string& toLine) {
+        TelnetEncodeOutput(fromDoor, toLine);
+    };
+    return filter;
+}
+
+}  // namespace ballotix

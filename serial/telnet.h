@@ -1,0 +1,54 @@
+#pragma once
+// The telnet protocol on a caller's socket: what the client sends is turned into plain key
+// bytes (commands and negotiation removed, CR NUL and CR LF read as one CR), and what the door
+// sends has every 0xFF doubled so that the client shows CP437 character 255.
+//
+// The BBS negotiated the session before handing the socket over (server echo, character at a
+// time). The door asks for nothing more; a request to enable anything else is refused, a
+// request about echo or suppress-go-ahead is agreed to, and nothing is answered that would only
+// confirm the state already in force, so two peers never negotiate in a loop.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "serial/connection_driver.h"
+
+namespace ballotix {
+
+constexpr uint8_t kTelnetIac = 255;
+constexpr uint8_t kTelnetDont = 254;
+constexpr uint8_t kTelnetDo = 253;
+constexpr uint8_t kTelnetWont = 252;
+constexpr uint8_t kTelnetWill = 251;
+constexpr uint8_t kTelnetSb = 250;
+constexpr uint8_t kTelnetSe = 240;
+constexpr uint8_t kTelnetOptionEcho = 1;
+constexpr uint8_t kTelnetOptionSuppressGoAhead = 3;
+
+struct TelnetState {
+    enum class Phase { kData, kCommand, kOption, kSubnegotiation, kSubnegotiationCommand };
+    Phase phase = Phase::kData;
+    uint8_t verb = 0;                // WILL, WONT, DO or DONT awaiting its option byte
+    bool afterCr = false;            // a CR was passed on; a NUL or LF right after it is dropped
+    std::array<bool, 256> ours{};    // options enabled on the door's side
+    std::array<bool, 256> theirs{};  // options enabled on the client's side
+};
+
+// A fresh state with the door's side of echo and suppress-go-ahead on, as the BBS left them.
+TelnetState NewTelnetState();
+
+// Takes the bytes that arrived from the client, in any split across reads. Key bytes are
+// appended to `keys`, answers to the client's negotiation to `replies` (to be sent as they are,
+// without TelnetEncodeOutput).
+void TelnetDecodeInput(TelnetState& state, std::string_view received, std::string& keys,
+                       std::string& replies);
+
+// Appends `text` to `out` with every 0xFF doubled.
+void TelnetEncodeOutput(std::string_view text, std::string& out);
+
+// The telnet layer as the connection driver's filter, with a state of its own.
+std::shared_ptr<ConnectionFilter> MakeTelnetFilter();
+
+}  // namespace ballotix

@@ -1,0 +1,195 @@
+// The built door as a telnet BBS runs it with "/DOOR32": the caller's telnet socket inherited
+// under the number DOOR32.SYS names. The caller's client negotiates first, then votes; its
+// negotiation never arrives as keys, and closing the client ends the session.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/door/door_test_util.h"
+#include "tests/harness/pty_runner.h"
+#include "tests/harness/session_harness.h"
+#include "tests/harness/terminal_harness.h"
+
+namespace ballotix {
+namespace {
+
+using test::PtyRunner;
+
+// Keeps a hung door from hanging the test; never a measure of speed.
+constexpr int kPatienceMs = 30000;
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s.push_back(static_cast<char>(v));
+    return s;
+}
+constexpr int kIac = 255, kDont = 254, kDo = 253, kWill = 251, kSb = 250, kSe = 240;
+constexpr int kEcho = 1, kTerminalType = 24, kWindowSize = 31;
+
+// A caller's telnet client on a loopback TCP connection, and the door's end of it.
+class TelnetCall {
+  public:
+    TelnetCall() {
+        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listener, 1) != 0 ||
+            getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            if (listener >= 0) close(listener);
+            return;
+        }
+        client_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (client_ >= 0 &&
+            connect(client_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            door_ = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        }
+        close(listener);
+    }
+    ~TelnetCall() {
+        if (client_ >= 0) close(client_);
+        ReleaseDoorEnd();
+    }
+    bool ok() const { return client_ >= 0 && door_ >= 3; }
+    int doorEnd() const { return door_; }
+    void ReleaseDoorEnd() {
+        if (door_ >= 0) close(door_);
+        door_ = -1;
+    }
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    bool WaitFor(const std::string& text, int timeoutMs) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (received_.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{client_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = recv(client_, buffer, sizeof buffer, 0);
+            if (n <= 0) return false;
+            received_.append(buffer, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    void HangUp() {
+        close(client_);
+        client_ = -1;
+    }
+    const std::string& Received() const { return received_; }
+
+  private:
+    int client_ = -1;
+    int door_ = -1;
+    std::string received_;
+};
+
+struct Node {
+    test::ScratchDir dir;
+    std::string nodeDir;
+    Node() {
+        std::filesystem::copy(std::string(SOURCE_DIR) + "/demo", dir.path(),
+                              std::filesystem::copy_options::recursive);
+        nodeDir = dir.path() + "/node1/";
+        std::filesystem::create_directory(nodeDir);
+    }
+    // Written lower case and LF-only, as Linux BBSes do.
+    void WriteDoor32(int commType, int handle) const {
+        dir.WriteRaw("node1/door32.sys", std::to_string(commType) + "\n" + std::to_string(handle) +
+                                             "\n38400\nSynchronet 3.20\n17\nJane Doe\nJDOE\n50\n"
+                                             "45\n1\n1\n");
+    }
+    std::vector<std::string> Args() const { return {"/door32", "/Q", "/P" + nodeDir}; }
+};
+
+TEST(Door32E2E, TelnetCallerNegotiatesVotesAndHangsUp) {
+    Node node;
+    TelnetCall call;
+    ASSERT_TRUE(call.ok());
+    node.WriteDoor32(2, call.doorEnd());
+    PtyRunner console;  // the SysOp's terminal
+    console.inheritedFd = call.doorEnd();
+    ASSERT_TRUE(console.Start(BALLOTIX_BIN, node.Args(), node.dir.path()));
+    call.ReleaseDoorEnd();
+
+    // What a client sends as it connects: its offers and a window size.
+    call.Send(Bytes({kIac, kWill, kTerminalType, kIac, kWill, kWindowSize, kIac, kDo, kEcho, kIac,
+                     kSb, kWindowSize, 0, 80, 0, 25, kIac, kSe}));
+    const struct {
+        std::string waitFor, keys;
+    } steps[] = {
+        {"Ballotix Command", "V"},
+        {"Which Booth?", "1\r\n"},                        // Enter as CR LF
+        {"Which Choice?", "2\r" + std::string(1, '\0')},  // and as CR NUL
+        {"G)raph Results", "C"},
+        {"Percent", " "},
+        {"The most popular choice(s):", " "},
+        {"Which Booth?", "\r\n"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(call.WaitFor(step.waitFor, kPatienceMs)) << step.waitFor << "\n"
+                                                             << test::Visible(call.Received());
+        call.Send(step.keys);
+    }
+    ASSERT_TRUE(call.WaitFor("Ballotix Command", kPatienceMs));
+    // The offers were refused once each; echo, already on, was not confirmed again.
+    EXPECT_NE(call.Received().find(Bytes({kIac, kDont, kTerminalType})), std::string::npos);
+    EXPECT_NE(call.Received().find(Bytes({kIac, kDont, kWindowSize})), std::string::npos);
+    EXPECT_EQ(call.Received().find(Bytes({kIac, kWill, kEcho})), std::string::npos);
+    // Nothing of the negotiation was taken as a key.
+    EXPECT_EQ(call.Received().find("Incorrect Input!"), std::string::npos);
+
+    call.HangUp();
+    EXPECT_EQ(console.WaitExit(kPatienceMs), 0);
+
+    std::vector<std::string> booth = test::SampleBooth{.change = true}.Lines();
+    booth[5] = "8";
+    booth[11] = "4";  // Summer, choice 2
+    EXPECT_EQ(node.dir.Read("SEASONS.VTE"), test::CrlfText(booth));
+    EXPECT_TRUE(node.dir.Read("SEASONS.DAT").ends_with("JDOE\r\n2\r\n"));
+    const std::string log = node.dir.Read("BALLOTIX.LOG");
+    EXPECT_NE(log.find("*Ballotix* 3.50: [JDOE on at "), std::string::npos) << log;
+    EXPECT_NE(log.find("Ballotix: Carrier Lost at "), std::string::npos) << log;
+}
+
+TEST(Door32E2E, HandleThatIsNoSocketEndsWithExitThree) {
+    Node node;
+    node.WriteDoor32(2, 57);  // nothing open under that number
+    PtyRunner console;
+    ASSERT_TRUE(console.Start(BALLOTIX_BIN, node.Args(), node.dir.path()));
+    EXPECT_EQ(console.WaitExit(kPatienceMs), 3);
+    EXPECT_NE(console.Output().find("Sorry, could not open com port 1. Aborting Ballotix."),
+              std::string::npos)
+        << test::Visible(console.Output());
+    EXPECT_NE(console.Output().find("handle 57, which is not an open socket"), std::string::npos);
+    EXPECT_NE(node.dir.Read("BALLOTIX.LOG").find("Could not open com port 1, exiting Ballotix!!"),
+              std::string::npos);
+}
+
+TEST(Door32E2E, MissingDropFileEndsWithExitOne) {
+    Node node;
+    PtyRunner console;
+    ASSERT_TRUE(console.Start(BALLOTIX_BIN, node.Args(), node.dir.path()));
+    EXPECT_EQ(console.WaitExit(kPatienceMs), 1);
+    EXPECT_NE(
+        console.Output().find("Can't find " + node.nodeDir + "DOOR32.SYS, aborting Ballotix."),
+        std::string::npos)
+        << test::PtyScreenText(console.Screen());
+}
+
+}  // namespace
+}  // namespace ballotix
