@@ -8,6 +8,7 @@
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/door_context.h"
+#include "door/manage/booth_editor.h"
 #include "door/manage/booth_management.h"
 #include "door/session/access.h"
 #include "door/session/log.h"

@@ -202,9 +202,9 @@ TEST(Startup, WelcomeFileAndBulletinReplaceTheBanner) {
 
 TEST(Startup, SingleOperationRunsOnceWithoutExitEntry) {
     // After the name and the info screen's key: an empty answer and yes to the abort question
-    // leave the create and delete dialogues.
+    // leave the editor and the create and delete dialogues.
     for (const auto& [option, banner, keys] :
-         {std::tuple<std::string, std::string, std::string>{"/E", "Edit", "bob\r "},
+         {std::tuple<std::string, std::string, std::string>{"/E", "Edit", "bob\r \ry"},
           {"/C", "Create", "bob\r \ry"},
           {"/D", "Delete", "bob\r \ry"}}) {
         SessionHarness h;
