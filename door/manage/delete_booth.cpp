@@ -15,7 +15,7 @@
 #include "door/manage/config_reread.h"
 #include "door/manage/explanation_file.h"
 #include "door/records/booth_file.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/session/log.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/booth_loader.h"

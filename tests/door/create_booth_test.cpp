@@ -10,7 +10,7 @@
 #include "base/text_file.h"
 #include "door/door_context.h"
 #include "door/manage/booth_management.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/session/config_loading.h"
 #include "door/voting/vote.h"
 #include "tests/door/manage_test_util.h"
