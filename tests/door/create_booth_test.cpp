@@ -98,7 +98,7 @@ TEST_F(CreateBoothTest, NewBoothFilesLogExplanationAndAVoteOnIt) {
     h.port.sent.clear();
     ctx.options.resultsNeedVote = true;
     h.script.Type("1\r 2\rQ\r");
-    ASSERT_EQ(h.Call([&] { VoteCommand(ctx, false, MandatoryMarks{}); }), 0)
+    ASSERT_EQ(h.Call([&] { VoteCommand(ctx, VotePass::kCommand, MandatoryMarks{}); }), 0)
         << Visible(h.port.sent);
     EXPECT_EQ(h.dir.Read("Vote.VTE"),
               CrlfText({"Pets", "Tom Jones", "1-05-94", "yes", "yes", "1", "20", "Which pet?", "3",
