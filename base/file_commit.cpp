@@ -1,15 +1,315 @@
+// The journaled commit. Journal text (LF line ends, absolute paths):
+//   BALLOTIX COMMIT 1
+//   <number of files>
+//   <temporary path>      one pair of lines per file, in rename order
+//   <final path>
+//   END
+// The journal is itself written to a temporary file and renamed into place, so it is either
+// whole or absent: its presence is the moment the change is decided.
 #include "base/file_commit.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
 
 #include "base/halt.h"
 
 namespace ballotix {
+namespace {
 
-// First form: each file committed atomically on its own. The journal replaces this.
-int TryCommitTextFiles(std::string_view, const std::vector<TextOutFile>& files) {
-    for (const TextOutFile& file : files) {
-        const int err = TryCommitTextFile(file);
-        if (err != 0) return err;
+constexpr std::string_view kJournalHeader = "BALLOTIX COMMIT 1";
+constexpr std::string_view kJournalEnd = "END";
+constexpr std::string_view kTempMark = ".bxjt-";
+constexpr size_t kTempSuffixLength = 6;  // mkostemp's XXXXXX
+constexpr size_t kMaxJournalFiles = 64;
+
+CommitFaults faults;
+
+std::string DirectoryOf(const std::string& osPath) {
+    const size_t slash = osPath.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return osPath.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& osPath) {
+    const size_t slash = osPath.rfind('/');
+    return slash == std::string::npos ? osPath : osPath.substr(slash + 1);
+}
+
+// The journal's operating-system path for a data path as the configuration gives it.
+std::string JournalPath(std::string_view dosDataDirectory) {
+    std::string name(dosDataDirectory);
+    if (!name.empty() && name.back() != '\\' && name.back() != '/') name += '\\';
+    name += kCommitJournalName;
+    return OsPath(name);
+}
+
+// Another node may run in another working directory; the journal names files for all.
+bool MakeAbsolute(std::string& osPath) {
+    if (!osPath.empty() && osPath[0] == '/') return true;
+    char* cwd = getcwd(nullptr, 0);
+    if (cwd == nullptr) return false;
+    std::string dir(cwd);
+    free(cwd);
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    osPath = dir + osPath;
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
     }
+    return true;
+}
+
+void SyncDirectory(const std::string& dir) {
+    int fd;
+    do {
+        fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return;
+    // Some file systems refuse to sync a directory; the renames stand regardless.
+    fsync(fd);
+    close(fd);
+}
+
+bool Exists(const std::string& osPath) {
+    struct stat st {};
+    return lstat(osPath.c_str(), &st) == 0;
+}
+
+mode_t ModeFor(const std::string& target) {
+    struct stat old {};
+    if (stat(target.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) return old.st_mode & 07777;
+    // umask can only be read by setting it; the programs are single-threaded.
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes `data` to a new synced temporary file beside `target`; its path goes to `temp`.
+// Returns the DOS error number, 0 on success; on failure no temporary file is left.
+int WriteTempFile(const std::string& target, std::string_view data, bool injectFailure,
+                  std::string& temp) {
+    const std::string dir = DirectoryOf(target);
+    std::string pattern = (dir == "/" ? std::string("/") : dir + "/") + "." + BaseOf(target) +
+                          std::string(kTempMark) + "XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return DosErrorFromErrno(errno, true);
+    temp = pattern;
+    const auto fail = [&](int err) {
+        close(fd);
+        unlink(temp.c_str());
+        temp.clear();
+        return DosErrorFromErrno(err, true);
+    };
+    if (injectFailure) return fail(ENOSPC);
+    if (!WriteAll(fd, data)) return fail(errno);
+    if (fchmod(fd, ModeFor(target)) != 0) return fail(errno);
+    if (fsync(fd) != 0) return fail(errno);
+    if (close(fd) != 0) {
+        const int err = errno;
+        unlink(temp.c_str());
+        temp.clear();
+        return DosErrorFromErrno(err, true);
+    }
+    return 0;
+}
+
+// True for the name of one of our own temporary files: "." + name + ".bxjt-" + 6 characters.
+bool IsCommitTempName(std::string_view name) {
+    const size_t tail = kTempMark.size() + kTempSuffixLength;
+    return name.size() > tail + 1 && name[0] == '.' &&
+           name.substr(name.size() - tail, kTempMark.size()) == kTempMark;
+}
+
+// A journal entry is only ever one of our temporary files renamed over its own final file in
+// the same directory; anything else in a journal is not followed.
+bool IsSoundEntry(const std::string& temp, const std::string& final) {
+    if (temp.empty() || final.empty() || temp[0] != '/' || final[0] != '/') return false;
+    if (DirectoryOf(temp) != DirectoryOf(final)) return false;
+    const std::string tempBase = BaseOf(temp);
+    const std::string prefix = "." + BaseOf(final) + std::string(kTempMark);
+    return IsCommitTempName(tempBase) && tempBase.size() == prefix.size() + kTempSuffixLength &&
+           tempBase.compare(0, prefix.size(), prefix) == 0;
+}
+
+struct JournalEntry {
+    std::string temp;
+    std::string final;
+};
+
+std::string JournalText(const std::vector<JournalEntry>& entries) {
+    std::string text(kJournalHeader);
+    text += '\n' + std::to_string(entries.size()) + '\n';
+    for (const JournalEntry& e : entries) text += e.temp + '\n' + e.final + '\n';
+    text += kJournalEnd;
+    text += '\n';
+    return text;
+}
+
+// False when the text is not a whole journal of sound entries.
+bool ParseJournal(const std::string& text, std::vector<JournalEntry>& entries) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t lf = text.find('\n', at);
+        if (lf == std::string::npos) return false;
+        lines.push_back(text.substr(at, lf - at));
+        at = lf + 1;
+    }
+    if (lines.size() < 3 || lines.front() != kJournalHeader || lines.back() != kJournalEnd) {
+        return false;
+    }
+    const std::string& countText = lines[1];
+    if (countText.empty() || countText.size() > 3 ||
+        !std::all_of(countText.begin(), countText.end(),
+                     [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    const size_t count = std::stoul(countText);
+    if (count > kMaxJournalFiles || lines.size() != 3 + 2 * count) return false;
+    for (size_t i = 0; i < count; ++i) {
+        JournalEntry e{lines[2 + 2 * i], lines[3 + 2 * i]};
+        if (!IsSoundEntry(e.temp, e.final)) return false;
+        entries.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool ReadWhole(const std::string& osPath, std::string& text) {
+    int fd;
+    do {
+        fd = open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > 64 * 1024) break;  // no journal of ours is that long
+    }
+    close(fd);
+    return true;
+}
+
+void SyncDirectoriesOf(const std::vector<JournalEntry>& entries) {
+    std::vector<std::string> dirs;
+    for (const JournalEntry& e : entries) {
+        const std::string dir = DirectoryOf(e.final);
+        if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+    }
+    for (const std::string& dir : dirs) SyncDirectory(dir);
+}
+
+void StopHereIfAsked(CommitStop point) {
+    if (faults.stop == point) raise(SIGKILL);
+}
+
+void RemoveTemps(const std::vector<JournalEntry>& entries) {
+    for (const JournalEntry& e : entries) {
+        if (!e.temp.empty()) unlink(e.temp.c_str());
+    }
+}
+
+// Removes the commit temporary files of one directory (no journal names them any more).
+void RemoveLeftOverTemps(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return;
+    std::vector<std::string> leftOver;
+    while (const dirent* e = readdir(d)) {
+        if (IsCommitTempName(e->d_name)) leftOver.emplace_back(e->d_name);
+    }
+    closedir(d);
+    for (const std::string& name : leftOver) {
+        const std::string path = (dir == "/" ? std::string("/") : dir + "/") + name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
+}
+
+}  // namespace
+
+void SetCommitFaultsForTest(const CommitFaults& newFaults) {
+    faults = newFaults;
+}
+
+int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files) {
+    if (files.empty()) return 0;
+    const std::string journal = JournalPath(dosDataDirectory);
+    const std::string dataDir = DirectoryOf(journal);
+    if (Exists(journal)) return 5;
+
+    std::vector<JournalEntry> entries;
+    for (const TextOutFile& file : files) {
+        // OsPath already names an existing file that differs only in case, so the rename
+        // replaces that file instead of leaving two.
+        std::string target = OsPath(file.dosName);
+        if (target.empty() || target.back() == '/') return 3;
+        if (!MakeAbsolute(target)) return DosErrorFromErrno(errno, true);
+        if (target.find('\n') != std::string::npos) return 3;  // no journal line could hold it
+        entries.push_back(JournalEntry{"", std::move(target)});
+    }
+
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const bool inject = faults.failWriteOfFile == static_cast<int>(i + 1);
+        const int err = WriteTempFile(entries[i].final, files[i].data, inject, entries[i].temp);
+        if (err != 0) {
+            RemoveTemps(entries);
+            return err;
+        }
+    }
+
+    // The temporary files' names must be durable before the journal that names them: a
+    // journal whose temporary file is gone counts that file as renamed already.
+    SyncDirectoriesOf(entries);
+    std::string journalTemp;
+    int err = WriteTempFile(journal, JournalText(entries), false, journalTemp);
+    if (err == 0 && rename(journalTemp.c_str(), journal.c_str()) != 0) {
+        err = DosErrorFromErrno(errno, true);
+        unlink(journalTemp.c_str());
+    }
+    if (err != 0) {
+        RemoveTemps(entries);
+        return err;
+    }
+    SyncDirectory(dataDir);
+    StopHereIfAsked(CommitStop::kAfterJournal);
+
+    for (size_t i = 0; i < entries.size(); ++i) {
+        // Decided: a refused rename leaves the journal for the next lock holder.
+        if (rename(entries[i].temp.c_str(), entries[i].final.c_str()) != 0) {
+            return DosErrorFromErrno(errno, true);
+        }
+        if (i == 0) StopHereIfAsked(CommitStop::kAfterFirstRename);
+    }
+    SyncDirectoriesOf(entries);
+    unlink(journal.c_str());
+    SyncDirectory(dataDir);
     return 0;
 }
 
@@ -18,6 +318,30 @@ void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOu
     if (err != 0) RaiseRunError(err);
 }
 
-void RecoverInterruptedCommits(std::string_view) {}
+void RecoverInterruptedCommits(std::string_view dosDataDirectory) {
+    const std::string journal = JournalPath(dosDataDirectory);
+    const std::string dataDir = DirectoryOf(journal);
+    std::string text;
+    if (!ReadWhole(journal, text)) {
+        // A journal that is there but cannot be read may name any of the temporary files.
+        if (Exists(journal)) return;
+    } else {
+        std::vector<JournalEntry> entries;
+        if (ParseJournal(text, entries)) {
+            // A temporary file that is gone was renamed before the crash.
+            for (const JournalEntry& e : entries) {
+                if (Exists(e.temp) && rename(e.temp.c_str(), e.final.c_str()) != 0) {
+                    return;  // tried again by the next lock holder; its files stay
+                }
+            }
+            SyncDirectoriesOf(entries);
+        }
+        // A journal that is not ours whole (edited by hand) cannot be followed; the files
+        // then stay as they are.
+        unlink(journal.c_str());
+        SyncDirectory(dataDir);
+    }
+    RemoveLeftOverTemps(dataDir);
+}
 
 }  // namespace ballotix

@@ -11,10 +11,17 @@
 
 namespace ballotix {
 
+// The journal's name in the data directory. Its temporary files, and those of the files it
+// names, are hidden files "." + final name + ".bxjt-" + six characters, each beside its
+// final file.
+inline constexpr std::string_view kCommitJournalName = "BALLOTIX.JNL";
+
 // Puts every file in place, in order. The journal lives in dosDataDirectory (a data path as
 // the configuration gives it, "" = current directory); the files may lie elsewhere.
 // Returns the DOS error number (0 on success); on a failure before the journal is written
-// every file is as it was.
+// every file is as it was. A failure after it (a rename refused) leaves the journal, and the
+// next lock holder completes the change. A journal that could not be completed before is in
+// the way of a new change (5, access denied), so no change is ever mixed with another.
 int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files);
 // The same, raising RunError with the DOS error number on failure.
 void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files);
@@ -22,5 +29,17 @@ void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOu
 // Finishes what a crashed commit left in the directory: completes a journal's renames and
 // removes temporary files that no journal names. DirectoryLock runs it once the lock is held.
 void RecoverInterruptedCommits(std::string_view dosDataDirectory);
+
+// Test seam: faults for the commits that follow in this process, until replaced.
+enum class CommitStop {
+    kNone,
+    kAfterJournal,      // killed (SIGKILL) once the journal is in place, before any rename
+    kAfterFirstRename,  // killed once the first file has its new contents
+};
+struct CommitFaults {
+    int failWriteOfFile = 0;  // 1-based: writing this temporary file fails as on a full disk
+    CommitStop stop = CommitStop::kNone;
+};
+void SetCommitFaultsForTest(const CommitFaults& faults);
 
 }  // namespace ballotix

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/file_commit.h"
 #include "base/halt.h"
 #include "base/number_reader.h"
 
@@ -395,8 +396,12 @@ DirectoryLock::DirectoryLock(std::string_view dosDirectory) {
     // own reads and writes report the failure the caller expects.
     fd_ = OpenRetrying(OsPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) return;
-    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    int locked;
+    do {
+        locked = flock(fd_, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    // What a holder killed in the middle of a change left is finished before anyone reads.
+    if (locked == 0) RecoverInterruptedCommits(dosDirectory);
 }
 
 DirectoryLock::~DirectoryLock() {

@@ -74,6 +74,8 @@ int EraseFile(std::string_view dosName);
 
 // An exclusive flock on a stable lock file of a directory, held for one read-modify-write of
 // that directory's files and released on destruction. Never held while waiting for a key.
+// Once it holds the lock it finishes any change that a killed holder left half done
+// (RecoverInterruptedCommits of base/file_commit.h).
 class DirectoryLock {
   public:
     // dosDirectory is a data path as the configuration gives it ("" = current directory).

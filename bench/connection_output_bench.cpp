@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     Terminal t;
     InitTerminal(t, clock);
     std::shared_ptr<ConnectionState> state;
-    t.PortDriverSelector = [&](bool) {
+    t.portDriverSelector = [&](bool) {
         state = InstallConnectionDriver(t.ports, ConnectionLine{pair[1], pair[1], nullptr});
     };
     SelectPortDriver(t, true);

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     }
     // Without its terminal the setup can take no more keys: it ends.
     ballotix::TextUi& ui = ctx->ui;
-    term.WaitForInput = [&ui](int maxMs) {
+    term.waitForInput = [&ui](int maxMs) {
         if (!ballotix::LocalConsoleActive(ui.term.console)) ballotix::Halt(ballotix::kSignalExit);
         ballotix::WaitForConsoleInput(ui, maxMs);
     };

@@ -42,7 +42,7 @@ InputEvent WaitInput(TextUi& ui) {
             ui.typedKeys.pop_front();
             return InputEvent{InputKind::kKey, key, {}};
         }
-        t.WaitForInput(kMaxWaitMs);
+        t.waitForInput(kMaxWaitMs);
     }
 }
 

@@ -1,5 +1,7 @@
 // Channel-level port control: open, close, carrier, hang-up and port resources. Channel c is
 // port index c - 1 of the driver table.
+#include "term/channel.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,8 +37,8 @@ void HangUp(Terminal& t, int16_t channel) {
 
 void SelectPortDriver(Terminal& t, bool useInt14) {
     t.usingInt14 = useInt14;
-    if (t.PortDriverSelector) {
-        t.PortDriverSelector(useInt14);
+    if (t.portDriverSelector) {
+        t.portDriverSelector(useInt14);
     } else if (useInt14) {
         // The caller's connection as the BBS hands it over: standard input and output.
         InstallConnectionDriver(t.ports, ConnectionLine{STDIN_FILENO, STDOUT_FILENO, nullptr});

@@ -1,5 +1,7 @@
 // Colour keywords and the colour-code texts: ANSI sequences that reach the caller (and the
 // local emulation) only while the caller has ANSI on.
+#include "term/colors.h"
+
 #include <array>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 // Display files supplied by the SysOp (welcome screen, menu, bulletins), shown byte for byte
 // with an optional pause every 20 lines.
+#include "term/display_file.h"
+
 #include "base/text_file.h"
 #include "term/output.h"
 #include "term/prompts.h"

@@ -168,6 +168,7 @@ bool WriteAll(int fd, const std::string& text) {
 // The console's terminal went away: nothing more can be drawn or restored.
 void DropConsole(LocalConsole& c) {
     if (gRestore.fd == c.fd) gRestore.active = 0;
+    c.lost = true;
     close(c.fd);
     c.fd = -1;
     c.rawMode = false;
@@ -230,6 +231,7 @@ bool OpenLocalConsole(LocalConsole& c, int callerFd) {
     c.fd = fd;
     c.saved = saved;
     c.rawMode = true;
+    c.lost = false;
     c.utf8 = LocaleIsUtf8();
     c.drawnValid = false;
     c.drawnBells = -1;
@@ -256,6 +258,10 @@ void CloseLocalConsole(LocalConsole& c) {
 
 bool LocalConsoleActive(const LocalConsole& c) {
     return c.fd >= 0;
+}
+
+bool LocalConsoleLost(const LocalConsole& c) {
+    return c.lost;
 }
 
 void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount) {
@@ -317,19 +323,23 @@ void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount) {
     if (!out.empty() && !WriteAll(c.fd, out)) DropConsole(c);
 }
 
-void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
-    std::vector<uint16_t> decoded;
-    ReadLocalKeys(c, decoded, nowMs);
-    for (uint16_t key : decoded) PushKeyWord(keys, key);  // a full buffer drops the rest
+namespace {
+
+// Free key words of the queue; the ring always keeps one free.
+int QueueRoom(const LocalKeyQueue& q) {
+    const int size = static_cast<int>(q.ring.size());
+    return size - 1 - (q.tail - q.head + size) % size;
 }
 
-void ReadLocalKeys(LocalConsole& c, std::vector<uint16_t>& decoded, int64_t nowMs) {
+// Reads at most maxBytes of what the keyboard has sent and decodes them; the rest stays in
+// the kernel for the next call.
+void ReadKeyBytes(LocalConsole& c, std::vector<uint16_t>& decoded, int64_t nowMs, size_t maxBytes) {
     if (c.fd < 0 || !c.rawMode) return;  // while suspended the keyboard is the child's
     pollfd p{c.fd, POLLIN, 0};
-    if (poll(&p, 1, 0) > 0) {
+    if (maxBytes > 0 && poll(&p, 1, 0) > 0) {
         if (p.revents & POLLIN) {
             char buf[kReadChunk];
-            const ssize_t n = read(c.fd, buf, sizeof buf);
+            const ssize_t n = read(c.fd, buf, std::min(sizeof buf, maxBytes));
             if (n > 0) {
                 DecodeKeyBytes(c.decoder, std::string_view(buf, static_cast<size_t>(n)), nowMs,
                                decoded);
@@ -341,6 +351,21 @@ void ReadLocalKeys(LocalConsole& c, std::vector<uint16_t>& decoded, int64_t nowM
         }
     }
     DecodeKeyTimeout(c.decoder, nowMs, decoded);
+}
+
+}  // namespace
+
+void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
+    // No byte gives more than one key (a pending sequence included), so this many bytes
+    // always fit.
+    const int room = QueueRoom(keys) - static_cast<int>(c.decoder.pending.size());
+    std::vector<uint16_t> decoded;
+    ReadKeyBytes(c, decoded, nowMs, room > 0 ? static_cast<size_t>(room) : 0);
+    for (uint16_t key : decoded) PushKeyWord(keys, key);
+}
+
+void ReadLocalKeys(LocalConsole& c, std::vector<uint16_t>& decoded, int64_t nowMs) {
+    ReadKeyBytes(c, decoded, nowMs, kReadChunk);
 }
 
 void SuspendLocalConsole(LocalConsole& c) {

@@ -21,6 +21,7 @@ struct LocalConsole {
     int drawnBells = -1;  // -1: not drawn yet, bells rung before that are not replayed
     KeyDecoder decoder;
     std::string outBuffer;
+    bool lost = false;  // the terminal went away (hung up, end of file, write refused)
 };
 
 // Opens the controlling terminal unless it is missing or is the caller's line (callerFd, or
@@ -29,10 +30,14 @@ struct LocalConsole {
 bool OpenLocalConsole(LocalConsole& c, int callerFd);
 void CloseLocalConsole(LocalConsole& c);  // restores cooked mode, cursor and colours
 bool LocalConsoleActive(const LocalConsole& c);
+// True once an open terminal went away; the console is headless from then on.
+bool LocalConsoleLost(const LocalConsole& c);
 // Draws what changed since the last call in one write.
 void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount);
-// Reads what the keyboard has sent (non-blocking) and puts the decoded keys in the queue.
-// A terminal that has gone away (hung up) leaves the console headless.
+// Reads what the keyboard has sent (non-blocking) and puts the decoded keys in the queue:
+// only as many bytes as the queue has room for, so nothing typed or pasted is lost; the
+// rest waits in the kernel for the next call. A terminal that has gone away (hung up)
+// leaves the console headless and lost.
 void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs);
 // The same, appending the decoded keys to a list of the program's own instead of the bounded
 // keyboard buffer (a program whose fields take pasted text wants every key).

@@ -58,10 +58,6 @@ bool TakeKeyIfAny(Terminal& t, int16_t channel, uint8_t& ch) {
     return taken;
 }
 
-void ReadKeyIfAny(Terminal& t, int16_t channel, uint8_t& ch) {
-    TakeKeyIfAny(t, channel, ch);
-}
-
 bool CarrierPresent(Terminal& t, int16_t channel) {
     if (t.LocalMode) return true;
     if (!IsValidChannel(channel)) return false;

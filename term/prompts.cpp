@@ -88,7 +88,7 @@ uint8_t PromptKey(Terminal& t, int16_t channel, std::string_view prompt) {
         }
         if (taken) break;
         // Nothing there: sleep until input arrives or the hook is due again.
-        t.WaitForInput(kIdleWaitMs);
+        t.waitForInput(kIdleWaitMs);
     }
     if (t.UpdateStatusClock) t.UpdateStatusClock();
     return key;
@@ -172,30 +172,31 @@ bool AskYesNo(Terminal& t, std::string_view prompt, bool defaultYes) {
     return yes;
 }
 
-int AskYesNoQuit(Terminal& t, std::string_view prompt, int mode) {
+YesNoQuit AskYesNoQuit(Terminal& t, std::string_view prompt, YesNoQuit defaultAnswer) {
+    // Indexed by the answer: kNo, kYes, kQuit.
     static constexpr const char* kSuffix[] = {" [y,N,quit]: ", " [Y,n,quit]: ", " [y,n,Quit]: "};
     static constexpr const char* kEcho[] = {"No", "Yes", "Quit"};
-    const int defaultAnswer = mode >= 0 && mode <= 2 ? mode : 0;
     std::string question(prompt.substr(0, kMaxQuestion));
-    question += kSuffix[defaultAnswer];
+    question += kSuffix[static_cast<int>(defaultAnswer)];
     SendText(t, t.CurrentChannel, question);
-    int answer = -1;
-    while (answer < 0) {
+    for (;;) {
         const uint8_t key = UpperKey(PromptKey(t, t.CurrentChannel, ""));
+        YesNoQuit answer;
         if (key == 'N') {
-            answer = 0;
+            answer = YesNoQuit::kNo;
         } else if (key == 'Y') {
-            answer = 1;
+            answer = YesNoQuit::kYes;
         } else if (key == 'Q') {
-            answer = 2;
+            answer = YesNoQuit::kQuit;
         } else if (key == kReturn) {
             answer = defaultAnswer;
         } else {
             SendChar(t, t.CurrentChannel, kBell);
+            continue;
         }
+        SendLine(t, t.CurrentChannel, kEcho[static_cast<int>(answer)]);
+        return answer;
     }
-    SendLine(t, t.CurrentChannel, kEcho[answer]);
-    return answer;
 }
 
 bool AskContinue(Terminal& t, bool defaultYes) {

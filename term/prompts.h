@@ -15,8 +15,9 @@ std::string InputLine(Terminal& t, int16_t channel, std::string_view prompt, int
 std::string InputLineAlt(Terminal& t, int16_t channel, std::string_view prompt, int width);
 void DrawInputField(Terminal& t, int16_t channel, int width);
 bool AskYesNo(Terminal& t, std::string_view prompt, bool defaultYes);
-// 0 = no, 1 = yes, 2 = quit; mode 0 default no, 1 default yes, 2 default quit.
-int AskYesNoQuit(Terminal& t, std::string_view prompt, int mode);
+// The answers of AskYesNoQuit; the default answer (Enter) is one of them too.
+enum class YesNoQuit { kNo, kYes, kQuit };
+YesNoQuit AskYesNoQuit(Terminal& t, std::string_view prompt, YesNoQuit defaultAnswer);
 bool AskContinue(Terminal& t, bool defaultYes);
 void PressAnyKey(Terminal& t);
 bool AskAbort(Terminal& t, std::string_view verb, bool ask);

@@ -1,5 +1,7 @@
 // A child program (the SysOp shell) run with the caller's port suspended and the local
 // console back in cooked mode. The child never sees the caller's line.
+#include "term/run_external.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <termios.h>

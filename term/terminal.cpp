@@ -12,7 +12,7 @@ void InitTerminal(Terminal& t, Clock& clock) {
     t.channelOpen.fill(false);
     t.clock = &clock;
     t.ports.clock = &clock;
-    t.WaitForInput = [&t](int maxMs) { PollForInput(t, maxMs); };
+    t.waitForInput = [&t](int maxMs) { PollForInput(t, maxMs); };
 }
 
 void FlushOutput(Terminal& t) {
@@ -51,7 +51,7 @@ void PollForInput(Terminal& t, int maxMs) {
         // Output a slow caller has not taken yet: wake as soon as the line takes more.
         if (const int fd = d.PortOutputWaitFd(channel - 1); fd >= 0) watch(fd, POLLOUT);
     }
-    if (t.MsUntilDeadline) timeout = std::min(timeout, std::max<int64_t>(t.MsUntilDeadline(), 0));
+    if (t.msUntilDeadline) timeout = std::min(timeout, std::max<int64_t>(t.msUntilDeadline(), 0));
     // A lone ESC becomes the Esc key only once the decoder has waited for what might follow.
     if (DecoderHasPending(t.console.decoder)) timeout = std::min<int64_t>(timeout, kLoneEscMs);
     // With nothing to watch this is a plain sleep; a signal ends it early, which is wanted:

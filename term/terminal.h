@@ -43,13 +43,13 @@ struct Terminal {
     std::function<void()> UpdateStatusClock;  // after PromptKey took a key
     // Waits until input may be there or maxMs passed. The default polls the local console
     // and the open ports; the test harness advances its fake clock instead.
-    std::function<void(int maxMs)> WaitForInput;
+    std::function<void(int maxMs)> waitForInput;
     // Milliseconds until the door next has something to do while nobody types (a limit runs
     // out, the status clock turns a minute); the default wait sleeps no longer. Empty: none.
-    std::function<int64_t()> MsUntilDeadline;
+    std::function<int64_t()> msUntilDeadline;
     // Installs the port driver for SelectPortDriver; empty: the connection driver on standard
     // input and output with "/IM", else the serial-device driver. Tests keep their own.
-    std::function<void(bool useInt14)> PortDriverSelector;
+    std::function<void(bool useInt14)> portDriverSelector;
     // Where the door's texts for the SysOp go too while there is no local console (standard
     // error under a BBS); -1: nowhere.
     int diagnosticFd = -1;
@@ -64,16 +64,16 @@ struct Terminal {
     // Ports: channel c uses port index c - 1; entry true while that port is open.
     SerialPorts ports;
     std::array<bool, kMaxChannels + 1> channelOpen{};
+    // SelectPortDriver installed the connection on standard input and output ("/IM"), not a
+    // serial device: no device path can then be the local console's terminal.
+    bool usingInt14 = false;
 
     Clock* clock = nullptr;
     Stopwatch stopwatch;
-
-    // State of the fixed prompts and the display-file writer that must survive calls.
-    bool usingInt14 = false;
 };
 
 // Sets up the emulator hooks, an empty port table with the stub driver, the clock and the
-// default WaitForInput. Does not open the local console.
+// default waitForInput. Does not open the local console.
 void InitTerminal(Terminal& t, Clock& clock);
 
 // Draws the screen model on the local console and pushes pending port output. Called before
@@ -81,7 +81,7 @@ void InitTerminal(Terminal& t, Clock& clock);
 void FlushOutput(Terminal& t);
 // A pause: FlushOutput, then the clock's sleep.
 void Delay(Terminal& t, int ms);
-// The default WaitForInput: poll() on the local console and the open ports' descriptors for
+// The default waitForInput: poll() on the local console and the open ports' descriptors for
 // at most maxMs, then pumps local keys.
 void PollForInput(Terminal& t, int maxMs);
 

@@ -5,9 +5,8 @@ namespace ballotix {
 struct DoorContext;
 
 // Booth management (create, delete, edit). Entry points that the booth-management work
-// fills; until then each tells the caller the command is not available yet.
+// fills. The booth editor is in door/manage/booth_editor.h.
 void CreateBooth(DoorContext& ctx, int32_t presetLevel);
 void DeleteBooth(DoorContext& ctx);
-void RunBoothEditor(DoorContext& ctx);
 
 }  // namespace ballotix

@@ -15,9 +15,11 @@
 #include "door/manage/config_reread.h"
 #include "door/manage/explanation_file.h"
 #include "door/records/booth_file.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/session/log.h"
 #include "door/voting/booth_list.h"
+#include "door/voting/booth_loader.h"
+#include "door/voting/shown_text.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -57,11 +59,6 @@ void Text(DoorContext& ctx, std::string_view text) {
 void Color(DoorContext& ctx, std::string_view keyword) {
     SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
 }
-// Texts from the booth file and the list are shown without control characters.
-std::string Shown(std::string_view text) {
-    return StripControlChars(text);
-}
-
 bool IsSysOp(const DoorContext& ctx) {
     return ctx.caller.accessLevel >= ctx.config.sysopLevel;
 }
@@ -73,7 +70,7 @@ void SayNotYours(DoorContext& ctx, DeletePass& pass) {
 }
 
 void SummaryLine(DoorContext& ctx, std::string_view label, std::string_view value) {
-    Line(ctx, CodeLGreen(ctx.term) + std::string(label) + CodeLBlue(ctx.term) + Shown(value));
+    Line(ctx, CodeLGreen(ctx.term) + std::string(label) + CodeLBlue(ctx.term) + ShownText(value));
 }
 
 void ShowSummary(DoorContext& ctx, DeletePass& pass) {
@@ -101,7 +98,7 @@ void ShowSummary(DoorContext& ctx, DeletePass& pass) {
     Line(ctx, "");
     for (int i = 1; i <= ListedChoices(b.ChoiceCount); ++i) {
         Color(ctx, "lmagenta");
-        Line(ctx, "Choice #" + IntToStr(i) + " " + Shown(b.Choices[i].Text));
+        Line(ctx, "Choice #" + IntToStr(i) + " " + ShownText(b.Choices[i].Text));
         if (i == kFirstPauseAfter || i == kSecondPauseAfter) PressAnyKey(t);
     }
     PressAnyKey(t);
@@ -113,17 +110,15 @@ void ExamineBooth(DoorContext& ctx, DeletePass& pass) {
     ClearScreen(ctx.term);
     Color(ctx, "lwhite");
     Text(ctx, "One Second...");
-    const std::string path = ctx.config.dataPath + BoothFileName(pass.entry) + ".VTE";
-    TextInFile file;
-    if (OpenTextIn(file, path) != 0) {
-        Line(ctx, "Can't find " + path + "!");
+    if (OpenBoothFiles(ctx, pass.number, BoothReader::kBoothOnly) != BoothOpening::kOpened) {
+        // The delete flow words its own refusal: the file it could not open, and no abort.
+        Line(ctx, "Can't find " + BoothFilePath(ctx.config, pass.number) + "!");
         pass.boothFileMissing = true;
         // Without the file nobody can tell who created the booth.
         if (!IsSysOp(ctx)) SayNotYours(ctx, pass);
         return;
     }
     Line(ctx, "OK.");
-    LoadBooth(file, ctx.booth);
     if (ctx.caller.name != ctx.booth.Creator && !IsSysOp(ctx)) {
         SayNotYours(ctx, pass);
         return;

@@ -37,8 +37,9 @@ int TryWriteLog(DoorContext& ctx, std::string_view text) {
     // The configured file cannot be written: the entry goes to the default log in the
     // current directory, behind a line that says why, both in one append.
     if (configured != kDefaultLogFile) {
-        error = AppendToTextFile(
-            kDefaultLogFile, "Error: Can't create log file " + configured + ".\r\n" + entry, true);
+        const std::string why =
+            CutText("Error: Can't create log file " + configured + ".", kMaxLogEntry) + "\r\n";
+        error = AppendToTextFile(kDefaultLogFile, why + entry, true);
     }
     return error;
 }

@@ -5,7 +5,7 @@
 #include "base/number_reader.h"
 #include "base/text_file.h"
 #include "door/door_context.h"
-#include "door/session/startup.h"
+#include "door/session/ports_file.h"
 #include "term/output.h"
 
 namespace ballotix {
@@ -68,9 +68,13 @@ void ApplyPortsLine(DoorContext& ctx, std::string_view line) {
 }  // namespace
 
 void ReadPortsFile(DoorContext& ctx) {
-    if (!FileExists(kPortsFile)) return;
+    ReadPortsFile(ctx, kPortsFile);
+}
+
+void ReadPortsFile(DoorContext& ctx, std::string_view dosName) {
+    if (!FileExists(dosName)) return;
     TextInFile file;
-    OpenTextInOrFail(file, kPortsFile);
+    OpenTextInOrFail(file, dosName);
     while (!AtEof(file)) ApplyPortsLine(ctx, ReadTextLine(file));
 }
 

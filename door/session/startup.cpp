@@ -6,16 +6,20 @@
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/door_context.h"
+#include "door/manage/booth_editor.h"
 #include "door/manage/booth_management.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/session/access.h"
+#include "door/session/command_line.h"
 #include "door/session/config_loading.h"
 #include "door/session/door32_drop.h"
 #include "door/session/drop_file.h"
 #include "door/session/fatal_error.h"
+#include "door/session/info_screen.h"
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
 #include "door/session/main_menu.h"
+#include "door/session/ports_file.h"
 #include "door/session/quit_door.h"
 #include "door/session/sysop_keys.h"
 #include "door/session/watchdog.h"
@@ -140,7 +144,7 @@ void InstallSessionHooks(DoorContext& ctx) {
     t.SysOpKeyHandler = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
     t.StatusKeyCheck = [&ctx] { StatusKeyCheck(ctx); };
     t.UpdateStatusClock = [&ctx] { UpdateStatusClock(ctx); };
-    t.MsUntilDeadline = [&ctx] { return WatchdogMsUntilDue(ctx); };
+    t.msUntilDeadline = [&ctx] { return WatchdogMsUntilDue(ctx); };
     t.ansi.modeSwitched = [&ctx] { DrawStatusLine(ctx); };
     // The exit procedure hands back the one it replaced, so RunToExit runs the whole chain.
     ctx.exitProcedure = [&ctx, previous = std::move(ctx.exitProcedure)](int runErrorNumber) {

@@ -70,9 +70,18 @@ int64_t WatchdogMsUntilDue(DoorContext& ctx) {
 void SessionWatchdog(DoorContext& ctx, int16_t channel) {
     Terminal& t = ctx.term;
 
-    // SIGTERM (the BBS or the system shutting down) ends the door the orderly way.
+    // SIGTERM (the BBS or the system shutting down) ends the door the orderly way, with the
+    // session framed in the log like every other end.
     if (TerminationRequested()) {
         WriteLog(ctx, "Ballotix: Terminated at " + Now(ctx));
+        WriteLog(ctx, LogRule());
+        Halt(0);
+    }
+    // A local session whose terminal went away (the SysOp's window closed) has nobody left
+    // to wait for.
+    if (t.LocalMode && (HangupSignalled() || LocalConsoleLost(t.console))) {
+        WriteLog(ctx, "Ballotix: Local terminal closed at " + Now(ctx));
+        WriteLog(ctx, LogRule());
         Halt(0);
     }
 

@@ -6,10 +6,11 @@
 #include "base/number_reader.h"
 #include "base/text_helpers.h"
 #include "door/door_context.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/session/access.h"
 #include "door/session/config_loading.h"
 #include "door/voting/caller_line.h"
+#include "door/voting/shown_text.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -70,7 +71,7 @@ void ListBooths(DoorContext& ctx) {
         SetColor(t, t.CurrentChannel, "lgreen");
         PadWrite(ctx, IntToStr(i) + ". " + BoothFileName(entry), "- ", 14);
         SetColor(t, t.CurrentChannel, "lyellow");
-        CallerLine(ctx, entry.description);
+        CallerLine(ctx, ShownText(entry.description));
         if (++counter == kBoothsPerPage) {
             if (!AskContinue(t, true)) return;
             counter = 0;

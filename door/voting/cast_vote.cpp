@@ -1,20 +1,25 @@
 // One vote: the caller chooses with nothing locked; the choice is then applied to freshly
 // read files under the data directory's lock, so that votes cast meanwhile by other nodes
 // are kept. The caller is told the outcome only after the lock is released.
+#include <algorithm>
 #include <climits>
 #include <string>
 
+#include "base/file_commit.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/records/booth_file.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/records/voter_file.h"
 #include "door/session/log.h"
+#include "door/voting/booth_loader.h"
 #include "door/voting/caller_line.h"
+#include "door/voting/cast_vote.h"
+#include "door/voting/choices.h"
 #include "door/voting/results.h"
-#include "door/voting/vote.h"
+#include "door/voting/shown_text.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -22,7 +27,6 @@ namespace ballotix {
 namespace {
 
 constexpr size_t kChoiceTextLimit = 30;
-constexpr int kFileNotFound = 2;
 
 // Counters of a damaged file may sit at the ends of their range; they stay there.
 void AddVote(int32_t& counter) {
@@ -54,28 +58,13 @@ VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& reque
     const std::string voterPath = VoterFilePath(ctx.config, booth);
     DirectoryLock lock(ctx.config.dataPath);
 
-    TextInFile boothIn;
-    if (OpenTextIn(boothIn, boothPath) != 0) return VoteOutcome::kBoothMissing;
+    const BoothOpening opening = OpenBoothFiles(ctx, booth, BoothReader::kRecordVote);
+    if (opening == BoothOpening::kBoothMissing) return VoteOutcome::kBoothMissing;
+    if (opening != BoothOpening::kOpened) return VoteOutcome::kVoterLimit;
     BoothRecord& fresh = ctx.booth;
-    LoadBooth(boothIn, fresh);
-
     CallerVote& vote = ctx.callerVote;
-    vote = CallerVote{};
-    ctx.voters.count = 0;
-    bool withinLimit = true;
-    TextInFile voterIn;
-    const int voterError = OpenTextIn(voterIn, voterPath);
-    if (voterError == 0) {
-        withinLimit = LoadVoterFile(voterIn, ctx.caller.name, ctx.voters, vote);
-    } else if (voterError != kFileNotFound) {
-        // A voter file that is there but cannot be read is never replaced by one that holds
-        // this caller alone; nothing has been written yet.
-        RaiseRunError(voterError);
-    }
-    if (!withinLimit) return VoteOutcome::kVoterLimit;
     const bool changed = vote.HasVoted;
     if (changed && !fresh.MayChangeVote) return VoteOutcome::kVotedTwice;
-    if (!changed && ctx.voters.count >= kMaxVoters) return VoteOutcome::kVoterLimit;
 
     const int32_t choice = ApplyChoice(fresh, request);
     if (choice == 0) return VoteOutcome::kIncorrectChoice;
@@ -89,14 +78,17 @@ VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& reque
     AddVote(fresh.Choices[choice].Votes);
     if (!changed) AddVote(fresh.TotalVotes);
 
-    // Every voter read is written back; a new voter goes to the end.
-    const int32_t entries = ctx.voters.count + (changed ? 0 : 1);
+    // Every voter read is written back, and one entry per counted vote (blank ones for those
+    // the file no longer holds), so booth and voter file agree again; a new voter goes to
+    // the end. For a new voter RoomForNewVoter kept this within the table.
+    const int32_t counted = std::min<int32_t>(fresh.TotalVotes, kMaxVoters);
+    const int32_t entries = std::max<int32_t>(ctx.voters.count + (changed ? 0 : 1), counted);
     TextOutFile boothOut{boothPath, ""};
     SaveBooth(boothOut, fresh);
     TextOutFile voterOut{voterPath, ""};
     SaveVoterFile(voterOut, changed, ctx.caller.name, entries, ctx.voters, vote);
-    CommitTextFile(boothOut);
-    CommitTextFile(voterOut);
+    // Both or neither, also when the door is killed between the two.
+    CommitTextFiles(ctx.config.dataPath, {boothOut, voterOut});
     ctx.voters.count = entries;
     if (!changed) vote.VoterIndex = static_cast<int16_t>(entries);
     vote.HasVoted = true;
@@ -107,12 +99,12 @@ void CastVote(DoorContext& ctx, int16_t booth) {
     Terminal& t = ctx.term;
     CallerLine(ctx, "");
     SetColor(t, t.CurrentChannel, "lred");
-    CallerLine(ctx, "Voting Booth #" + IntToStr(booth) + " " + ctx.booth.BoothName);
+    CallerLine(ctx, "Voting Booth #" + IntToStr(booth) + " " + ShownText(ctx.booth.BoothName));
     CallerLine(ctx, "");
     // The explanation lives in the door's directory, not in the data path.
     ShowDisplayFile(t, BoothFileName(ctx.config.booths[booth]) + ".DOC", true);
     SetColor(t, t.CurrentChannel, "lgreen");
-    CallerLine(ctx, "Question: " + ctx.booth.Question);
+    CallerLine(ctx, "Question: " + ShownText(ctx.booth.Question));
     CallerLine(ctx, "");
     ShowChoices(ctx, true);
 
@@ -140,23 +132,19 @@ void CastVote(DoorContext& ctx, int16_t booth) {
                                                             : "User voted on booth #") +
                               IntToStr(booth));
             SetColor(t, t.CurrentChannel, "lwhite");
-            ShowResults(ctx, booth, false);
+            ShowResults(ctx, booth, ResultsWalk::kOneBooth);
             break;
         case VoteOutcome::kBoothMissing:
-            SetColor(t, t.CurrentChannel, "lred");
-            CallerLine(ctx, "Can't find " + BoothFilePath(ctx.config, booth) +
-                                ", aborting. Please inform SysOp.");
+            TellBoothRefusal(ctx, booth, BoothOpening::kBoothMissing);
             break;
         case VoteOutcome::kVotedTwice:
-            CallerLine(ctx, "You can't vote twice on this booth!");
-            PressAnyKey(t);
+            TellVotedTwice(ctx);
             break;
         case VoteOutcome::kIncorrectChoice:
             CallerLine(ctx, "Incorrect Choice!");
             break;
         case VoteOutcome::kVoterLimit:
-            CallerLine(ctx, CodeLRed(t) + std::string(kVoterLimitText));
-            PressAnyKey(t);
+            TellBoothRefusal(ctx, booth, BoothOpening::kVoterLimit);
             break;
     }
 }

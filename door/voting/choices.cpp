@@ -6,7 +6,8 @@
 #include "door/door_context.h"
 #include "door/records/booth_file.h"
 #include "door/voting/caller_line.h"
-#include "door/voting/vote.h"
+#include "door/voting/choices.h"
+#include "door/voting/shown_text.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -38,7 +39,7 @@ void ShowChoices(DoorContext& ctx, bool withExtras) {
         const int32_t listed = ListedChoices(booth.ChoiceCount);
         for (int i = 1; i <= listed; ++i) {
             SetColor(t, t.CurrentChannel, "lcyan");
-            CallerLine(ctx, IntToStr(i) + ". " + booth.Choices[i].Text);
+            CallerLine(ctx, IntToStr(i) + ". " + ShownText(booth.Choices[i].Text));
             if ((i == kFirstChoicePage || i == kMaxChoices) && !AskContinue(t, true)) break;
         }
     }

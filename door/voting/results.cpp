@@ -9,11 +9,14 @@
 #include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/records/booth_file.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/records/voter_file.h"
 #include "door/session/log.h"
 #include "door/voting/booth_list.h"
+#include "door/voting/booth_loader.h"
 #include "door/voting/caller_line.h"
+#include "door/voting/results_chart.h"
+#include "door/voting/results_graph.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -79,63 +82,63 @@ void AskResultStyle(DoorContext& ctx, ResultStyle& style) {
     }
 }
 
-void ShowResults(DoorContext& ctx, int16_t booth, bool all) {
+namespace {
+
+WalkOn ShowBoothResults(DoorContext& ctx, int16_t booth, ResultsWalk walk, ResultStyle& style) {
     Terminal& t = ctx.term;
-    ResultStyle style;
-    ctx.callerVote.HasVoted = false;
-    if (all) AskResultStyle(ctx, style);
-
-    while (booth <= ctx.config.boothCount) {
-        const std::string number = IntToStr(booth);
-        TextInFile voterFile;
-        ctx.voters.count = 0;
-        if (OpenTextIn(voterFile, VoterFilePath(ctx.config, booth)) != 0) {
-            ctx.callerVote.HasVoted = false;
-        } else {
-            LoadVoterFile(voterFile, ctx.caller.name, ctx.voters, ctx.callerVote);
-        }
-
-        TextInFile boothFile;
-        if (OpenTextIn(boothFile, BoothFilePath(ctx.config, booth)) != 0) {
+    const std::string number = IntToStr(booth);
+    const BoothOpening opening = OpenBoothFiles(ctx, booth, BoothReader::kResults);
+    switch (opening) {
+        case BoothOpening::kBoothMissing:
             CallerLine(ctx, "");
             CallerLine(ctx, CodeLRed(t) + "Booth #" + number + " isn't on the disk!");
             CallerLine(ctx, "Please inform the SysOp.");
             WriteLog(ctx, "Error: Could not find .VTE file for booth #" + number + "!");
             PressAnyKey(t);
-        } else if (ctx.options.resultsNeedVote && !ctx.callerVote.HasVoted) {
+            return WalkOn::kNextBooth;
+        case BoothOpening::kMustVoteFirst:
             CallerLine(ctx, "");
             CallerLine(ctx,
                        CodeLRed(t) +
                            "Sorry, in order to view the results, you must vote on this booth (#" +
                            number + ") first.");
-            if (all) {
+            if (walk == ResultsWalk::kAllBooths) {
                 CallerLine(ctx, "");
-                all = AskContinue(t, true);
-            } else {
-                PressAnyKey(t);
+                return AskContinue(t, true) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
             }
-        } else {
-            LoadBooth(boothFile, ctx.booth);
-            if (ctx.caller.accessLevel < ctx.booth.MinAccess) {
-                CallerLine(ctx, "You can't access this booth (#" + number + " -  " +
-                                    ctx.booth.BoothName + ")!");
-                PressAnyKey(t);
-            } else {
-                if (!all) AskResultStyle(ctx, style);
-                if (ctx.booth.TotalVotes > 0) {
-                    if (style.showChart) ShowResultChart(ctx, booth, style.showGraph, all);
-                    if (style.showGraph) ShowResultGraph(ctx, booth, all);
-                } else {
-                    CallerLine(ctx, "");
-                    CallerLine(ctx, CodeLRed(t) + "No one has voted on this booth (#" + number +
-                                        ") yet. Why don't you?");
-                    PressAnyKey(t);
-                }
-            }
-        }
+            PressAnyKey(t);
+            return WalkOn::kNextBooth;
+        case BoothOpening::kNoAccess:
+        case BoothOpening::kVoterLimit:
+            TellBoothRefusal(ctx, booth, opening);
+            return WalkOn::kNextBooth;
+        case BoothOpening::kOpened:
+            break;
+    }
 
-        if (!all) break;
-        ++booth;
+    if (walk == ResultsWalk::kOneBooth) AskResultStyle(ctx, style);
+    if (ctx.booth.TotalVotes <= 0) {
+        CallerLine(ctx, "");
+        CallerLine(ctx, CodeLRed(t) + "No one has voted on this booth (#" + number +
+                            ") yet. Why don't you?");
+        PressAnyKey(t);
+        return WalkOn::kNextBooth;
+    }
+    // The chart hands the walk's question to the graph when one follows.
+    WalkOn on = WalkOn::kNextBooth;
+    if (style.showChart) on = ShowResultChart(ctx, booth, style, walk);
+    if (style.showGraph) on = ShowResultGraph(ctx, booth, walk);
+    return on;
+}
+
+}  // namespace
+
+void ShowResults(DoorContext& ctx, int16_t booth, ResultsWalk walk) {
+    ResultStyle style;
+    if (walk == ResultsWalk::kAllBooths) AskResultStyle(ctx, style);
+    for (; booth <= ctx.config.boothCount; ++booth) {
+        const WalkOn on = ShowBoothResults(ctx, booth, walk, style);
+        if (walk == ResultsWalk::kOneBooth || on == WalkOn::kEndWalk) break;
     }
 }
 
@@ -154,9 +157,9 @@ void ResultsCommand(DoorContext& ctx) {
         }
         answer = ChooseBooth(ctx);
         if (answer == kAllBooths) {
-            ShowResults(ctx, 1, true);
+            ShowResults(ctx, 1, ResultsWalk::kAllBooths);
         } else if (answer > 0) {
-            ShowResults(ctx, answer, false);
+            ShowResults(ctx, answer, ResultsWalk::kOneBooth);
         }
     } while (answer != 0);
 }

@@ -6,13 +6,16 @@
 #include "door/records/booth_file.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
-#include "door/voting/results.h"
+#include "door/voting/results_chart.h"
+#include "door/voting/shown_text.h"
+#include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
 namespace ballotix {
 
-void ShowResultChart(DoorContext& ctx, int16_t booth, bool showGraph, bool& all) {
+WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ResultStyle& style,
+                       ResultsWalk walk) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
     const BoothRecord& b = ctx.booth;
@@ -24,14 +27,14 @@ void ShowResultChart(DoorContext& ctx, int16_t booth, bool showGraph, bool& all)
                         CodeLCyan(t) + " time(s).");
     CallerLine(ctx, "");
     SetColor(t, ch, "lred");
-    CallerLine(ctx, "Booth #" + IntToStr(booth) + ": " + b.BoothName);
+    CallerLine(ctx, "Booth #" + IntToStr(booth) + ": " + ShownText(b.BoothName));
     CallerLine(ctx, "");
     SetColor(t, ch, "white");
-    CallerLine(ctx, "Created by " + CodeLWhite(t) + b.Creator + CodeWhite(t) + " on " +
-                        CodeLWhite(t) + b.CreatedOn + CodeWhite(t) + ".");
+    CallerLine(ctx, "Created by " + CodeLWhite(t) + ShownText(b.Creator) + CodeWhite(t) + " on " +
+                        CodeLWhite(t) + ShownText(b.CreatedOn) + CodeWhite(t) + ".");
     CallerLine(ctx, "");
     SetColor(t, ch, "lblue");
-    CallerLine(ctx, "Question: " + b.Question);
+    CallerLine(ctx, "Question: " + ShownText(b.Question));
     CallerLine(ctx, "");
     SetColor(t, ch, "lgreen");
     CallerLine(ctx, "Choice------------------------------------Votes----Percent");
@@ -45,7 +48,7 @@ void ShowResultChart(DoorContext& ctx, int16_t booth, bool showGraph, bool& all)
         ++counter;
         const std::string votes = IntToStr(b.Choices[i].Votes);
         SetColor(t, ch, "lwhite");
-        PadWrite(ctx, b.Choices[i].Text, votes, 42);
+        PadWrite(ctx, ShownText(b.Choices[i].Text), votes, 42);
         const int blanks = 9 - static_cast<int>(votes.size());
         if (blanks >= 1) SendText(t, ch, std::string(blanks, ' '));
         CallerLine(ctx, IntToStr(ResultPercent(b.Choices[i].Votes, b.TotalVotes)) + "%");
@@ -57,9 +60,9 @@ void ShowResultChart(DoorContext& ctx, int16_t booth, bool showGraph, bool& all)
 
     PressAnyKey(t);
     CallerLine(ctx, "");
-    if (showGraph) return;
+    if (style.showGraph) return WalkOn::kNextBooth;
     CallerLine(ctx, "");
-    ShowStatisticsAndPause(ctx, all);
+    return ShowStatisticsAndPause(ctx, walk);
 }
 
 }  // namespace ballotix

@@ -9,6 +9,9 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/results.h"
+#include "door/voting/results_graph.h"
+#include "door/voting/shown_text.h"
+#include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/screen_model.h"
@@ -45,14 +48,14 @@ void GraphHeader(DoorContext& ctx, int16_t booth) {
     const BoothRecord& b = ctx.booth;
     SendText(t, ch, CodeLBlue(t) + "#" + IntToStr(booth) + ": ");
     SetColor(t, ch, "lcyan");
-    SendText(t, ch, b.BoothName);
+    SendText(t, ch, ShownText(b.BoothName));
     SetColor(t, ch, "lblue");
-    CallerLine(ctx, " Created by: " + CodeLCyan(t) + CutText(b.Creator, 20) + CodeLBlue(t) +
-                        " on " + CodeLCyan(t) + b.CreatedOn + CodeLBlue(t) +
-                        " Votes: " + CodeLCyan(t) + IntToStr(b.TotalVotes));
+    CallerLine(ctx, " Created by: " + CodeLCyan(t) + CutText(ShownText(b.Creator), 20) +
+                        CodeLBlue(t) + " on " + CodeLCyan(t) + ShownText(b.CreatedOn) +
+                        CodeLBlue(t) + " Votes: " + CodeLCyan(t) + IntToStr(b.TotalVotes));
     SetColor(t, ch, "lblue");
     SendText(t, ch, "Q: ");
-    CallerLine(ctx, CodeLCyan(t) + b.Question);
+    CallerLine(ctx, CodeLCyan(t) + ShownText(b.Question));
     SetColor(t, ch, "lyellow");
 }
 
@@ -62,7 +65,7 @@ void BarLine(DoorContext& ctx, int i) {
     const ChoiceEntry& choice = ctx.booth.Choices[i];
     const std::string votes = IntToStr(choice.Votes);
     SetColor(t, ch, "lcyan");
-    PadWrite(ctx, choice.Text, " " + votes, 30);
+    PadWrite(ctx, ShownText(choice.Text), " " + votes, 30);
     const int blanks = 4 - static_cast<int>(votes.size());
     if (blanks >= 1) SendText(t, ch, std::string(blanks, ' '));
     if (t.AnsiEnabled) {
@@ -143,7 +146,7 @@ void PlainGraph(DoorContext& ctx, int16_t booth) {
 
 }  // namespace
 
-void ShowResultGraph(DoorContext& ctx, int16_t booth, bool& all) {
+WalkOn ShowResultGraph(DoorContext& ctx, int16_t booth, ResultsWalk walk) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
     if (t.AnsiEnabled) {
@@ -155,8 +158,9 @@ void ShowResultGraph(DoorContext& ctx, int16_t booth, bool& all) {
     PromptKey(t, ch, CodeLMagenta(t) + "Press any key to continue...");
     SendText(t, ch, std::string(29, '\b'));
     CallerLine(ctx, "");
-    ShowStatisticsAndPause(ctx, all);
+    const WalkOn on = ShowStatisticsAndPause(ctx, walk);
     CallerLine(ctx, "");
+    return on;
 }
 
 }  // namespace ballotix

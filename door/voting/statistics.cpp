@@ -5,7 +5,8 @@
 #include "door/door_context.h"
 #include "door/records/booth_file.h"
 #include "door/voting/booth_list.h"
-#include "door/voting/results.h"
+#include "door/voting/shown_text.h"
+#include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -32,7 +33,7 @@ void ShowStatistics(DoorContext& ctx) {
         if (b.Choices[i].Votes != top) continue;
         const std::string votes = IntToStr(b.Choices[i].Votes);
         SetColor(t, ch, "lcyan");
-        PadWrite(ctx, b.Choices[i].Text, votes + " Vote(s),", 42);
+        PadWrite(ctx, ShownText(b.Choices[i].Text), votes + " Vote(s),", 42);
         SendText(t, ch, std::string(votes.size() >= 2 ? 7 : 8, ' '));
         SendLine(t, ch,
                  IntToStr(ResultPercent(b.Choices[i].Votes, b.TotalVotes)) + "% of " +
@@ -40,14 +41,14 @@ void ShowStatistics(DoorContext& ctx) {
     }
 }
 
-void ShowStatisticsAndPause(DoorContext& ctx, bool& all) {
+WalkOn ShowStatisticsAndPause(DoorContext& ctx, ResultsWalk walk) {
     ShowStatistics(ctx);
     SendLine(ctx.term, ctx.term.CurrentChannel, "");
-    if (all) {
-        all = AskContinue(ctx.term, true);
-    } else {
-        PressAnyKey(ctx.term);
+    if (walk == ResultsWalk::kAllBooths) {
+        return AskContinue(ctx.term, true) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
     }
+    PressAnyKey(ctx.term);
+    return WalkOn::kNextBooth;
 }
 
 }  // namespace ballotix

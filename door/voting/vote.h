@@ -1,47 +1,17 @@
 #pragma once
+// The V command and the mandatory pass: pick a booth (or walk through all of them), open it
+// and hand over to CastVote.
 #include <array>
-#include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace ballotix {
 struct DoorContext;
 
 using MandatoryMarks = std::array<bool, 101>;  // 1..100
 
-void VoteCommand(DoorContext& ctx, bool mandatory, const MandatoryMarks& marks);
-// Asks for the choice and records the vote of the current booth (already loaded, with the
-// caller's vote found).
-void CastVote(DoorContext& ctx, int16_t booth);
-void ShowChoices(DoorContext& ctx, bool withExtras);
-int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, bool withOther);
-bool AddUserChoice(DoorContext& ctx);
+// Which vote pass runs: the caller's V command (marks ignored), or the mandatory pass through
+// the booths marked in marks, opened directly without list or questions.
+enum class VotePass { kCommand, kMandatory };
 
-// The caller's decision, taken before the data directory is locked.
-struct VoteRequest {
-    int16_t choice = 0;      // a choice number of the booth; ignored with addChoice
-    bool addChoice = false;  // vote for a new choice of the caller's own
-    std::string addedText;   // its text as typed (stored without control characters)
-};
-
-enum class VoteOutcome {
-    kVoted,            // a first vote was counted
-    kChanged,          // the caller's earlier vote was changed
-    kBoothMissing,     // the booth file is gone
-    kVotedTwice,       // already voted and the booth does not allow changes
-    kIncorrectChoice,  // the choice no longer exists, or no room for a new one
-    kVoterLimit,       // the booth holds kMaxVoters voters already
-};
-
-// The voter limit in the caller's words.
-inline constexpr std::string_view kVoterLimitText =
-    "Sorry, this booth has reached its limit of 1000 voters.";
-
-// Records one vote under the data directory's lock: re-reads the booth and voter files,
-// re-checks the caller's vote against them, applies the request and rewrites both files
-// (booth file first). Sends nothing to the caller. On kVoted and kChanged the current booth,
-// voter list and caller vote hold what was written. A voter file that is there but cannot be
-// read ends the door with its run-time error before anything is written.
-VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& request);
+void VoteCommand(DoorContext& ctx, VotePass pass, const MandatoryMarks& marks);
 
 }  // namespace ballotix

@@ -27,6 +27,15 @@ struct ShareCase {
     int filled;
     const char* percentField;  // "%9.2f"
 };
+std::string ShareCaseName(const ShareCase& c) {
+    const auto number = [](int n) {
+        return (n < 0 ? "minus" : "") + std::to_string(n < 0 ? -n : n);
+    };
+    return number(c.votes) + "of" + number(c.total);
+}
+void PrintTo(const ShareCase& c, std::ostream* os) {
+    *os << ShareCaseName(c);
+}
 
 // Pairs that give the thresholds' edges exactly (0.5, 1, 4.99, 5, 50, 94.9, 95, 100 %), the
 // thirds, the booths without votes, and the rounding of the two decimals.
@@ -83,10 +92,7 @@ TEST_P(ShareTest, BarAndPercentageInBothBulletins) {
 }
 
 std::string ShareName(const ::testing::TestParamInfo<ShareCase>& info) {
-    const auto number = [](int n) {
-        return (n < 0 ? "minus" : "") + std::to_string(n < 0 ? -n : n);
-    };
-    return number(info.param.votes) + "of" + number(info.param.total);
+    return ShareCaseName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, ShareTest, ::testing::ValuesIn(kShares), ShareName);

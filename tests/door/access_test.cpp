@@ -15,6 +15,15 @@ struct AccessCase {
     int16_t required;
     bool passes;
 };
+std::string Signed(int32_t n) {
+    return (n < 0 ? "Minus" : "") + std::to_string(n < 0 ? -int64_t{n} : int64_t{n});
+}
+std::string AccessName(const AccessCase& c) {
+    return "Level" + Signed(c.callerLevel) + "Needs" + Signed(c.required);
+}
+void PrintTo(const AccessCase& c, std::ostream* os) {
+    *os << AccessName(c);
+}
 
 class HasAccessTest : public ::testing::TestWithParam<AccessCase> {};
 
@@ -32,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, HasAccessTest,
                                            AccessCase{-2, -2, true}, AccessCase{-2, 0, false},
                                            AccessCase{40000, 32767, true},
                                            AccessCase{-40000, -32768, false},
-                                           AccessCase{0, -32768, true}));
+                                           AccessCase{0, -32768, true}),
+                         [](const auto& info) { return AccessName(info.param); });
 
 TEST(HasAccess, RefusalIsShownAndWaitsForAKey) {
     SessionHarness h;
@@ -70,6 +80,12 @@ struct LevelTextCase {
     const char* shown;
     int32_t sysopLevel;  // with the configured SysOp level 77
 };
+std::string LevelTextName(const LevelTextCase& c) {
+    return "Type" + std::to_string(c.bbsType) + "Level" + Signed(c.level);
+}
+void PrintTo(const LevelTextCase& c, std::ostream* os) {
+    *os << LevelTextName(c);
+}
 
 class LevelTextTest : public ::testing::TestWithParam<LevelTextCase> {};
 
@@ -87,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LevelTextCase{1, 2, "Normal", 10}, LevelTextCase{1, 100, "Unknown!", 10},
                       LevelTextCase{4, 100, "Unknown!", 208}, LevelTextCase{4, 80, "NORMAL", 208},
                       LevelTextCase{2, 100, "100", 77}, LevelTextCase{3, -5, "-5", 77},
-                      LevelTextCase{5, 0, "0", 77}, LevelTextCase{6, 208, "208", 77}));
+                      LevelTextCase{5, 0, "0", 77}, LevelTextCase{6, 208, "208", 77}),
+    [](const auto& info) { return LevelTextName(info.param); });
 
 }  // namespace
 }  // namespace ballotix

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "door/records/caller.h"
-#include "door/session/startup.h"
+#include "door/session/command_line.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
@@ -16,6 +16,9 @@ struct SwitchCase {
     std::vector<std::string> args;
     std::function<void(const SessionOptions&)> check;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CommandLineTest : public ::testing::TestWithParam<SwitchCase> {};
 

@@ -68,6 +68,9 @@ struct ShellCase {
     std::optional<std::string> shell;
     const char* errorLine;  // on the local screen; nullptr: the shell ran
 };
+void PrintTo(const ShellCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DosShellTest : public ::testing::TestWithParam<ShellCase> {};
 

@@ -113,6 +113,9 @@ struct MissingCase {
     std::vector<std::string> args;
     std::string message;
 };
+void PrintTo(const MissingCase& c, std::ostream* os) {
+    *os << "Type" << c.bbsType;
+}
 
 class MissingDropFileTest : public ::testing::TestWithParam<MissingCase> {};
 

@@ -117,6 +117,9 @@ struct ReadCase {
     std::string bytes;
     Expected expected;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DropFileReadTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -275,6 +278,9 @@ struct BadCase {
     std::string bytes;
     int error;
 };
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DropFileBadTest : public ::testing::TestWithParam<BadCase> {};
 

@@ -46,6 +46,9 @@ struct ReportCase {
     int number;
     const char* text;
 };
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << "Error" << c.number;
+}
 
 class FatalErrorReportTest : public ::testing::TestWithParam<ReportCase> {};
 
@@ -76,7 +79,10 @@ TEST_P(FatalErrorReportTest, LogsReportsAndEndsWithTheNumber) {
 INSTANTIATE_TEST_SUITE_P(Numbers, FatalErrorReportTest,
                          ::testing::Values(ReportCase{106, "Error in numeric format"},
                                            ReportCase{2, "File not found"},
-                                           ReportCase{101, "Unknown error"}));
+                                           ReportCase{101, "Unknown error"}),
+                         [](const auto& info) {
+                             return "Error" + std::to_string(info.param.number);
+                         });
 
 TEST(FatalErrorReport, ReportIsShownWhenNoLogCanBeWritten) {
     // A directory where the log should be: the log write fails inside the report as well.

@@ -61,6 +61,16 @@ TEST(WriteLog, UnwritableConfiguredFileFallsBackForEveryEntry) {
               "Error: Can't create log file nodir\\DOOR.LOG.\r\ntwo\r\n");
 }
 
+// The line that says why is an entry like any other: cut to 80 characters.
+TEST(WriteLog, FallbackLineIsCutLikeEveryEntry) {
+    SessionHarness h;
+    h.ctx.config.logFile = "nodir\\" + std::string(60, 'L');  // 66, the longest configured
+    EXPECT_EQ(h.Call([&] { WriteLog(h.ctx, "one"); }), 0);
+    const std::string why = "Error: Can't create log file " + h.ctx.config.logFile + ".";
+    ASSERT_GT(why.size(), 80u);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), why.substr(0, 80) + "\r\none\r\n");
+}
+
 TEST(WriteLog, NoWritableLogIsARunError) {
     SessionHarness h;
     // A directory where the fallback log should be: neither file can be written.

@@ -48,6 +48,16 @@ struct ShowingCase {
     int menus;
     int prompts;
 };
+// The keys as a test name: Enter spelled out.
+std::string ShowingName(const ShowingCase& c) {
+    std::string name = "Keys";
+    for (const char* k = c.keys; *k != '\0'; ++k)
+        name += *k == '\r' ? std::string("Enter") : std::string(1, *k);
+    return name;
+}
+void PrintTo(const ShowingCase& c, std::ostream* os) {
+    *os << ShowingName(c);
+}
 
 class MenuShowingTest : public ::testing::TestWithParam<ShowingCase> {};
 
@@ -64,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuShowingTest,
                                            // Outside the command set: echo and prompt again.
                                            ShowingCase{"zq", 1, 2}, ShowingCase{"z1\rq", 1, 4},
                                            ShowingCase{"xq", 1, 2}, ShowingCase{"xxq", 2, 3},
-                                           ShowingCase{"XzXQ", 2, 4}));
+                                           ShowingCase{"XzXQ", 2, 4}),
+                         [](const auto& info) { return ShowingName(info.param); });
 
 TEST(MainMenu, PromptShowsNameLevelAndMinutesLeft) {
     MenuSession s;
@@ -91,6 +102,9 @@ struct RefusalCase {
     char key;
     int32_t CommandLevels::*level;
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << "Key" << c.key;
+}
 
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -113,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusalTest,
                                            RefusalCase{'R', &CommandLevels::results},
                                            RefusalCase{'E', &CommandLevels::edit},
                                            RefusalCase{'C', &CommandLevels::create},
-                                           RefusalCase{'D', &CommandLevels::remove}));
+                                           RefusalCase{'D', &CommandLevels::remove}),
+                         [](const auto& info) { return std::string("Key") + info.param.key; });
 
 TEST(MainMenu, HiddenListDoesNothingForACallerWithAccess) {
     MenuSession s;
@@ -171,6 +186,9 @@ struct MenuFileCase {
     const char* menuName;
     const char* shown;  // the file's text, or "" for the built-in menu
 };
+void PrintTo(const MenuFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MenuFileTest : public ::testing::TestWithParam<MenuFileCase> {};
 

@@ -38,10 +38,14 @@ class MandatoryTest : public ::testing::Test {
         test::WriteSampleConfig(h.dir, list);
         for (std::string name : booths) {
             if (name.starts_with("!")) name.erase(0, 1);
-            test::SampleBooth booth;
-            h.dir.WriteLines(name + ".VTE", booth.Lines());
             bool voted = false;
             for (const std::string& v : votedOn) voted = voted || v == name;
+            // One vote, the one its voter file holds: booth and voter file agree.
+            test::SampleBooth booth;
+            booth.total = 1;
+            for (test::Choice& choice : booth.choices) choice.votes = 0;
+            booth.choices[voted ? 1 : 0].votes = 1;
+            h.dir.WriteLines(name + ".VTE", booth.Lines());
             h.dir.WriteLines(name + ".DAT", voted ? std::vector<std::string>{"TOM JONES", "2"}
                                                   : std::vector<std::string>{"ANN LEE", "1"});
         }
@@ -111,6 +115,9 @@ struct EnterCase {
     const char* keys;
     const char* voterFile;
 };
+void PrintTo(const EnterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MandatoryEnterTest : public MandatoryTest, public ::testing::WithParamInterface<EnterCase> {};
 
@@ -138,6 +145,9 @@ struct BulletinCase {
     bool txtFile;
     const char* shown;  // "" for none
 };
+void PrintTo(const BulletinCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MandatoryBulletinTest : public MandatoryTest,
                               public ::testing::WithParamInterface<BulletinCase> {};

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "door/door_context.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/session/config_loading.h"
 #include "door/voting/results.h"
+#include "door/voting/statistics.h"
 #include "term/output.h"
 #include "term/screen_model.h"
 #include "tests/door/door_test_util.h"
@@ -58,8 +59,8 @@ class ResultsTest : public ::testing::Test {
         ctx.caller.accessLevel = 10;
         ASSERT_TRUE(OpenChannel(ctx.term, 1));
         h.script.typeLocally = false;
-        auto served = ctx.term.WaitForInput;
-        ctx.term.WaitForInput = [this, served](int ms) {
+        auto served = ctx.term.waitForInput;
+        ctx.term.waitForInput = [this, served](int ms) {
             screens.push_back(ctx.term.screen);
             served(ms);
         };
@@ -124,7 +125,7 @@ TEST_F(ResultsTest, ChartLinesPutVotesAndPercentUnderTheirHeadings) {
     ctx.term.AnsiEnabled = false;
     WriteSeasons(8, {{1, "Spring"}, {0, "Summer"}, {7, "A choice of thirty characters!"}});
     h.script.TypeRemote("C  ");  // style, the pause after the table, the closing pause
-    ShowResults(ctx, 1, false);
+    ShowResults(ctx, 1, ResultsWalk::kOneBooth);
     const std::string sent = TakeSent();
     EXPECT_NE(sent.find("This Question has been answered 8 time(s).\r\n"), std::string::npos);
     EXPECT_NE(sent.find("Booth #1: Favourite season\r\n"), std::string::npos);
@@ -147,7 +148,7 @@ TEST_F(ResultsTest, ChartOfFortyChoicesPausesAfterTwelveAndThirtySix) {
     ctx.term.AnsiEnabled = false;
     WriteSeasons(40, OneVoteEach(40));
     h.script.TypeRemote("Cyy  ");
-    ShowResults(ctx, 1, false);
+    ShowResults(ctx, 1, ResultsWalk::kOneBooth);
     const std::string sent = TakeSent();
     ASSERT_EQ(Count(sent, "Continue?"), 2u) << Visible(sent);
     for (int after : {12, 36}) {
@@ -163,7 +164,7 @@ TEST_F(ResultsTest, ChartStopsAtANoToItsPause) {
     ctx.term.AnsiEnabled = false;
     WriteSeasons(40, OneVoteEach(40));
     h.script.TypeRemote("Cn  ");
-    ShowResults(ctx, 1, false);
+    ShowResults(ctx, 1, ResultsWalk::kOneBooth);
     const std::string sent = TakeSent();
     const std::string table = sent.substr(0, sent.find("Press any key to continue..."));
     ASSERT_NE(table.size(), sent.size());
@@ -209,7 +210,7 @@ TEST_F(ResultsTest, StatisticsListEveryTopChoiceWithItsBlanks) {
 TEST_F(ResultsTest, AnsiGraphPagesTwelveBarsOverTheSameRows) {
     WriteSeasons(20, OneVoteEach(20));
     h.script.TypeRemote("Gyxx");
-    ShowResults(ctx, 1, false);
+    ShowResults(ctx, 1, ResultsWalk::kOneBooth);
     const std::string sent = TakeSent();
 
     // Bar 12, then the question at the bottom row, then back to row 7 for the next page.
@@ -244,7 +245,7 @@ TEST_F(ResultsTest, PlainGraphPausesAfterSeventeenAndForty) {
     ctx.term.AnsiEnabled = false;
     WriteSeasons(40, OneVoteEach(40));
     h.script.TypeRemote("Gyyxx");
-    ShowResults(ctx, 1, false);
+    ShowResults(ctx, 1, ResultsWalk::kOneBooth);
     const std::string sent = TakeSent();
     ASSERT_EQ(Count(sent, "Continue?"), 2u);
     EXPECT_EQ(sent.find('\x1b'), std::string::npos);
@@ -266,7 +267,7 @@ TEST_F(ResultsTest, PlainGraphBarsFollowTheFigures) {
     ctx.term.AnsiEnabled = false;
     WriteSeasons(3, {{1, "One"}, {2, "Two"}, {0, "None"}});
     h.script.TypeRemote("Gxx");
-    ShowResults(ctx, 1, false);
+    ShowResults(ctx, 1, ResultsWalk::kOneBooth);
     const std::string sent = TakeSent();
     for (const std::string& line :
          {"One" + Blanks(27) + " 1   |" + std::string(13, '*') + Blanks(28) + "\r\n",
@@ -279,7 +280,7 @@ TEST_F(ResultsTest, PlainGraphBarsFollowTheFigures) {
 TEST_F(ResultsTest, StyleQuestionEchoesEveryKeyAndRepeatsOnOthers) {
     WriteSeasons(7, {{4, "Summer"}, {3, "Winter"}});
     h.script.TypeRemote("xQ");
-    ShowResults(ctx, 1, false);
+    ShowResults(ctx, 1, ResultsWalk::kOneBooth);
     const std::string sent = TakeSent();
     const std::string question = "G)raph Results, C)hart, B)oth, or Q)uit? [Enter=Both]: ";
     EXPECT_NE(sent.find(question + "X\r\n" + question + "Q\r\n"), std::string::npos)
@@ -294,7 +295,7 @@ TEST_F(ResultsTest, BoothWithoutVotesShowsOnlyItsLine) {
     for (std::string_view style : {"B", "Q"}) {
         h.script.TypeRemote(style);
         h.script.TypeRemote(" ");
-        ShowResults(ctx, 2, false);
+        ShowResults(ctx, 2, ResultsWalk::kOneBooth);
         const std::string sent = TakeSent();
         EXPECT_NE(sent.find("\x1b[0;1;31mNo one has voted on this booth (#2) yet. Why don't you?"
                             "\r\n"),
@@ -311,14 +312,14 @@ TEST_F(ResultsTest, ResultsNeedAVoteWhenTheSwitchSaysSo) {
         "Sorry, in order to view the results, you must vote on this booth (#1) first.";
 
     h.script.TypeRemote(" ");
-    ShowResults(ctx, 1, false);
+    ShowResults(ctx, 1, ResultsWalk::kOneBooth);
     std::string sent = TakeSent();
     EXPECT_NE(sent.find(refusal), std::string::npos);
     EXPECT_EQ(sent.find("G)raph Results"), std::string::npos);
 
     h.dir.WriteLines("SEASONS.DAT", {"TOM JONES", "1"});
     h.script.TypeRemote("Q");
-    ShowResults(ctx, 1, false);
+    ShowResults(ctx, 1, ResultsWalk::kOneBooth);
     sent = TakeSent();
     EXPECT_EQ(sent.find(refusal), std::string::npos);
     EXPECT_NE(sent.find("G)raph Results"), std::string::npos);
@@ -327,7 +328,7 @@ TEST_F(ResultsTest, ResultsNeedAVoteWhenTheSwitchSaysSo) {
 TEST_F(ResultsTest, LowLevelCallerIsRefusedTheBooth) {
     WriteSeasons(1, {{1, "Summer"}}, 50);
     h.script.TypeRemote(" ");
-    ShowResults(ctx, 1, false);
+    ShowResults(ctx, 1, ResultsWalk::kOneBooth);
     const std::string sent = TakeSent();
     EXPECT_NE(sent.find("You can't access this booth (#1 -  Favourite season)!\r\n"),
               std::string::npos);
@@ -353,7 +354,7 @@ TEST_F(ResultsTest, AllBoothsAsksTheStyleOnceAndReportsAMissingFile) {
 TEST_F(ResultsTest, NoToContinueEndsTheWalkThroughAllBooths) {
     WriteSeasons(7, {{4, "Summer"}, {3, "Winter"}});
     h.script.TypeRemote("C n");
-    ShowResults(ctx, 1, true);
+    ShowResults(ctx, 1, ResultsWalk::kAllBooths);
     const std::string sent = TakeSent();
     EXPECT_EQ(sent.find("(#2)"), std::string::npos);
     EXPECT_EQ(sent.find("Booth #3"), std::string::npos);

@@ -5,8 +5,9 @@
 #include <tuple>
 #include <vector>
 
+#include "door/session/info_screen.h"
 #include "door/session/log.h"
-#include "door/session/startup.h"
+#include "door/session/ports_file.h"
 #include "tests/door/session_test_util.h"
 #include "tests/harness/session_harness.h"
 
@@ -100,6 +101,9 @@ struct FailureCase {
     int exitCode;
     std::vector<std::string> log;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartupFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
@@ -199,9 +203,9 @@ TEST(Startup, WelcomeFileAndBulletinReplaceTheBanner) {
 
 TEST(Startup, SingleOperationRunsOnceWithoutExitEntry) {
     // After the name and the info screen's key: an empty answer and yes to the abort question
-    // leave the create and delete dialogues.
+    // leave the editor and the create and delete dialogues.
     for (const auto& [option, banner, keys] :
-         {std::tuple<std::string, std::string, std::string>{"/E", "Edit", "bob\r "},
+         {std::tuple<std::string, std::string, std::string>{"/E", "Edit", "bob\r \ry"},
           {"/C", "Create", "bob\r \ry"},
           {"/D", "Delete", "bob\r \ry"}}) {
         SessionHarness h;
@@ -238,6 +242,9 @@ struct PortsCase {
     const char* device;
     int exitCode;
 };
+void PrintTo(const PortsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PortsFileTest : public ::testing::TestWithParam<PortsCase> {};
 

@@ -33,6 +33,9 @@ struct WrapCase {
     std::string sent;      // everything sent for it
     std::string lineLeft;  // the shared line afterwards
 };
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChatWrapTest : public ::testing::TestWithParam<WrapCase> {};
 
@@ -145,9 +148,9 @@ TEST(SysOpChat, KeysTypedAheadAreChatTextNotDropped) {
     h.script.TypeLocal(std::string(77, 'e'));
     // Then the SysOp types a burst before the door reads any of it: across the wrap after
     // the 79th character, an Enter and the Esc.
-    auto wait = t.WaitForInput;
+    auto wait = t.waitForInput;
     bool typed = false;
-    t.WaitForInput = [&](int ms) {
+    t.waitForInput = [&](int ms) {
         if (h.ctx.status.inChat && h.script.keys.empty() && !typed) {
             typed = true;
             StuffKeys(t.localKeys, "fgh\rij\x1b");

@@ -89,6 +89,9 @@ struct BarCase {
     int16_t bbsType;
     std::string row24;
 };
+void PrintTo(const BarCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StatusBarTest : public ::testing::TestWithParam<BarCase> {};
 
@@ -322,6 +325,9 @@ struct TypedDuringCase {
     int line;  // keys typed once this line of the file has gone
     std::string keys;
 };
+void PrintTo(const TypedDuringCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TypedDuringOutputTest : public ::testing::TestWithParam<TypedDuringCase> {};
 
@@ -387,8 +393,8 @@ TEST(SysOpKeys, SessionOutputNeverReachesTheStatusRows) {
     welcome += "\x1b[24;1H\x1b[J\x1b[5L\x1b[5M";
     h.dir.WriteRaw("BALLOTIX.ANS", welcome);
     std::vector<ScreenModel> screens;
-    auto wait = h.ctx.term.WaitForInput;
-    h.ctx.term.WaitForInput = [&](int ms) {
+    auto wait = h.ctx.term.waitForInput;
+    h.ctx.term.waitForInput = [&](int ms) {
         screens.push_back(h.ctx.term.screen);
         wait(ms);
     };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <string>
 
@@ -51,6 +53,9 @@ struct TimeLimitCase {
     const char* endTime;
     const char* keysTaken;
 };
+void PrintTo(const TimeLimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TimeLimitTest : public ::testing::TestWithParam<TimeLimitCase> {};
 
@@ -104,6 +109,9 @@ struct IdleCase {
     const char* exitTime;  // a second later, after the goodbye's pause
     const char* keysTaken;
 };
+void PrintTo(const IdleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IdleTest : public ::testing::TestWithParam<IdleCase> {};
 
@@ -152,6 +160,28 @@ TEST(Watchdog, CarrierLossEndsWithoutGoodbye) {
     EXPECT_FALSE(h.port.dropLinesOnClose);
 }
 
+// The SysOp's window closed under a local session: the keyboard reads end of file, and the
+// session ends at its next key wait instead of waiting out the inactivity limit.
+TEST(Watchdog, LocalSessionEndsWhenItsTerminalGoesAway) {
+    SessionHarness h;
+    StartSession(h, true, 60);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    LocalConsole& console = h.ctx.term.console;
+    console.fd = fds[0];
+    console.rawMode = true;
+    close(fds[1]);
+    PumpLocalKeys(console, h.ctx.term.localKeys, 0);
+    ASSERT_TRUE(LocalConsoleLost(console));
+    h.script.Pause(kMinute);
+    h.script.Type("a");
+    int code = -1;
+    EXPECT_EQ(KeysUntilEnd(h, code), "");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+              Lines({"Ballotix: Local terminal closed at 01:07 pm", LogRule()}));
+}
+
 TEST(Watchdog, LocalModeNeverTestsCarrier) {
     SessionHarness h;
     StartSession(h, true, 60);
@@ -168,8 +198,12 @@ struct SignalCase {
     const char* name;
     int signal;
     bool local;
-    const char* log;  // "" when the session goes on
+    const char* logLine;
+    bool closingRule;  // the entry is followed by the rule that closes a session
 };
+void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SignalTest : public ::testing::TestWithParam<SignalCase> {
   protected:
@@ -185,17 +219,20 @@ TEST_P(SignalTest, EndsAtTheNextKeyWait) {
     ASSERT_EQ(raise(c.signal), 0);
     uint8_t key = 0;
     EXPECT_EQ(h.Call([&] { key = PromptKey(h.ctx.term, 1, ""); }), 0);
-    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), c.log);
-    EXPECT_EQ(key, c.log[0] == '\0' ? 'a' : 0);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+              c.closingRule ? Lines({c.logLine, LogRule()}) : Lines({c.logLine}));
+    EXPECT_EQ(key, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, SignalTest,
     ::testing::Values(
-        SignalCase{"TermLocal", SIGTERM, true, "Ballotix: Terminated at 01:07 pm\r\n"},
-        SignalCase{"TermRemote", SIGTERM, false, "Ballotix: Terminated at 01:07 pm\r\n"},
-        SignalCase{"HangupRemote", SIGHUP, false, "Ballotix: Carrier Lost at 01:07 pm\r\n"},
-        SignalCase{"HangupLocal", SIGHUP, true, ""}),
+        SignalCase{"TermLocal", SIGTERM, true, "Ballotix: Terminated at 01:07 pm", true},
+        SignalCase{"TermRemote", SIGTERM, false, "Ballotix: Terminated at 01:07 pm", true},
+        SignalCase{"HangupRemote", SIGHUP, false, "Ballotix: Carrier Lost at 01:07 pm", false},
+        // In a local session the hang-up is the SysOp's terminal closing.
+        SignalCase{"HangupLocal", SIGHUP, true, "Ballotix: Local terminal closed at 01:07 pm",
+                   true}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -214,6 +251,9 @@ struct DueCase {
     int64_t advanceMs;  // clock moved on after both were started
     int64_t expected;
 };
+void PrintTo(const DueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WatchdogDueTest : public ::testing::TestWithParam<DueCase> {};
 

@@ -1,7 +1,5 @@
 // Arbitrary bytes as BXPORTS.INF. A run-time error 106 (a number field that is no number) is
 // an expected outcome; any other end, a crash, or resources set for another port is a bug.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,22 +11,21 @@
 #include "base/clock.h"
 #include "base/halt.h"
 #include "door/door_context.h"
-#include "door/session/startup.h"
+#include "door/session/ports_file.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 using namespace ballotix;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The door reads the file from its current directory.
-    static const bool inScratch = chdir(fuzz::ScratchDirectory().c_str()) == 0;
-    if (!inScratch) std::abort();
+    // The file is read by its full name: the working directory stays libFuzzer's, whose
+    // corpus paths may be relative to it.
     static FakeClock clock(LocalDateTime{1994, 1, 5, 13, 7, 0, 0});
     if (size == 0) return 0;
 
     // The first byte picks the channel, the rest is the file.
     const auto channel = static_cast<int16_t>(data[0] % 12 + 1);
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    fuzz::WriteScratchFile("BXPORTS.INF", text);
+    const std::string portsFile = fuzz::WriteScratchFile("BXPORTS.INF", text);
 
     auto ctx = std::make_unique<DoorContext>();
     InitDoorContext(*ctx, clock);
@@ -37,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (port != channel - 1) std::abort();
     };
     try {
-        ReadPortsFile(*ctx);
+        ReadPortsFile(*ctx, portsFile);
     } catch (const RunError& error) {
         if (error.number != 106) std::abort();
     }

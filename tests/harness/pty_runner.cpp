@@ -415,6 +415,8 @@ int PtyRunner::WaitExit(int timeoutMs) {
     const int64_t deadline = NowMs() + timeoutMs;
     while (!Reap(false)) {
         if (Remaining(deadline) == 0) return -1;
+        // Without a terminal to read, only the wait for the end is left.
+        if (master_ < 0) poll(nullptr, 0, std::min(Remaining(deadline), kSliceMs));
         ReadSome(std::min(Remaining(deadline), kSliceMs));
     }
     Drain();

@@ -83,8 +83,8 @@ SessionHarness::SessionHarness() {
     InitDoorContext(ctx, clock);
     InstallTestPortDriver(ctx.term, port);
     InstallScript(ctx.term, clock, port, script);
-    auto scripted = ctx.term.WaitForInput;
-    ctx.term.WaitForInput = [this, scripted](int maxMs) {
+    auto scripted = ctx.term.waitForInput;
+    ctx.term.waitForInput = [this, scripted](int maxMs) {
         std::string now = ScreenText();
         if (screens.empty() || screens.back() != now) screens.push_back(std::move(now));
         scripted(maxMs);

@@ -88,7 +88,7 @@ void KeyScript::Pause(int64_t ms) {
 }
 
 void InstallScript(Terminal& t, FakeClock& clock, TestPort& port, KeyScript& script) {
-    t.WaitForInput = [&t, &clock, &port, &script](int maxMs) {
+    t.waitForInput = [&t, &clock, &port, &script](int maxMs) {
         ServeWait(t, clock, port, script, maxMs);
     };
 }

@@ -25,7 +25,7 @@ struct ScriptKey {
 };
 
 // Feeds the script one key per wait: whenever the code under test finds nothing waiting and
-// calls WaitForInput, the next scripted key is delivered; with nothing scripted the fake
+// calls waitForInput, the next scripted key is delivered; with nothing scripted the fake
 // clock advances by the wait's maximum instead.
 struct KeyScript {
     std::deque<ScriptKey> keys;
@@ -44,7 +44,7 @@ struct KeyScript {
     int64_t nextPause = 0;
 };
 
-// Installs WaitForInput on t so that it serves the script and advances the clock.
+// Installs waitForInput on t so that it serves the script and advances the clock.
 void InstallScript(Terminal& t, FakeClock& clock, TestPort& port, KeyScript& script);
 
 struct TerminalHarness {

@@ -24,6 +24,9 @@ struct ConsoleCase {
     ConsoleOn console;
     bool consoleKept;
 };
+void PrintTo(const ConsoleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConsoleLineTest : public ::testing::TestWithParam<ConsoleCase> {};
 

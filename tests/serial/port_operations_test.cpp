@@ -30,6 +30,9 @@ struct TimedPutCase {
     bool bytePut;
     int64_t minMs, maxMs;  // fake time the put waited
 };
+void PrintTo(const TimedPutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TimedPutTest : public ::testing::TestWithParam<TimedPutCase> {};
 
@@ -109,6 +112,9 @@ struct MarkCase {
     int fullMark, resumeMark, options;
     uint16_t error;
 };
+void PrintTo(const MarkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FlowMarksTest : public ::testing::TestWithParam<MarkCase> {};
 

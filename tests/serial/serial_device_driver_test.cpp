@@ -100,6 +100,9 @@ struct FlowCase {
     std::string sent;
     std::string input;  // what the door reads
 };
+void PrintTo(const FlowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReceivedFlowBytesTest : public ::testing::TestWithParam<FlowCase> {};
 
@@ -180,6 +183,9 @@ struct OpenFailure {
     int rx, tx;
     uint16_t error;
 };
+void PrintTo(const OpenFailure& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OpenFailureTest : public ::testing::TestWithParam<OpenFailure> {};
 
@@ -206,6 +212,9 @@ struct LineCase {
     tcflag_t format;
     LineSettings expected;
 };
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 termios LineWith(const LineCase& c) {
     termios tio{};
@@ -283,6 +292,9 @@ struct CloseCase {
     bool clearDropLines;
     bool hangUpOnClose;  // HUPCL on the line afterwards
 };
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CloseTest : public ::testing::TestWithParam<CloseCase> {};
 
@@ -421,6 +433,9 @@ struct LineErrorCase {
     uint16_t error;         // what the next read reports
     uint8_t left;           // the line status afterwards
 };
+void PrintTo(const LineErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LineErrorTest : public ::testing::TestWithParam<LineErrorCase> {};
 

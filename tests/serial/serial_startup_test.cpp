@@ -39,7 +39,7 @@ bool Shown(const SessionHarness& h, const std::string& text) {
 TEST(SerialStartupTest, ADeviceThatCannotBeOpenedEndsWithThree) {
     SessionHarness h;
     // The door's own driver selection: the serial-device driver, as without "/IM".
-    h.ctx.term.PortDriverSelector = nullptr;
+    h.ctx.term.portDriverSelector = nullptr;
     WriteBoard(h, "/dev/ttyBallotixNoSuchLine");
     EXPECT_EQ(h.Run({}), 3);
     EXPECT_TRUE(Shown(h, "Sorry, could not open com port 1. Aborting Ballotix.")) << h.ScreenText();
@@ -65,12 +65,12 @@ TEST(SerialStartupTest, ALineWithoutCarrierEndsWithNine) {
 
 TEST(SerialStartupTest, ACallerWhoHangsUpAtTheWelcomeIsCarrierLoss) {
     SessionHarness h;
-    h.ctx.term.PortDriverSelector = nullptr;
+    h.ctx.term.portDriverSelector = nullptr;
     PtyLine line;
     WriteBoard(h, line.slavePath);
     // The caller hangs up at the welcome: the session ends as a carrier loss.
     h.script.typeLocally = false;
-    h.ctx.term.WaitForInput = [&](int) { line.Hangup(); };
+    h.ctx.term.waitForInput = [&](int) { line.Hangup(); };
     EXPECT_EQ(h.Run({}), 0);
     EXPECT_TRUE(Shown(h, "Lost carrier, exiting Ballotix...")) << h.ScreenText();
     const std::string log = h.dir.Read("BALLOTIX.LOG");

@@ -35,7 +35,7 @@ struct SetupHarness {
 
     SetupHarness() {
         InitSetupContext(*ctx, clock);
-        ctx->ui.term.WaitForInput = [this](int) { Serve(); };
+        ctx->ui.term.waitForInput = [this](int) { Serve(); };
     }
 
     void Serve() {

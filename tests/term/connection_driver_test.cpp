@@ -291,7 +291,7 @@ TEST(ConnectionChannelTest, OpenChannelAndCarrierThroughTheTerminalLayer) {
     SystemClock clock;
     Terminal t;
     InitTerminal(t, clock);
-    t.PortDriverSelector = [&](bool) {
+    t.portDriverSelector = [&](bool) {
         InstallConnectionDriver(t.ports, ConnectionLine{line.door[0], line.door[1], nullptr});
     };
     SelectPortDriver(t, true);

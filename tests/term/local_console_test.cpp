@@ -175,12 +175,31 @@ TEST_F(PipeKeyboard, LoneEscIsTheEscKeyOnceItsTimeIsUp) {
     EXPECT_EQ(TakeKeys(), std::vector<int>{27});
 }
 
-TEST_F(PipeKeyboard, FullQueueDropsTheRest) {
-    Type(std::string(20, 'a') + "b");
+// A paste longer than the queue: what does not fit waits in the kernel, nothing is lost.
+TEST_F(PipeKeyboard, BurstLongerThanTheQueueArrivesWhole) {
+    const std::string burst = "ABCDEFGHIJKLMNOPQRST\r";
+    Type(burst);
     PumpLocalKeys(console, keys, 0);
-    EXPECT_EQ(TakeKeys(), std::vector<int>(15, 'a'));
+    EXPECT_EQ(TakeKeys(), std::vector<int>(burst.begin(), burst.begin() + 15));
     PumpLocalKeys(console, keys, 0);
-    EXPECT_FALSE(LocalKeyWaiting(keys));
+    EXPECT_EQ(TakeKeys(), std::vector<int>(burst.begin() + 15, burst.end()));
+}
+
+// A key taken from a full queue makes room for exactly one more byte.
+TEST_F(PipeKeyboard, FullQueueLeavesTheRestWaiting) {
+    Type(std::string(20, 'a') + "\x1b[A");
+    PumpLocalKeys(console, keys, 0);
+    ASSERT_TRUE(LocalKeyWaiting(keys));
+    EXPECT_EQ(ReadLocalKey(keys), 'a');
+    PumpLocalKeys(console, keys, 0);
+    std::vector<int> rest = TakeKeys();
+    EXPECT_EQ(rest.size(), 15u);
+    PumpLocalKeys(console, keys, 0);
+    for (int key : TakeKeys()) rest.push_back(key);
+    std::vector<int> expected(19, 'a');
+    expected.push_back(0);  // Up: 0, then its scan code
+    expected.push_back(72);
+    EXPECT_EQ(rest, expected);
 }
 
 TEST_F(PipeKeyboard, TerminalThatWentAwayLeavesTheConsoleHeadless) {

@@ -265,7 +265,7 @@ TEST_F(OutputTest, KeyPrimitivesServeTheSidesTheModeAllows) {
         if (c.local) PushKeyWord(ft.localKeys, *c.local);
         EXPECT_EQ(KeyWaiting(ft, 1), c.waiting) << c.what;
         uint8_t ch = '-';
-        ReadKeyIfAny(ft, 1, ch);
+        TakeKeyIfAny(ft, 1, ch);
         EXPECT_EQ(ch, c.read) << c.what;
         EXPECT_EQ(!fresh.port.incoming.empty(), c.remoteLeft) << c.what;
     }

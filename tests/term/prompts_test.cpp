@@ -48,8 +48,8 @@ TEST_F(PromptTest, PromptKeySleepsInTheWaitAndRunsTheHooksInOrder) {
     std::vector<std::string> events;
     t.KeyWaitHook = [&](int16_t channel) { events.push_back("hook " + std::to_string(channel)); };
     t.UpdateStatusClock = [&] { events.push_back("clock"); };
-    auto serve = t.WaitForInput;
-    t.WaitForInput = [&](int maxMs) {
+    auto serve = t.waitForInput;
+    t.waitForInput = [&](int maxMs) {
         events.push_back("wait " + std::to_string(maxMs));
         serve(maxMs);
     };
@@ -204,22 +204,27 @@ TEST_F(PromptTest, AskYesNoTakesYNOrTheDefault) {
 }
 
 TEST_F(PromptTest, AskYesNoQuitSuffixesAndDefaults) {
+    using A = YesNoQuit;
     struct Case {
-        int mode;
+        A mode;
         const char* keys;
-        int result;
+        A result;
         std::string sent;
     };
     const std::vector<Case> cases = {
-        {0, "\r", 0, "Vote? [y,N,quit]: No\r\n"},   {1, "\r", 1, "Vote? [Y,n,quit]: Yes\r\n"},
-        {2, "\r", 2, "Vote? [y,n,Quit]: Quit\r\n"}, {0, "q", 2, "Vote? [y,N,quit]: Quit\r\n"},
-        {2, "Y", 1, "Vote? [y,n,Quit]: Yes\r\n"},   {1, "?n", 0, "Vote? [Y,n,quit]: \aNo\r\n"},
+        {A::kNo, "\r", A::kNo, "Vote? [y,N,quit]: No\r\n"},
+        {A::kYes, "\r", A::kYes, "Vote? [Y,n,quit]: Yes\r\n"},
+        {A::kQuit, "\r", A::kQuit, "Vote? [y,n,Quit]: Quit\r\n"},
+        {A::kNo, "q", A::kQuit, "Vote? [y,N,quit]: Quit\r\n"},
+        {A::kQuit, "Y", A::kYes, "Vote? [y,n,Quit]: Yes\r\n"},
+        {A::kYes, "?n", A::kNo, "Vote? [Y,n,quit]: \aNo\r\n"},
     };
     for (const Case& c : cases) {
         TerminalHarness fresh;
         fresh.script.Type(c.keys);
-        EXPECT_EQ(AskYesNoQuit(fresh.term, "Vote?", c.mode), c.result) << c.mode << c.keys;
-        EXPECT_EQ(Visible(fresh.TakeSent()), Visible(c.sent)) << c.mode << c.keys;
+        EXPECT_EQ(AskYesNoQuit(fresh.term, "Vote?", c.mode), c.result)
+            << static_cast<int>(c.mode) << c.keys;
+        EXPECT_EQ(Visible(fresh.TakeSent()), Visible(c.sent)) << static_cast<int>(c.mode) << c.keys;
     }
 }
 

@@ -15,6 +15,9 @@ struct StreamCase {
     std::string bytes;
     bool switchesMode = false;
 };
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StatusRowsTest : public ::testing::TestWithParam<StreamCase> {
   protected:

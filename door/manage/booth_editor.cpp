@@ -1,0 +1,243 @@
+// The booth editor's passes: the choice of a booth, its command prompt and command table.
+#include "door/manage/booth_editor.h"
+
+#include <string>
+
+#include "base/stopwatch.h"
+#include "base/text_helpers.h"
+#include "door/door_context.h"
+#include "door/manage/choice_editing.h"
+#include "door/manage/voter_editing.h"
+#include "door/voting/booth_list.h"
+#include "door/voting/caller_line.h"
+#include "door/voting/choices.h"
+#include "term/output.h"
+#include "term/prompts.h"
+
+namespace ballotix {
+namespace {
+
+constexpr std::string_view kKnownCommands = "*.0123456789?ACDEHLMOQRSTUVX";
+constexpr int kSessionSlot = 1;
+constexpr int kWipedCharacters = 24;
+constexpr int16_t kBoothNameLength = 20;
+constexpr int16_t kCreatorLength = 35;
+constexpr int16_t kCreatedOnLength = 8;
+constexpr int16_t kLongTextLength = 70;
+constexpr size_t kDescriptionLength = 60;
+
+void Color(DoorContext& ctx, std::string_view keyword) {
+    SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
+}
+
+bool IsKnownCommand(char c) {
+    return c != '\0' && kKnownCommands.find(c) != std::string_view::npos;
+}
+
+int16_t MinutesLeft(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    int16_t remaining = 0;
+    int16_t elapsed = 0;
+    ReadStopwatch(t.stopwatch, *t.clock, kSessionSlot, ctx.caller.timeLimit, remaining, elapsed,
+                  false);
+    return remaining;
+}
+
+// The command prompt, until the answer starts with a known command. Gives the answer ("."
+// for an empty one).
+std::string AskCommand(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    const int16_t channel = t.CurrentChannel;
+    for (;;) {
+        const int16_t minutes = MinutesLeft(ctx);
+        if (ctx.ExpertMode) CallerLine(ctx, "");
+        std::string answer = InputLineAlt(t, channel,
+                                          CodeLCyan(t) + "(" + IntToStr(minutes) + " min. left) " +
+                                              CodeLBlue(t) + "Booth Editor Command [?=help]: ",
+                                          2);
+        Color(ctx, "lwhite");
+        if (answer.empty()) answer = ".";
+        answer = UpperCase(answer);
+        if (IsKnownCommand(answer[0])) return answer;
+        SendText(t, channel, "\x07 Huh? Type \"?\" for help.\x07");
+        PromptKey(t, channel, "");
+        std::string wipe;
+        for (int i = 0; i < kWipedCharacters; ++i) wipe += "\b \b";
+        SendText(t, channel, wipe);
+        CallerLine(ctx, "");
+    }
+}
+
+// A text typed for a booth field, as other callers will see it: no control bytes.
+std::string TypedField(DoorContext& ctx, std::string_view prompt, int16_t maxLen) {
+    return StripControlChars(InputLine(ctx.term, ctx.term.CurrentChannel, prompt, maxLen, true));
+}
+
+void SetField(DoorContext& ctx, EditorPass& pass, std::string& field, std::string_view prompt,
+              int16_t maxLen) {
+    const std::string answer = TypedField(ctx, prompt, maxLen);
+    if (answer.empty()) return;
+    field = answer;
+    pass.changed = true;
+}
+
+std::string YesNoText(bool yes) {
+    return yes ? "yes" : "no";
+}
+
+}  // namespace
+
+void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_view answer) {
+    BoothRecord& booth = ctx.booth;
+    Terminal& t = ctx.term;
+    switch (c) {
+        case '.':
+            break;
+        case '0':
+            RenameBooth(ctx, pass);
+            break;
+        case '1':
+            if (answer.size() == 1) {
+                SetField(ctx, pass, booth.BoothName, "Enter new booth name:", kBoothNameLength);
+            } else if (answer[1] == '0') {
+                pass.mandatoryText = YesNoText(AskYesNo(t, "Make this booth mandatory?", false));
+                pass.changed = true;
+            }
+            break;
+        case '2':
+            SetField(ctx, pass, booth.Creator, "Enter new creator name:", kCreatorLength);
+            break;
+        case '3':
+            // The date is taken as typed, without a check of its form.
+            SetField(ctx, pass, booth.CreatedOn,
+                     "Enter new creation date [Format MM-DD-YY]:", kCreatedOnLength);
+            break;
+        case '4': {
+            CallerLine(ctx, "Enter new description:");
+            const std::string text = TypedField(ctx, ">", kLongTextLength);
+            if (!text.empty()) {
+                pass.entry.description = CutText(text, kDescriptionLength);
+                ctx.config.booths[pass.boothNumber].description = pass.entry.description;
+                pass.changed = true;
+            }
+            break;
+        }
+        case '5':
+            CallerLine(ctx, "Enter new question:");
+            SetField(ctx, pass, booth.Question, ">", kLongTextLength);
+            break;
+        case '6':
+            ChangeVotes(ctx, pass);
+            break;
+        case '7':
+            ChangeMinimumLevel(ctx, pass);
+            break;
+        case '8':
+            booth.MayAddChoice = AskYesNo(t, "Can users add choices?", false);
+            booth.AddChoiceText = YesNoText(booth.MayAddChoice);
+            pass.changed = true;
+            break;
+        case '9':
+            booth.MayChangeVote = AskYesNo(t, "Can users change votes?", false);
+            booth.ChangeVoteText = YesNoText(booth.MayChangeVote);
+            pass.changed = true;
+            break;
+        case '?':
+        case 'H':
+            ShowEditorHelp(ctx);
+            break;
+        case 'A':
+            AddChoice(ctx);
+            pass.changed = true;
+            break;
+        case 'C':
+            SaveBoothChanges(ctx, pass);
+            pass.leaveBooth = true;
+            break;
+        case 'D':
+            DeleteChoice(ctx);
+            pass.changed = true;
+            break;
+        case 'E':
+            EditChoice(ctx);
+            pass.changed = true;
+            break;
+        case 'L':
+            ShowChoices(ctx, false);
+            PressAnyKey(t);
+            break;
+        case 'M':
+            t.AnsiEnabled = !t.AnsiEnabled;
+            break;
+        case 'O':
+            ModifyExplanation(ctx, pass);
+            break;
+        case 'Q':
+            SaveBoothChanges(ctx, pass);
+            pass.quit = true;
+            break;
+        case 'R':
+            ShowEditorResults(ctx, pass.boothNumber);
+            break;
+        case 'S':
+            pass.changed = true;
+            SaveBoothChanges(ctx, pass);
+            break;
+        case 'T':
+            DeleteExplanation(ctx, pass);
+            break;
+        case 'U':
+            ListVoters(ctx);
+            PressAnyKey(t);
+            break;
+        case 'V':
+            ViewExplanation(ctx, pass);
+            break;
+        case 'X':
+            ctx.ExpertMode = !ctx.ExpertMode;
+            break;
+        case '*':
+            // A reset alone is no change: only S (or another change) makes a save write it.
+            ResetBooth(ctx);
+            break;
+        default:
+            break;
+    }
+}
+
+PassEnd EditBooth(DoorContext& ctx) {
+    EditorPass pass;
+    CallerLine(ctx, "");
+    Color(ctx, "lgreen");
+    CallerLine(ctx, "<Editing>");
+    ListBooths(ctx);
+
+    for (;;) {
+        pass.boothNumber = ChooseBooth(ctx);
+        if (pass.boothNumber > 0) break;
+        if (AskAbort(ctx.term, "editing", true)) return PassEnd::kQuit;
+    }
+    CallerLine(ctx, "");
+    Color(ctx, "lwhite");
+    SendText(ctx.term, ctx.term.CurrentChannel, "One Second...");
+
+    if (!LoadEditorBooth(ctx, pass)) return PassEnd::kQuit;
+    CallerLine(ctx, "OK.");
+
+    while (!pass.leaveBooth && !pass.quit) {
+        if (!ctx.ExpertMode) ShowEditorScreen(ctx, pass);
+        const std::string answer = AskCommand(ctx);
+        CallerLine(ctx, "");
+        RunEditorCommand(ctx, pass, answer[0], answer);
+    }
+    return pass.quit ? PassEnd::kQuit : PassEnd::kNextBooth;
+}
+
+void RunBoothEditor(DoorContext& ctx) {
+    ctx.EditorMode = true;
+    while (EditBooth(ctx) != PassEnd::kQuit) {
+    }
+    ctx.EditorMode = false;
+}
+
+}  // namespace ballotix

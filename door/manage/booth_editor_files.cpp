@@ -1,0 +1,293 @@
+// The booth editor's reads and writes. A pass opens the booth with the booth loader and keeps
+// what it read; a save takes the data directory's lock, re-reads the booth's files
+// and the configuration, and writes only when no other node changed the booth meanwhile (or
+// the editor agreed to write over that change). Only this booth's entry of the freshly read
+// list changes, so booths created or deleted meanwhile stay as they are. Nothing waits for a
+// key while the lock is held.
+#include <string>
+#include <utility>
+
+#include "base/file_commit.h"
+#include "base/halt.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
+#include "door/door_context.h"
+#include "door/manage/booth_editor.h"
+#include "door/records/booth_file.h"
+#include "door/records/config_file.h"
+#include "door/records/voter_file.h"
+#include "door/session/fatal_error.h"
+#include "door/session/log.h"
+#include "door/voting/booth_loader.h"
+#include "door/voting/caller_line.h"
+#include "term/output.h"
+#include "term/prompts.h"
+
+namespace ballotix {
+namespace {
+
+constexpr int kFileNotFound = 2;
+constexpr size_t kVoterNameLength = 36;
+constexpr size_t kCreatorLength = 35;
+constexpr size_t kEntryNameLength = 9;
+
+std::string BoothPathOf(const DoorContext& ctx, std::string_view name) {
+    return ctx.config.dataPath + std::string(name) + ".VTE";
+}
+std::string VoterPathOf(const DoorContext& ctx, std::string_view name) {
+    return ctx.config.dataPath + std::string(name) + ".DAT";
+}
+
+int ListedBooths(int16_t boothCount) {
+    return boothCount < 0 ? 0 : (boothCount > kMaxBooths ? kMaxBooths : boothCount);
+}
+
+int VoterEntries(int32_t totalVotes) {
+    return totalVotes < 0 ? 0 : (totalVotes > kMaxVoters ? kMaxVoters : totalVotes);
+}
+
+// The creator (as the create flow stores the name) or a caller at the SysOp level.
+bool MayEdit(const DoorContext& ctx, const BoothRecord& booth) {
+    return CutText(ctx.caller.name, kCreatorLength) == booth.Creator ||
+           ctx.caller.accessLevel >= ctx.config.sysopLevel;
+}
+
+// The booth and voter list in the form they are written, so that two reads compare equal
+// exactly when they hold the same booth.
+std::string BoothText(const BoothRecord& booth) {
+    TextOutFile file;
+    SaveBooth(file, booth);
+    return file.data;
+}
+std::string VoterText(int32_t totalVotes, const VoterList& voters) {
+    TextOutFile file;
+    WriteVoterList(file, totalVotes, voters);
+    return file.data;
+}
+
+// What the booth's files hold now, read by the editor's rule (exactly TotalVotes voter
+// entries). A booth file that is gone reads as nothing; a file that is there but cannot be
+// read ends the door, never taken for a missing one and written over.
+BoothFilesSeen ReadBoothFiles(const DoorContext& ctx, std::string_view name) {
+    TextInFile boothIn;
+    const int boothError = OpenTextIn(boothIn, BoothPathOf(ctx, name));
+    if (boothError == kFileNotFound) return BoothFilesSeen{};
+    if (boothError != 0) RaiseRunError(boothError);
+    BoothRecord booth;
+    LoadBooth(boothIn, booth);
+    TextInFile voterIn;
+    const int voterError = OpenTextIn(voterIn, VoterPathOf(ctx, name));
+    if (voterError != 0 && voterError != kFileNotFound) RaiseRunError(voterError);
+    VoterList voters;
+    ReadVoterList(voterIn, booth.TotalVotes, voters);
+    return BoothFilesSeen{BoothText(booth), VoterText(booth.TotalVotes, voters)};
+}
+
+enum class LoadOutcome { kLoaded, kMissing, kRefused };
+
+enum class SaveOutcome { kWritten, kChangedMeanwhile, kListFull, kBadConfiguration };
+
+struct SaveAttempt {
+    SaveOutcome outcome = SaveOutcome::kWritten;
+    BoothFilesSeen found;  // what the files held when the change was found
+    std::string message;   // the configuration's problem, for kBadConfiguration
+};
+
+// Under the lock: re-reads, compares, and writes configuration, booth and voter file as one
+// change. entryMayBeGone: the editor agreed to write the booth even though another node took
+// it out of the list (it is then listed again at the end).
+SaveAttempt TryWriteBooth(DoorContext& ctx, EditorPass& pass, bool entryMayBeGone) {
+    SaveAttempt attempt;
+    DirectoryLock lock(ctx.config.dataPath);
+    attempt.found = ReadBoothFiles(ctx, pass.sourceName);
+    DoorConfig fresh;
+    if (LoadConfigFile(ctx.options.configFile, fresh, attempt.message) != ConfigProblem::kNone) {
+        attempt.outcome = SaveOutcome::kBadConfiguration;
+        return attempt;
+    }
+    int16_t index = FindBoothEntry(fresh, pass.sourceName, pass.boothNumber);
+    if (attempt.found != pass.seen || (index == 0 && !entryMayBeGone)) {
+        attempt.outcome = SaveOutcome::kChangedMeanwhile;
+        return attempt;
+    }
+    if (index == 0) {
+        if (fresh.boothCount >= kMaxBooths) {
+            attempt.outcome = SaveOutcome::kListFull;
+            return attempt;
+        }
+        index = ++fresh.boothCount;
+    }
+    fresh.booths[index] = pass.entry;
+    fresh.mandatoryListed = false;
+    for (int i = 1; i <= fresh.boothCount; ++i) {
+        if (!fresh.booths[i].fileName.empty() && fresh.booths[i].fileName[0] == '!') {
+            fresh.mandatoryListed = true;
+        }
+    }
+
+    TextOutFile configFile{ctx.options.configFile, {}};
+    WriteConfigFile(configFile, fresh);
+    TextOutFile boothFile{BoothPathOf(ctx, pass.workingName), {}};
+    SaveBooth(boothFile, ctx.booth);
+    TextOutFile voterFile{VoterPathOf(ctx, pass.workingName), {}};
+    WriteVoterList(voterFile, ctx.booth.TotalVotes, ctx.voters);
+    CommitTextFiles(ctx.config.dataPath, {configFile, boothFile, voterFile});
+
+    ctx.config = std::move(fresh);
+    pass.boothNumber = index;
+    pass.sourceName = pass.workingName;
+    pass.seen = BoothFilesSeen{boothFile.data, voterFile.data};  // as ReadBoothFiles gives them
+    return attempt;
+}
+
+// Drops the pass's edits and loads the booth again as it now stands.
+void ReloadBooth(DoorContext& ctx, EditorPass& pass) {
+    DoorConfig fresh;
+    std::string message;
+    if (LoadConfigFile(ctx.options.configFile, fresh, message) != ConfigProblem::kNone) {
+        AbortSession(ctx, message, 2);
+    }
+    ctx.config = std::move(fresh);
+    EditorPass again;
+    again.boothNumber = FindBoothEntry(ctx.config, pass.sourceName, pass.boothNumber);
+    CallerLine(ctx, "");
+    SetColor(ctx.term, ctx.term.CurrentChannel, "lwhite");
+    SendText(ctx.term, ctx.term.CurrentChannel, "One Second...");
+    if (again.boothNumber == 0) {
+        CallerLine(ctx, "Can't find " + pass.sourceName + ".VTE!");
+        pass.quit = true;
+        return;
+    }
+    if (!LoadEditorBooth(ctx, again)) {
+        pass.quit = true;
+        return;
+    }
+    CallerLine(ctx, "OK.");
+    pass = std::move(again);
+}
+
+}  // namespace
+
+int16_t FindBoothEntry(const DoorConfig& config, std::string_view name, int16_t hint) {
+    const std::string wanted = UpperCase(name);
+    const int count = ListedBooths(config.boothCount);
+    const auto names = [&](int i) { return UpperCase(BoothFileName(config.booths[i])) == wanted; };
+    if (hint >= 1 && hint <= count && names(hint)) return hint;
+    for (int i = 1; i <= count; ++i) {
+        if (names(i)) return static_cast<int16_t>(i);
+    }
+    return 0;
+}
+
+void ReadVoterList(TextInFile& file, int32_t totalVotes, VoterList& voters) {
+    // The booth's total decides how many entries there are, not the file's length.
+    voters.count = VoterEntries(totalVotes);
+    for (int i = 1; i <= voters.count; ++i) {
+        voters.entries[i].VoterName = ReadTextLine(file, kVoterNameLength);
+        voters.entries[i].ChoiceNumber = ReadInt16(file);
+    }
+    for (int i = voters.count + 1; i <= kMaxVoters; ++i) voters.entries[i] = VoterEntry{};
+}
+
+void WriteVoterList(TextOutFile& file, int32_t totalVotes, const VoterList& voters) {
+    file.data.clear();
+    const int entries = VoterEntries(totalVotes);
+    for (int i = 1; i <= entries; ++i) {
+        const VoterEntry entry = i <= voters.count ? voters.entries[i] : VoterEntry{};
+        WriteTextLine(file, entry.VoterName);
+        WriteTextLine(file, IntToStr(entry.ChoiceNumber));
+    }
+}
+
+bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass) {
+    const BoothEntry& listed = ctx.config.booths[pass.boothNumber];
+    pass.mandatoryText = !listed.fileName.empty() && listed.fileName[0] == '!' ? "yes" : "no";
+    pass.workingName = BoothFileName(listed);
+    pass.sourceName = pass.workingName;
+    pass.entry = listed;
+
+    LoadOutcome outcome = LoadOutcome::kLoaded;
+    if (OpenBoothFiles(ctx, pass.boothNumber, BoothReader::kEditor) != BoothOpening::kOpened) {
+        outcome = LoadOutcome::kMissing;
+    } else if (!MayEdit(ctx, ctx.booth)) {
+        outcome = LoadOutcome::kRefused;
+    } else {
+        pass.seen =
+            BoothFilesSeen{BoothText(ctx.booth), VoterText(ctx.booth.TotalVotes, ctx.voters)};
+    }
+
+    switch (outcome) {
+        case LoadOutcome::kLoaded:
+            return true;
+        case LoadOutcome::kMissing:
+            CallerLine(ctx, "Can't find " + pass.workingName + ".VTE!");
+            break;
+        case LoadOutcome::kRefused:
+            CallerLine(ctx, "");
+            CallerLine(ctx,
+                       "Sorry, you can't edit booths you didn't create unless you're a SysOp.");
+            break;
+    }
+    pass.quit = true;
+    return false;
+}
+
+void SaveBoothChanges(DoorContext& ctx, EditorPass& pass) {
+    Terminal& t = ctx.term;
+    const int16_t channel = t.CurrentChannel;
+    // Every call, before anything is asked; the mark is never doubled.
+    pass.entry.fileName =
+        CutText((pass.mandatoryText == "yes" ? "!" : "") + pass.workingName, kEntryNameLength);
+    if (pass.boothNumber >= 1 && pass.boothNumber <= ListedBooths(ctx.config.boothCount)) {
+        ctx.config.booths[pass.boothNumber].fileName = pass.entry.fileName;
+    }
+    if (!pass.changed) return;
+    CallerLine(ctx, "");
+    if (!AskYesNo(t, "Save new changes?", true)) return;
+
+    bool entryMayBeGone = false;
+    for (;;) {
+        const SaveAttempt attempt = TryWriteBooth(ctx, pass, entryMayBeGone);
+        if (attempt.outcome == SaveOutcome::kWritten) break;
+        if (attempt.outcome == SaveOutcome::kBadConfiguration) {
+            AbortSession(ctx, attempt.message, 2);
+        }
+        if (attempt.outcome == SaveOutcome::kListFull) {
+            CallerLine(ctx, CodeLRed(t) + "Sorry, you can not create more than 100 booths.");
+            return;
+        }
+        // Another node voted on, edited or deleted the booth since this pass read it.
+        CallerLine(ctx, "");
+        SetColor(t, channel, "lred");
+        CallerLine(ctx, "Another caller changed this booth while you were editing.");
+        SetColor(t, channel, "lwhite");
+        if (!AskYesNo(t, "Write your changes over theirs?", false)) {
+            ReloadBooth(ctx, pass);
+            return;
+        }
+        // Written over only if the files still hold what the editor agreed to replace.
+        pass.seen = attempt.found;
+        entryMayBeGone = true;
+    }
+
+    CallerLine(ctx, "");
+    SendText(t, channel, CodeLBlue(t) + "Editing " + ctx.options.configFile + "...");
+    CallerLine(ctx, CodeLRed(t) + "Finished!");
+    CallerLine(ctx, "");
+    SendText(t, channel, CodeLBlue(t) + "Editing " + pass.workingName + ".VTE...");
+    CallerLine(ctx, CodeLRed(t) + "Finished!");
+    CallerLine(ctx, "");
+    SendText(t, channel, CodeLBlue(t) + "Editing " + pass.workingName + ".DAT...");
+    WriteLog(ctx, "User edited booth #" + IntToStr(pass.boothNumber));
+    CallerLine(ctx, CodeLRed(t) + "Finished!");
+    pass.changed = false;
+
+    // The old booth file of a rename goes once the booth stands under its new name.
+    const std::string written = UpperCase(OsPath(BoothPathOf(ctx, pass.workingName)));
+    for (const std::string& old : pass.pendingErase) {
+        if (UpperCase(OsPath(old)) != written) EraseFileReporting(ctx, old);
+    }
+    pass.pendingErase.clear();
+}
+
+}  // namespace ballotix

@@ -1,0 +1,157 @@
+#include "door/voting/booth_loader.h"
+
+#include <string>
+
+#include "base/halt.h"
+#include "base/text_file.h"
+#include "base/text_helpers.h"
+#include "door/door_context.h"
+#include "door/records/booth_file.h"
+#include "door/records/config_file.h"
+#include "door/records/voter_file.h"
+#include "door/voting/caller_line.h"
+#include "door/voting/shown_text.h"
+#include "term/output.h"
+#include "term/prompts.h"
+
+namespace ballotix {
+namespace {
+
+constexpr int kFileNotFound = 2;
+constexpr std::string_view kVoterLimitText =
+    "Sorry, this booth has reached its limit of 1000 voters.";
+
+enum class MissingVoterFile { kCreate, kNoVoters };
+enum class UnreadableVoterFile { kFatal, kNotVoted };
+
+// Another node may be creating the voter file at the same moment with its first vote in
+// it, so it is created under the lock and only when it is still missing there.
+void CreateMissingVoterFile(DoorContext& ctx, const std::string& path) {
+    DirectoryLock lock(ctx.config.dataPath);
+    if (!FileExists(path)) CommitTextFile(TextOutFile{path, ""});
+}
+
+// Opens the voter file; true when it opened. Missing and unreadable files by the rule.
+bool OpenVoterFile(DoorContext& ctx, int16_t booth, TextInFile& file, MissingVoterFile missing,
+                   UnreadableVoterFile unreadable) {
+    const std::string path = VoterFilePath(ctx.config, booth);
+    const int err = OpenTextIn(file, path);
+    if (err == 0) return true;
+    if (err == kFileNotFound) {
+        if (missing == MissingVoterFile::kCreate) CreateMissingVoterFile(ctx, path);
+        return false;
+    }
+    if (unreadable == UnreadableVoterFile::kFatal) RaiseRunError(err);
+    return false;
+}
+
+bool OpenBoothFile(DoorContext& ctx, int16_t booth) {
+    TextInFile file;
+    if (OpenTextIn(file, BoothFilePath(ctx.config, booth)) != 0) return false;
+    LoadBooth(file, ctx.booth);
+    return true;
+}
+
+bool BelowBoothLevel(const DoorContext& ctx) {
+    return ctx.caller.accessLevel < ctx.booth.MinAccess;
+}
+
+// The two vote readers: a booth without votes has no voters, whatever a stale voter file
+// still lists, so the caller is its first voter and the new file holds that one entry.
+BoothOpening LoadForVote(DoorContext& ctx, int16_t booth, MissingVoterFile missing) {
+    bool withinLimit = true;
+    TextInFile file;
+    if (OpenVoterFile(ctx, booth, file, missing, UnreadableVoterFile::kFatal) &&
+        ctx.booth.TotalVotes > 0) {
+        withinLimit = LoadVoterFile(file, ctx.caller.name, ctx.voters, ctx.callerVote);
+    }
+    // A list cut at the limit cannot be written back without losing voters.
+    if (!withinLimit || (!ctx.callerVote.HasVoted && !RoomForNewVoter(ctx))) {
+        return BoothOpening::kVoterLimit;
+    }
+    return BoothOpening::kOpened;
+}
+
+// Exactly TotalVotes entries, as the editor lists and writes them.
+void LoadForEditor(DoorContext& ctx, int16_t booth) {
+    TextInFile file;
+    if (OpenVoterFile(ctx, booth, file, MissingVoterFile::kCreate, UnreadableVoterFile::kFatal)) {
+        LoadVoterFile(file, ctx.caller.name, ctx.voters, ctx.callerVote);
+    }
+    const int32_t total = ctx.booth.TotalVotes;
+    const int wanted = total < 0 ? 0 : (total > kMaxVoters ? kMaxVoters : total);
+    for (int i = wanted + 1; i <= ctx.voters.count; ++i) ctx.voters.entries[i] = VoterEntry{};
+    ctx.voters.count = wanted;  // entries past the file's end are blank already
+    ctx.callerVote = CallerVote{};
+}
+
+}  // namespace
+
+bool RoomForNewVoter(const DoorContext& ctx) {
+    return ctx.voters.count < kMaxVoters && ctx.booth.TotalVotes < kMaxVoters;
+}
+
+BoothOpening OpenBoothFiles(DoorContext& ctx, int16_t booth, BoothReader reader) {
+    ctx.callerVote = CallerVote{};
+    ctx.voters.count = 0;
+    switch (reader) {
+        case BoothReader::kVoteFlow:
+            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
+            if (BelowBoothLevel(ctx)) return BoothOpening::kNoAccess;
+            return LoadForVote(ctx, booth, MissingVoterFile::kCreate);
+        case BoothReader::kRecordVote:
+            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
+            return LoadForVote(ctx, booth, MissingVoterFile::kNoVoters);
+        case BoothReader::kResults: {
+            TextInFile file;
+            if (OpenVoterFile(ctx, booth, file, MissingVoterFile::kNoVoters,
+                              UnreadableVoterFile::kNotVoted)) {
+                LoadVoterFile(file, ctx.caller.name, ctx.voters, ctx.callerVote);
+            }
+            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
+            if (ctx.options.resultsNeedVote && !ctx.callerVote.HasVoted) {
+                return BoothOpening::kMustVoteFirst;
+            }
+            if (BelowBoothLevel(ctx)) return BoothOpening::kNoAccess;
+            return BoothOpening::kOpened;
+        }
+        case BoothReader::kEditor:
+            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
+            LoadForEditor(ctx, booth);
+            return BoothOpening::kOpened;
+        case BoothReader::kBoothOnly:
+            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
+            return BoothOpening::kOpened;
+    }
+    return BoothOpening::kBoothMissing;
+}
+
+void TellBoothRefusal(DoorContext& ctx, int16_t booth, BoothOpening refusal) {
+    Terminal& t = ctx.term;
+    switch (refusal) {
+        case BoothOpening::kBoothMissing:
+            SetColor(t, t.CurrentChannel, "lred");
+            CallerLine(ctx, "Can't find " + BoothFilePath(ctx.config, booth) +
+                                ", aborting. Please inform SysOp.");
+            break;
+        case BoothOpening::kNoAccess:
+            CallerLine(ctx, "You can't access this booth (#" + IntToStr(booth) + " -  " +
+                                ShownText(ctx.booth.BoothName) + ")!");
+            PressAnyKey(t);
+            break;
+        case BoothOpening::kVoterLimit:
+            CallerLine(ctx, CodeLRed(t) + std::string(kVoterLimitText));
+            PressAnyKey(t);
+            break;
+        case BoothOpening::kMustVoteFirst:
+        case BoothOpening::kOpened:
+            break;
+    }
+}
+
+void TellVotedTwice(DoorContext& ctx) {
+    CallerLine(ctx, "You can't vote twice on this booth!");
+    PressAnyKey(ctx.term);
+}
+
+}  // namespace ballotix

@@ -1,0 +1,167 @@
+// Changes to several files: all or nothing on a write failure, completed by the next lock
+// holder after a kill at any point past the journal, left-over temporary files removed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/file_commit.h"
+#include "base/text_file.h"
+#include "tests/harness/session_harness.h"
+
+namespace ballotix {
+namespace {
+
+using test::ScratchDir;
+
+// The directory's entries, dot files included, in byte order.
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FileCommitTest : public ::testing::Test {
+  public:
+    ScratchDir dir;
+    void SetUp() override {
+        dir.WriteRaw("A.VTE", "old a");
+        dir.WriteRaw("A.DAT", "old b");
+    }
+    void TearDown() override { SetCommitFaultsForTest({}); }
+    std::vector<TextOutFile> NewFiles() const {
+        return {TextOutFile{"A.VTE", "new a"}, TextOutFile{"A.DAT", "new b"}};
+    }
+};
+
+TEST_F(FileCommitTest, CommitPutsEveryFileInPlaceAndLeavesNothingElse) {
+    EXPECT_EQ(TryCommitTextFiles("", NewFiles()), 0);
+    EXPECT_EQ(dir.Read("A.VTE"), "new a");
+    EXPECT_EQ(dir.Read("A.DAT"), "new b");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.DAT", "A.VTE"}));
+}
+
+struct WriteFailureCase {
+    const char* name;
+    int failingFile;
+};
+void PrintTo(const WriteFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommitWriteFailureTest : public FileCommitTest,
+                               public ::testing::WithParamInterface<WriteFailureCase> {};
+
+TEST_P(CommitWriteFailureTest, LeavesEveryFileAsItWas) {
+    SetCommitFaultsForTest({GetParam().failingFile, CommitStop::kNone});
+    EXPECT_EQ(TryCommitTextFiles("", NewFiles()), 101);  // a full disk, as DOS says it
+    EXPECT_EQ(dir.Read("A.VTE"), "old a");
+    EXPECT_EQ(dir.Read("A.DAT"), "old b");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.DAT", "A.VTE"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CommitWriteFailureTest,
+                         ::testing::Values(WriteFailureCase{"First", 1},
+                                           WriteFailureCase{"Second", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct KillCase {
+    const char* name;
+    CommitStop stop;
+};
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommitKilledTest : public FileCommitTest, public ::testing::WithParamInterface<KillCase> {};
+
+// A child process commits and is killed (SIGKILL) at the point; the next lock holder finds
+// the journal and completes the change.
+TEST_P(CommitKilledTest, NextLockHolderCompletesTheChange) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetCommitFaultsForTest({0, GetParam().stop});
+        DirectoryLock lock("");
+        TryCommitTextFiles("", NewFiles());
+        _exit(0);  // not reached when the stop works
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    // Killed with the change decided: the journal and (some) temporary files are there.
+    EXPECT_TRUE(dir.Exists(std::string(kCommitJournalName)));
+    EXPECT_GT(Entries(dir.path()).size(), 4u);
+
+    { DirectoryLock lock(""); }
+    EXPECT_EQ(dir.Read("A.VTE"), "new a");
+    EXPECT_EQ(dir.Read("A.DAT"), "new b");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.DAT", "A.VTE", "BALLOTIX.LCK"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CommitKilledTest,
+                         ::testing::Values(KillCase{"AfterJournal", CommitStop::kAfterJournal},
+                                           KillCase{"AfterFirstRename",
+                                                    CommitStop::kAfterFirstRename}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommitTest, LockHolderRemovesOnlyCommitTemporaryFilesOfItsDirectory) {
+    std::filesystem::create_directory(dir.path() + "/OTHER");
+    const std::vector<std::string> kept = {".A.VTE.keep12", ".hidden",          "A.DAT", "A.VTE",
+                                           "BALLOTIX.LCK",  "NOTE.bxjt-abcdef", "OTHER"};
+    for (const char* name : {".A.VTE.bxjt-Ab12Cd", ".A.DAT.bxjt-zzzzzz", ".hidden", ".A.VTE.keep12",
+                             "NOTE.bxjt-abcdef", "OTHER/.X.bxjt-qqqqqq"}) {
+        dir.WriteRaw(name, "voter names");
+    }
+    { DirectoryLock lock(""); }
+    EXPECT_EQ(Entries(dir.path()), kept);
+    EXPECT_TRUE(dir.Exists("OTHER/.X.bxjt-qqqqqq"));
+}
+
+// A journal edited by hand, or naming files that are not its own temporary files beside
+// their targets, is never followed: nothing is renamed, the journal goes.
+TEST_F(FileCommitTest, JournalOfStrangeEntriesIsNotFollowed) {
+    const std::string here = dir.path();
+    dir.WriteRaw("B.TXT", "bystander");
+    const std::string journals[] = {
+        "BALLOTIX COMMIT 1\n1\n" + here + "/B.TXT\n" + here + "/A.VTE\nEND\n",
+        "BALLOTIX COMMIT 1\n1\n" + here + "/.A.VTE.bxjt-abcdef\n" + here + "/A.VTE\n",
+        "BALLOTIX COMMIT 1\n2\n" + here + "/.A.VTE.bxjt-abcdef\n" + here + "/A.VTE\nEND\n",
+        "garbage",
+    };
+    for (const std::string& journal : journals) {
+        dir.WriteRaw("BALLOTIX.JNL", journal);
+        dir.WriteRaw(".A.VTE.bxjt-abcdef", "planted");
+        { DirectoryLock lock(""); }
+        EXPECT_EQ(dir.Read("A.VTE"), "old a") << journal;
+        EXPECT_EQ(dir.Read("B.TXT"), "bystander") << journal;
+        EXPECT_FALSE(dir.Exists("BALLOTIX.JNL")) << journal;
+        EXPECT_FALSE(dir.Exists(".A.VTE.bxjt-abcdef")) << journal;
+    }
+}
+
+TEST_F(FileCommitTest, JournalThatCouldNotBeCompletedStopsTheNextChange) {
+    const std::string here = dir.path();
+    // The rename's target is a directory that is not empty: the journal cannot be completed.
+    std::filesystem::create_directory(here + "/C.VTE");
+    dir.WriteRaw("C.VTE/inside", "");
+    dir.WriteRaw(".C.VTE.bxjt-abcdef", "new c");
+    dir.WriteRaw("BALLOTIX.JNL", "BALLOTIX COMMIT 1\n1\n" + here + "/.C.VTE.bxjt-abcdef\n" + here +
+                                     "/C.VTE\nEND\n");
+    { DirectoryLock lock(""); }
+    EXPECT_TRUE(dir.Exists("BALLOTIX.JNL"));
+    EXPECT_TRUE(dir.Exists(".C.VTE.bxjt-abcdef"));
+    EXPECT_EQ(TryCommitTextFiles("", NewFiles()), 5);
+    EXPECT_EQ(dir.Read("A.VTE"), "old a");
+}
+
+}  // namespace
+}  // namespace ballotix
