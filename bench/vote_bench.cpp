@@ -16,7 +16,7 @@
 #include "base/text_file.h"
 #include "door/door_context.h"
 #include "door/records/booth_file.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/records/voter_file.h"
 #include "door/voting/cast_vote.h"
 

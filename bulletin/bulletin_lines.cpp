@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/text_helpers.h"
 #include "bulletin/bulletin_bar.h"
 #include "bulletin/console_colors.h"
 
@@ -22,6 +23,13 @@ std::string RightAligned(std::string_view text, size_t width) {
     return field;
 }
 
+// A text from a booth file as the bulletin shows it: without control characters, so a
+// booth file holding escape sequences cannot clear or reprogram the screens of the callers
+// who read the bulletin. The booth file keeps its bytes.
+std::string Shown(std::string_view stored) {
+    return StripControlChars(stored);
+}
+
 std::string Line(std::string_view text) {
     std::string line(text);
     line += kLineEnd;
@@ -40,9 +48,9 @@ std::string AnsiBulletinTitle() {
 
 std::string AsciiBoothHeader(const BoothSummary& booth, int k) {
     return Line("Number of Votes: " + std::to_string(booth.TotalVotes) + "   Booth " +
-                std::to_string(k) + " Created by " + booth.Creator + " on " + booth.CreatedOn +
-                ".") +
-           Line("   The Question: " + booth.Question) + Line("") + Line(kColumnTitles);
+                std::to_string(k) + " Created by " + Shown(booth.Creator) + " on " +
+                Shown(booth.CreatedOn) + ".") +
+           Line("   The Question: " + Shown(booth.Question)) + Line("") + Line(kColumnTitles);
 }
 
 std::string AnsiBoothHeader(const BoothSummary& booth, int k) {
@@ -55,22 +63,22 @@ std::string AnsiBoothHeader(const BoothSummary& booth, int k) {
     first += kBrightBlue;
     first += " Created by ";
     first += kBrightWhite;
-    first += booth.Creator;
+    first += Shown(booth.Creator);
     first += kBrightBlue;
     first += " on ";
     first += kBrightWhite;
-    first += booth.CreatedOn + ".";
+    first += Shown(booth.CreatedOn) + ".";
     std::string question(kBrightBlue);
     question += "   The Question: ";
     question += kBrightGreen;
-    question += booth.Question;
+    question += Shown(booth.Question);
     return Line(first) + Line(question) + Line("") +
            Line(std::string(kBrightCyan) + std::string(kColumnTitles));
 }
 
 void AppendChoiceLines(const BulletinChoice& choice, int16_t totalVotes, std::string& ascii,
                        std::string& ansi) {
-    const std::string text = RightAligned(choice.Text, 32);
+    const std::string text = RightAligned(Shown(choice.Text), 32);
     const std::string votes = RightAligned(std::to_string(choice.Votes), 5);
     const std::string percent = RightAligned(PercentText(choice.Votes, totalVotes), 9);
     const std::string bar = BulletinBar(choice.Votes, totalVotes, "");

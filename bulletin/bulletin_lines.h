@@ -1,5 +1,6 @@
 #pragma once
-// The lines of the two bulletins, ASCII and ANSI, each ending in CR LF.
+// The lines of the two bulletins, ASCII and ANSI, each ending in CR LF. Texts from booth files
+// (creator, date, question, choices) are written without control characters.
 #include <cstdint>
 #include <string>
 

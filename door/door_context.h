@@ -8,8 +8,9 @@
 
 #include "door/records/booth_file.h"
 #include "door/records/caller.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/records/door32_file.h"
+#include "door/records/level_file.h"
 #include "door/records/voter_file.h"
 #include "term/terminal.h"
 

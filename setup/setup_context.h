@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "setup/text_window.h"
 
 namespace ballotix {

@@ -10,7 +10,7 @@
 
 #include "base/text_file.h"
 #include "door/manage/read_number_in_range.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 
 namespace ballotix {
 struct DoorContext;

@@ -14,7 +14,7 @@
 #include "door/door_context.h"
 #include "door/manage/booth_editor.h"
 #include "door/records/booth_file.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/records/voter_file.h"
 #include "door/session/fatal_error.h"
 #include "door/session/log.h"

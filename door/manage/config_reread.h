@@ -4,7 +4,7 @@
 // its message (AbortSession) only once the lock is released.
 #include <string>
 
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 
 namespace ballotix {
 struct DoorContext;

@@ -16,7 +16,7 @@
 #include "door/manage/level_prompts.h"
 #include "door/manage/short_name.h"
 #include "door/records/booth_file.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/session/config_loading.h"
 #include "door/session/log.h"
 #include "term/output.h"

@@ -15,9 +15,10 @@
 #include "door/manage/config_reread.h"
 #include "door/manage/explanation_file.h"
 #include "door/records/booth_file.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/session/log.h"
 #include "door/voting/booth_list.h"
+#include "door/voting/booth_loader.h"
 #include "door/voting/shown_text.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -109,17 +110,15 @@ void ExamineBooth(DoorContext& ctx, DeletePass& pass) {
     ClearScreen(ctx.term);
     Color(ctx, "lwhite");
     Text(ctx, "One Second...");
-    const std::string path = ctx.config.dataPath + BoothFileName(pass.entry) + ".VTE";
-    TextInFile file;
-    if (OpenTextIn(file, path) != 0) {
-        Line(ctx, "Can't find " + path + "!");
+    if (OpenBoothFiles(ctx, pass.number, BoothReader::kBoothOnly) != BoothOpening::kOpened) {
+        // The delete flow words its own refusal: the file it could not open, and no abort.
+        Line(ctx, "Can't find " + BoothFilePath(ctx.config, pass.number) + "!");
         pass.boothFileMissing = true;
         // Without the file nobody can tell who created the booth.
         if (!IsSysOp(ctx)) SayNotYours(ctx, pass);
         return;
     }
     Line(ctx, "OK.");
-    LoadBooth(file, ctx.booth);
     if (ctx.caller.name != ctx.booth.Creator && !IsSysOp(ctx)) {
         SayNotYours(ctx, pass);
         return;

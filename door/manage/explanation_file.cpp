@@ -2,7 +2,7 @@
 
 #include "base/text_file.h"
 #include "base/text_helpers.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 
 namespace ballotix {
 

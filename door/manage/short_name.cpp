@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 
 namespace ballotix {
 namespace {

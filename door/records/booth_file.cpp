@@ -7,7 +7,7 @@
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 
 namespace ballotix {
 

@@ -4,7 +4,7 @@
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/records/caller.h"
-#include "door/session/startup.h"
+#include "door/session/command_line.h"
 
 namespace ballotix {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "door/door_context.h"
-#include "door/session/startup.h"
+#include "door/session/info_screen.h"
 #include "term/output.h"
 
 namespace ballotix {

@@ -98,7 +98,7 @@ void MainMenu(DoorContext& ctx) {
                 break;
             case 'V':
                 if (HasAccess(ctx, Refusal::kShow, Level(ctx.levels.vote))) {
-                    VoteCommand(ctx, false, MandatoryMarks{});
+                    VoteCommand(ctx, VotePass::kCommand, MandatoryMarks{});
                 }
                 break;
             case 'L':
@@ -142,7 +142,9 @@ void ShowMenu(DoorContext& ctx) {
     const auto line = [&](std::string_view text) { SendLine(t, channel, text); };
     const auto color = [&](std::string_view keyword) { SetColor(t, channel, keyword); };
     // A command the caller may not use is left out of the menu, silently.
-    const auto allowed = [&](int32_t level) { return HasAccess(ctx, Refusal::kSilent, Level(level)); };
+    const auto allowed = [&](int32_t level) {
+        return HasAccess(ctx, Refusal::kSilent, Level(level));
+    };
 
     line("");
     ClearScreen(t);

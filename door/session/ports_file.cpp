@@ -5,7 +5,7 @@
 #include "base/number_reader.h"
 #include "base/text_file.h"
 #include "door/door_context.h"
-#include "door/session/startup.h"
+#include "door/session/ports_file.h"
 #include "term/output.h"
 
 namespace ballotix {

@@ -1,17 +1,11 @@
 #pragma once
-#include <array>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "door/records/caller.h"
 
 namespace ballotix {
 struct DoorContext;
 
-// The switches of the command line (arguments after the program name).
-void ParseCommandLine(const std::vector<std::string>& args, SessionOptions& options);
 // Whether the command line puts the caller on standard input and output ("/IM" without
 // "/T"), so the local console must not be that line and diagnostics must not go there.
 bool CallerOnStandardIo(const std::vector<std::string>& args);
@@ -28,13 +22,5 @@ int RunToExit(DoorContext& ctx, const std::function<void()>& body);
 // What start-up installs first: the watchdog as the key-wait hook, the SysOp key and status
 // bar hooks, and FatalErrorReport as the exit procedure (keeping the one before it).
 void InstallSessionHooks(DoorContext& ctx);
-
-void ShowInfoScreen(DoorContext& ctx);
-void ShowBanner(DoorContext& ctx);
-// The ten lines of the start-up banner, each 46 characters wide, before centring.
-std::array<std::string, 10> BannerLines();
-void ReadPortsFile(DoorContext& ctx);
-// The same for a ports file of another name (the fuzz target reads its own scratch file).
-void ReadPortsFile(DoorContext& ctx, std::string_view dosName);
 
 }  // namespace ballotix

@@ -6,7 +6,7 @@
 #include "base/number_reader.h"
 #include "base/text_helpers.h"
 #include "door/door_context.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/session/access.h"
 #include "door/session/config_loading.h"
 #include "door/voting/caller_line.h"

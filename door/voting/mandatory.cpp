@@ -43,7 +43,7 @@ bool MandatoryBooths(DoorContext& ctx) {
         t, t.CurrentChannel,
         CodeLYellow(t) + "The SysOp has requested that you vote on the following voting booths.");
     SendLine(t, t.CurrentChannel, "");
-    VoteCommand(ctx, true, marks);
+    VoteCommand(ctx, VotePass::kMandatory, marks);
 
     const bool goOn =
         marked < ctx.config.boothCount &&

@@ -9,7 +9,7 @@
 #include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/records/booth_file.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/records/voter_file.h"
 #include "door/session/log.h"
 #include "door/voting/booth_list.h"

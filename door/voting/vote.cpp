@@ -6,7 +6,7 @@
 #include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/records/booth_file.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/records/voter_file.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/booth_loader.h"
@@ -25,13 +25,13 @@ constexpr int16_t kNoBooth = -1;
 
 // Steps to the next booth of the all-booths walk; kNoBooth when the walk is over (after the
 // last booth, or the caller quit it).
-int16_t NextOfferedBooth(DoorContext& ctx, int16_t booth, bool mandatory,
+int16_t NextOfferedBooth(DoorContext& ctx, int16_t booth, VotePass pass,
                          const MandatoryMarks& marks) {
     Terminal& t = ctx.term;
     for (;;) {
         if (booth >= ctx.config.boothCount) return kNoBooth;
         ++booth;
-        if (mandatory) {
+        if (pass == VotePass::kMandatory) {
             if (booth < static_cast<int16_t>(marks.size()) && marks[booth]) return booth;
             continue;
         }
@@ -49,14 +49,14 @@ int16_t NextOfferedBooth(DoorContext& ctx, int16_t booth, bool mandatory,
 }
 
 // Loads the booth and the caller's vote on it; true when the caller is to vote now.
-bool OpenBooth(DoorContext& ctx, int16_t booth, bool mandatory) {
+bool OpenBooth(DoorContext& ctx, int16_t booth, VotePass pass) {
     const BoothOpening opening = OpenBoothFiles(ctx, booth, BoothReader::kVoteFlow);
     if (opening != BoothOpening::kOpened) {
         TellBoothRefusal(ctx, booth, opening);
         return false;
     }
     const CallerVote& vote = ctx.callerVote;
-    if (vote.HasVoted && mandatory) {
+    if (vote.HasVoted && pass == VotePass::kMandatory) {
         CallerLine(ctx,
                    CodeWhite(ctx.term) + "You've already voted on booth #" + IntToStr(booth) + ".");
         return false;
@@ -73,8 +73,9 @@ bool OpenBooth(DoorContext& ctx, int16_t booth, bool mandatory) {
 
 }  // namespace
 
-void VoteCommand(DoorContext& ctx, bool mandatory, const MandatoryMarks& marks) {
+void VoteCommand(DoorContext& ctx, VotePass pass, const MandatoryMarks& marks) {
     Terminal& t = ctx.term;
+    const bool mandatory = pass == VotePass::kMandatory;
     bool listed = false;
     bool done = false;
     int16_t booth = 0;
@@ -96,7 +97,7 @@ void VoteCommand(DoorContext& ctx, bool mandatory, const MandatoryMarks& marks) 
             }
         }
         if (allMode) {
-            booth = NextOfferedBooth(ctx, booth, mandatory, marks);
+            booth = NextOfferedBooth(ctx, booth, pass, marks);
             // The mandatory pass is one walk; the V command goes back to the booth prompt.
             if (booth == kNoBooth) {
                 allMode = false;
@@ -106,7 +107,7 @@ void VoteCommand(DoorContext& ctx, bool mandatory, const MandatoryMarks& marks) 
 
         if (booth == 0) {
             done = true;
-        } else if (booth > 0 && OpenBooth(ctx, booth, mandatory)) {
+        } else if (booth > 0 && OpenBooth(ctx, booth, pass)) {
             CastVote(ctx, booth);
         }
     }

@@ -8,8 +8,10 @@ struct DoorContext;
 
 using MandatoryMarks = std::array<bool, 101>;  // 1..100
 
-// The caller's V command (mandatory false, marks ignored), or the pass through the booths
-// marked in marks, opened directly without list or questions.
-void VoteCommand(DoorContext& ctx, bool mandatory, const MandatoryMarks& marks);
+// Which vote pass runs: the caller's V command (marks ignored), or the mandatory pass through
+// the booths marked in marks, opened directly without list or questions.
+enum class VotePass { kCommand, kMandatory };
+
+void VoteCommand(DoorContext& ctx, VotePass pass, const MandatoryMarks& marks);
 
 }  // namespace ballotix

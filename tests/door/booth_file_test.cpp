@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/halt.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 

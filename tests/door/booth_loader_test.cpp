@@ -183,7 +183,7 @@ TEST_P(DisagreeingFilesTest, VoteMakesThemAgree) {
 
     h.script.TypeRemote(c.keys);
     MandatoryMarks noMarks{};
-    VoteCommand(ctx, false, noMarks);
+    VoteCommand(ctx, VotePass::kCommand, noMarks);
     const std::string sent = h.port.sent;
 
     EXPECT_EQ(sent.find("You can't vote twice"), std::string::npos) << test::Visible(sent);

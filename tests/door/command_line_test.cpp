@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "door/records/caller.h"
-#include "door/session/startup.h"
+#include "door/session/command_line.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {

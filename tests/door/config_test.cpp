@@ -1,4 +1,4 @@
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 
 #include <gtest/gtest.h>
 

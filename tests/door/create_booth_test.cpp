@@ -10,7 +10,7 @@
 #include "base/text_file.h"
 #include "door/door_context.h"
 #include "door/manage/booth_management.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/session/config_loading.h"
 #include "door/voting/vote.h"
 #include "tests/door/manage_test_util.h"
@@ -98,7 +98,7 @@ TEST_F(CreateBoothTest, NewBoothFilesLogExplanationAndAVoteOnIt) {
     h.port.sent.clear();
     ctx.options.resultsNeedVote = true;
     h.script.Type("1\r 2\rQ\r");
-    ASSERT_EQ(h.Call([&] { VoteCommand(ctx, false, MandatoryMarks{}); }), 0)
+    ASSERT_EQ(h.Call([&] { VoteCommand(ctx, VotePass::kCommand, MandatoryMarks{}); }), 0)
         << Visible(h.port.sent);
     EXPECT_EQ(h.dir.Read("Vote.VTE"),
               CrlfText({"Pets", "Tom Jones", "1-05-94", "yes", "yes", "1", "20", "Which pet?", "3",

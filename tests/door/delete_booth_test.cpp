@@ -229,6 +229,27 @@ TEST(DeleteMissingBoothFile, RemovableByTheSysOpOnly) {
     }
 }
 
+// The booth files are looked for in the data path, and a missing one is named with it.
+TEST(DeleteBoothInDataPath, OpensTheBoothThereAndNamesAMissingOneWithThePath) {
+    SessionHarness h;
+    h.dir.WriteLines("BALLOTIX.CFG", {"2", "1", "100", "VOTES\\", "", "Test Board", "TEST SYSOP",
+                                      "0", "2", "HERE", "Here", "GONE", "Gone"});
+    h.dir.WriteLines("VOTES/HERE.VTE", BoothLines("Tom Jones", 1));
+    LoadConfig(h.ctx);
+    h.ConnectCaller("Tom Jones", 10);
+    h.ctx.term.AnsiEnabled = false;
+    h.script.Type("1\r ny2\r");
+    ASSERT_EQ(h.Call([&] { DeleteBooth(h.ctx); }), 0) << Visible(h.port.sent);
+    EXPECT_TRUE(h.script.keys.empty());
+    const std::string& sent = h.port.sent;
+    EXPECT_NE(sent.find("One Second...OK.\r\n"), std::string::npos) << Visible(sent);
+    EXPECT_NE(sent.find("Created by:              Tom Jones\r\n"), std::string::npos);
+    EXPECT_NE(sent.find("One Second...Can't find VOTES\\GONE.VTE!\r\n" + kNotYours),
+              std::string::npos)
+        << Visible(sent);
+    EXPECT_TRUE(h.dir.Exists("VOTES/HERE.VTE"));
+}
+
 TEST_F(DeleteBoothTest, MandatoryBoothsFilesGoUnderTheNameWithoutTheMark) {
     Prepare({{"!MUST", "Must"}}, {"Tom Jones"}, 10);
     h.dir.WriteRaw("MUST.DOC", "Why\r\n");

@@ -10,7 +10,7 @@
 #include "door/manage/explanation_editor.h"
 #include "door/manage/explanation_file.h"
 #include "door/manage/read_number_in_range.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "term/output.h"
 #include "tests/door/manage_test_util.h"
 

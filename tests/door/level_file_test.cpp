@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "door/door_context.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
+#include "door/records/level_file.h"
 #include "door/session/config_loading.h"
 #include "tests/harness/session_harness.h"
 

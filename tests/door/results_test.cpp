@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "door/door_context.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/session/config_loading.h"
 #include "door/voting/results.h"
 #include "door/voting/statistics.h"

@@ -62,7 +62,7 @@ class StoredTextTest : public ::testing::Test {
 TEST_F(StoredTextTest, VoteAndChartShowTheTextsClean) {
     h.script.TypeRemote("1\r1\rC  \r");
     MandatoryMarks noMarks{};
-    VoteCommand(ctx, false, noMarks);
+    VoteCommand(ctx, VotePass::kCommand, noMarks);
     const std::string sent = std::exchange(h.port.sent, {});
     ExpectNothingStoredReachedTheCaller(sent);
     for (const char* shown : {"Four [6nseasons", "Voting Booth #1 Sea[6nsons", "Which[6n?",

@@ -5,8 +5,9 @@
 #include <tuple>
 #include <vector>
 
+#include "door/session/info_screen.h"
 #include "door/session/log.h"
-#include "door/session/startup.h"
+#include "door/session/ports_file.h"
 #include "tests/door/session_test_util.h"
 #include "tests/harness/session_harness.h"
 

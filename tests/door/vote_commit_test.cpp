@@ -65,7 +65,7 @@ TEST_F(VoteCommitTest, WriteFailureOnTheVoterFileLeavesBothFilesAndReportsTheErr
     SetCommitFaultsForTest({2, CommitStop::kNone});  // the booth file is first, then voters
     h.script.TypeRemote("1\r3\r");
     MandatoryMarks noMarks{};
-    EXPECT_EQ(h.Call([&] { VoteCommand(ctx, false, noMarks); }), 101);
+    EXPECT_EQ(h.Call([&] { VoteCommand(ctx, VotePass::kCommand, noMarks); }), 101);
 
     EXPECT_EQ(h.dir.Read("SEASONS.VTE"), booth);
     EXPECT_EQ(h.dir.Read("SEASONS.DAT"), voters);

@@ -11,7 +11,7 @@
 #include "base/text_file.h"
 #include "door/door_context.h"
 #include "door/records/booth_file.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "door/records/voter_file.h"
 #include "door/session/config_loading.h"
 #include "door/voting/cast_vote.h"
@@ -84,7 +84,7 @@ class VoteTest : public ::testing::Test {
     std::string TakeSent() { return std::exchange(h.port.sent, std::string()); }
     std::string Vote(std::string_view keys) {
         h.script.TypeRemote(keys);
-        VoteCommand(ctx, false, noMarks);
+        VoteCommand(ctx, VotePass::kCommand, noMarks);
         return TakeSent();
     }
     std::string Log() const { return h.dir.Read("BALLOTIX.LOG"); }
@@ -226,7 +226,7 @@ TEST_F(VoteTest, UnreadableVoterFileEndsTheDoorBeforeAnythingIsWritten) {
     EXPECT_EQ(BoothBytes(), booth);
 
     h.script.TypeRemote("1\r2\r");
-    EXPECT_EQ(h.Call([&] { VoteCommand(ctx, false, noMarks); }), 5);
+    EXPECT_EQ(h.Call([&] { VoteCommand(ctx, VotePass::kCommand, noMarks); }), 5);
     EXPECT_EQ(TakeSent().find("Which Choice?"), std::string::npos);
     EXPECT_EQ(BoothBytes(), booth);
     EXPECT_EQ(Log(), "");
@@ -387,7 +387,7 @@ TEST_F(VoteTest, MandatoryPassOpensMarkedBoothsDirectly) {
     MandatoryMarks marks{};
     marks[1] = marks[3] = true;
     h.script.TypeRemote("\r");
-    VoteCommand(ctx, true, marks);
+    VoteCommand(ctx, VotePass::kMandatory, marks);
     const std::string sent = TakeSent();
     EXPECT_NE(sent.find("You've already voted on booth #1.\r\n"), std::string::npos);
     EXPECT_NE(sent.find("Voting Booth #3 Favourite season"), std::string::npos);

@@ -12,7 +12,8 @@
 #include <string_view>
 
 #include "base/halt.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
+#include "door/records/level_file.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "base/clock.h"
 #include "base/halt.h"
 #include "door/door_context.h"
-#include "door/session/startup.h"
+#include "door/session/ports_file.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 using namespace ballotix;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "setup/input_form.h"
 #include "setup/setup_context.h"
 #include "tests/setup/setup_test_util.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bulletin/bulletin_readers.h"
-#include "door/records/config.h"
+#include "door/records/config_file.h"
 #include "setup/pick_menu.h"
 #include "setup/setup_context.h"
 #include "tests/setup/setup_test_util.h"

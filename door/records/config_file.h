@@ -1,6 +1,5 @@
 #pragma once
-// The configuration file (default BALLOTIX.CFG) with its booth list, and the level file
-// BLOXLEV.INF.
+// The configuration file (default BALLOTIX.CFG) with its booth list.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -31,12 +30,6 @@ struct DoorConfig {
     bool operator==(const DoorConfig&) const = default;
 };
 
-// The six required levels, in the order of the level file.
-struct CommandLevels {
-    int32_t vote = 0, list = 0, results = 0, edit = 0, create = 0, remove = 0;
-    bool operator==(const CommandLevels&) const = default;
-};
-
 // Read and write a configuration file; they raise RunError, and LoadConfigFile reports what
 // the door aborts on through its result.
 enum class ConfigProblem { kNone, kInvalidBbsType, kTooManyBooths };
@@ -50,14 +43,5 @@ void WriteConfigFile(TextOutFile& file, const DoorConfig& config);
 ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::string& message);
 
 std::string BoothFileName(const BoothEntry& entry);
-
-// Reads a level file: kMissing when the file cannot be opened,
-// kInvalidLevel when a value line has no defined value within -32768..32767. `levels` is
-// changed only when the whole file is good.
-enum class LevelProblem { kNone, kMissing, kInvalidLevel };
-LevelProblem LoadLevelFile(std::string_view dosName, CommandLevels& levels);
-int32_t ParseLevel(std::string_view text);
-// As ParseLevel, but tells whether the text has a defined value within -32768..32767.
-bool ParseLevelChecked(std::string_view text, int32_t& value);
 
 }  // namespace ballotix
