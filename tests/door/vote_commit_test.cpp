@@ -142,11 +142,15 @@ INSTANTIATE_TEST_SUITE_P(Points, VoteKilledTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Doors killed at random moments while voting: whatever each had done, the next lock holder
-// leaves booth and voter file in agreement, and no temporary file behind.
+// leaves booth and voter file in agreement, and no temporary file behind. Some doors are left
+// to finish, so there are votes to check however the kills fall.
 TEST_F(VoteCommitTest, RandomKillsNeverSplitAVote) {
     constexpr int kRounds = 25;
     constexpr int kVotesPerDoor = 12;
-    std::mt19937 random(8);  // fixed: the same moments are aimed at on every run
+    constexpr int kFinishEvery = 5;  // every fifth door votes to the end, unkilled
+    std::mt19937 random(8);          // fixed: the same moments are aimed at on every run
+    int confirmed = 0;               // votes whose door said it had made them
+    int killed = 0;                  // doors killed: each may have made one more, unconfirmed
     for (int round = 0; round < kRounds; ++round) {
         int progress[2];
         ASSERT_EQ(pipe(progress), 0);
@@ -162,16 +166,31 @@ TEST_F(VoteCommitTest, RandomKillsNeverSplitAVote) {
             _exit(0);
         }
         close(progress[1]);
+        const bool finishes = round % kFinishEvery == 0;
         // Some votes first, however slowly the child runs, then a kill somewhere in the next.
         const int votesFirst = std::uniform_int_distribution<int>(0, kVotesPerDoor - 2)(random);
+        const useconds_t pause = std::uniform_int_distribution<useconds_t>(0, 1500)(random);
         char byte;
-        for (int i = 0; i < votesFirst; ++i) ASSERT_EQ(read(progress[0], &byte, 1), 1);
-        usleep(std::uniform_int_distribution<useconds_t>(0, 1500)(random));
-        kill(child, SIGKILL);
+        if (!finishes) {
+            for (int i = 0; i < votesFirst; ++i) ASSERT_EQ(read(progress[0], &byte, 1), 1);
+            confirmed += votesFirst;
+            usleep(pause);
+            kill(child, SIGKILL);
+        }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        // What the door confirmed before it ended is still in the pipe.
+        ssize_t n;
+        while ((n = read(progress[0], &byte, 1)) == 1) ++confirmed;
+        ASSERT_EQ(n, 0);
         close(progress[0]);
+        if (finishes) {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        } else if (WIFSIGNALED(status)) {
+            ++killed;
+        }
     }
+    ASSERT_GE(confirmed, (kRounds + kFinishEvery - 1) / kFinishEvery * kVotesPerDoor);
 
     { DirectoryLock lock(""); }
     TextInFile in;
@@ -182,7 +201,10 @@ TEST_F(VoteCommitTest, RandomKillsNeverSplitAVote) {
     VoterList list;
     CallerVote vote;
     ASSERT_TRUE(LoadVoterFile(in, "", list, vote));
-    EXPECT_GT(booth.TotalVotes, 7);  // some votes were made at all
+    // Every confirmed vote counts; a killed door's vote in flight counts whole or not at all.
+    const int before = static_cast<int>(kSampleVoters.size() / 2);
+    EXPECT_GE(booth.TotalVotes, before + confirmed);
+    EXPECT_LE(booth.TotalVotes, before + confirmed + killed);
     EXPECT_EQ(list.count, booth.TotalVotes);
     for (int choice = 1; choice <= booth.ChoiceCount; ++choice) {
         int entries = 0;

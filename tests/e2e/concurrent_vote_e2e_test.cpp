@@ -45,36 +45,37 @@ TEST(ConcurrentVoteE2E, TwoNodesVotingAtOnceBothCount) {
     PtyRunner one, two;
     ASSERT_TRUE(one.Start(BALLOTIX_BIN, {"/T"}, dir.path()));
     ASSERT_TRUE(two.Start(BALLOTIX_BIN, {"/T"}, dir.path()));
+    // Keys go only to the prompt the door waits on: keys typed on the console while the door
+    // is still writing are dropped, as the SysOp's keyboard always is during output.
     struct Step {
-        std::string waitFor, keysOne, keysTwo;
+        std::string prompt, keysOne, keysTwo;
     } toTheChoice[] = {
-        {"Enter user name", "Node One\r", "Node Two\r"},
-        {"All records will be recorded", " ", " "},
-        {"Multi-Compatible", " ", " "},
-        {"Ballotix Command", "V", "V"},
+        {"Enter user name to use [Enter=quit]:", "Node One\r", "Node Two\r"},
+        {"Press any key to continue...", " ", " "},  // the name taken
+        {"Press any key to continue...", " ", " "},  // the banner
+        {"Ballotix Command [?=help]:", "V", "V"},
         {"Which Booth?", "1\r", "1\r"},
-        {"Which Choice?", "", ""},
     };
     for (const Step& step : toTheChoice) {
-        ASSERT_TRUE(one.WaitForScreen(step.waitFor, kPatienceMs)) << step.waitFor << "\n"
-                                                                  << PtyScreenText(one.Screen());
-        ASSERT_TRUE(two.WaitForScreen(step.waitFor, kPatienceMs)) << step.waitFor << "\n"
-                                                                  << PtyScreenText(two.Screen());
+        ASSERT_TRUE(one.WaitForPrompt(step.prompt, kPatienceMs)) << step.prompt << "\n"
+                                                                 << PtyScreenText(one.Screen());
+        ASSERT_TRUE(two.WaitForPrompt(step.prompt, kPatienceMs)) << step.prompt << "\n"
+                                                                 << PtyScreenText(two.Screen());
         one.Write(step.keysOne);
         two.Write(step.keysTwo);
     }
     // Both have loaded the booth and wait for the choice; now both answer at once.
+    ASSERT_TRUE(one.WaitForPrompt("Which Choice?", kPatienceMs)) << PtyScreenText(one.Screen());
+    ASSERT_TRUE(two.WaitForPrompt("Which Choice?", kPatienceMs)) << PtyScreenText(two.Screen());
     one.Write("2\r");
     two.Write("3\r");
     for (PtyRunner* door : {&one, &two}) {
-        for (const auto& [waitFor, keys] :
-             {std::pair{"G)raph Results", "Q"}, std::pair{"<Voting>", "\r"},
+        for (const auto& [prompt, keys] :
+             {std::pair{"G)raph Results", "Q"}, std::pair{"Which Booth?", "\r"},
               std::pair{"Ballotix Command [?=help]:", "Q"},
               std::pair{"Quit Ballotix? Are you Sure?", "Y"}}) {
-            // Each key waits for its prompt: keys typed on the console while the door is
-            // still writing are dropped, as the SysOp's keyboard always is during output.
-            ASSERT_TRUE(door->WaitForScreen(waitFor, kPatienceMs)) << waitFor << "\n"
-                                                                   << PtyScreenText(door->Screen());
+            ASSERT_TRUE(door->WaitForPrompt(prompt, kPatienceMs)) << prompt << "\n"
+                                                                  << PtyScreenText(door->Screen());
             door->Write(keys);
         }
     }

@@ -21,8 +21,10 @@ constexpr int kPatienceMs = 30000;
 using test::PtyRunner;
 using test::PtyScreenText;
 
+// Keys are typed only once the door waits at the step's prompt: keys typed on the console
+// while the door writes are dropped.
 struct Step {
-    std::string waitFor;
+    std::string prompt;
     std::string keys;
 };
 
@@ -30,7 +32,7 @@ struct Step {
 std::vector<Step> StepsToConfirmation(const std::string& caller, const std::string& name) {
     return {
         {"Enter user name", caller + "\r"},
-        {"All records will be recorded", " "},
+        {"Press any key to continue...", " "},  // the name taken
         {"Enter a shortened name for the booth:", name + "\r"},
         {"Booth Description:", "About " + name + "\r"},
         {"Enter booth name:", "Booth " + name + "\r"},
@@ -38,7 +40,7 @@ std::vector<Step> StepsToConfirmation(const std::string& caller, const std::stri
         {"Can users change their votes?", "n"},
         {"Is this booth mandatory?", "n"},
         {"Enter minimum access level [0-64000]:", "0\r"},
-        {"(70 chars. Max.)", "Which one?\r"},
+        {">", "Which one?\r"},  // under "Enter the question below."
         {"Enter Choice #1:", "Yes\r"},
         {"Enter Choice #2:", "\r"},
         {"Are you finished entering all the choices?", "y"},
@@ -60,8 +62,8 @@ std::string TodayShort() {
 
 void Follow(PtyRunner& door, const std::vector<Step>& steps) {
     for (const Step& step : steps) {
-        ASSERT_TRUE(door.WaitForScreen(step.waitFor, kPatienceMs)) << step.waitFor << "\n"
-                                                                   << PtyScreenText(door.Screen());
+        ASSERT_TRUE(door.WaitForPrompt(step.prompt, kPatienceMs)) << step.prompt << "\n"
+                                                                  << PtyScreenText(door.Screen());
         door.Write(step.keys);
     }
 }

@@ -26,12 +26,15 @@ struct LocalDoor {
         }
     }
     bool Shows(std::string_view text) { return pty.WaitForScreen(text, kWaitMs); }
+    // The door waits at prompt: only now may keys be typed (keys typed on the console while
+    // the door writes are dropped).
+    bool AtPrompt(std::string_view prompt) { return pty.WaitForPrompt(prompt, kWaitMs); }
 };
 
 TEST(LocalTerminalE2E, PastedNameLongerThanTheKeyBufferArrivesWhole) {
     LocalDoor door;
     ASSERT_TRUE(door.pty.Start(BALLOTIX_BIN, {"/T"}, door.dir.path()));
-    ASSERT_TRUE(door.Shows("Enter user name to use [Enter=quit]:"));
+    ASSERT_TRUE(door.AtPrompt("Enter user name to use [Enter=quit]:"));
     door.pty.Write("ABCDEFGHIJKLMNOPQRST\r");  // one write: the terminal delivers it at once
     EXPECT_TRUE(
         door.Shows("Okay. All records will be recorded using the name "
@@ -42,11 +45,13 @@ TEST(LocalTerminalE2E, PastedNameLongerThanTheKeyBufferArrivesWhole) {
 TEST(LocalTerminalE2E, ClosedTerminalEndsTheSessionAtOnce) {
     LocalDoor door;
     ASSERT_TRUE(door.pty.Start(BALLOTIX_BIN, {"/T"}, door.dir.path()));
-    ASSERT_TRUE(door.Shows("Enter user name to use [Enter=quit]:"));
+    ASSERT_TRUE(door.AtPrompt("Enter user name to use [Enter=quit]:"));
     door.pty.Write("bob\r");
     ASSERT_TRUE(door.Shows("Okay. All records will be recorded using the name BOB."));
+    ASSERT_TRUE(door.AtPrompt("Press any key to continue..."));
     door.pty.Write(" ");
     ASSERT_TRUE(door.Shows("The Multi-Compatible BBS Voting System"));
+    ASSERT_TRUE(door.AtPrompt("Press any key to continue..."));
     door.pty.Write(" ");
     ASSERT_TRUE(door.Shows("Ballotix Command [?=help]:"));
 

@@ -61,6 +61,9 @@ struct Door {
         ASSERT_TRUE(pty.Start(BALLOTIX_BIN, args, dir.path()));
     }
     bool Shows(std::string_view text) { return pty.WaitForScreen(text, kWaitMs); }
+    // The door waits at prompt: only now may keys be typed (keys typed on the console while
+    // the door writes are dropped).
+    bool AtPrompt(std::string_view prompt) { return pty.WaitForPrompt(prompt, kWaitMs); }
     // What the terminal showed: on its screen now, or drawn earlier (the top row scrolls
     // away when the door leaves the cursor below its screen at the end).
     bool Showed(const std::string& text) const {
@@ -118,7 +121,7 @@ TEST(StartupE2E, EmptyNameEndsAtOnce) {
     Door door;
     CopyDemo(door.dir);
     door.Start({"/T"});
-    ASSERT_TRUE(door.Shows("Enter user name to use [Enter=quit]:"));
+    ASSERT_TRUE(door.AtPrompt("Enter user name to use [Enter=quit]:"));
     door.pty.Write("\r");
     EXPECT_EQ(door.pty.WaitExit(kWaitMs), 0);
     EXPECT_TRUE(door.Showed("Thanks for using Ballotix.")) << door.Screen();
@@ -130,11 +133,13 @@ TEST(StartupE2E, LocalSessionToQuit) {
     CopyDemo(door.dir);
     door.Start({"/T"});
     ASSERT_TRUE(door.Shows(">>Local Mode Activated<<"));
-    ASSERT_TRUE(door.Shows("Enter user name to use [Enter=quit]:"));
+    ASSERT_TRUE(door.AtPrompt("Enter user name to use [Enter=quit]:"));
     door.pty.Write("bob\r");
     ASSERT_TRUE(door.Shows("Okay. All records will be recorded using the name BOB."));
+    ASSERT_TRUE(door.AtPrompt("Press any key to continue..."));
     door.pty.Write(" ");
     ASSERT_TRUE(door.Shows("The Multi-Compatible BBS Voting System"));
+    ASSERT_TRUE(door.AtPrompt("Press any key to continue..."));
     door.pty.Write(" ");
     ASSERT_TRUE(door.Shows("<BOB> (Access=100)"));
     ASSERT_TRUE(door.Shows("Ballotix Command [?=help]:"));
@@ -147,8 +152,9 @@ TEST(StartupE2E, LocalSessionToQuit) {
         << header;
     EXPECT_TRUE(ValidTimeAndDate(header.substr(header.find(" on at ") + 7))) << header;
 
+    ASSERT_TRUE(door.AtPrompt("Ballotix Command [?=help]:"));
     door.pty.Write("q");
-    ASSERT_TRUE(door.Shows("Quit Ballotix? Are you Sure?"));
+    ASSERT_TRUE(door.AtPrompt("Quit Ballotix? Are you Sure?"));
     door.pty.Write("y");
     EXPECT_EQ(door.pty.WaitExit(kWaitMs), 0);
     const std::string end = door.dir.Read("BALLOTIX.LOG").substr(log.size());

@@ -64,16 +64,21 @@ struct Door {
         }
     }
     bool Shows(std::string_view text) { return pty.WaitForScreen(text, kWaitMs); }
+    // The door waits at prompt: only now may keys be typed (keys typed on the console while
+    // the door writes are dropped).
+    bool AtPrompt(std::string_view prompt) { return pty.WaitForPrompt(prompt, kWaitMs); }
     std::string Screen() const { return PtyScreenText(pty.Screen()); }
     // From the start to the pause after the banner, where the status bar is up.
     void StartToBanner() {
         ASSERT_TRUE(pty.Start(BALLOTIX_BIN, {"/T"}, dir.path()));
-        ASSERT_TRUE(Shows("Enter user name to use [Enter=quit]:"));
+        ASSERT_TRUE(AtPrompt("Enter user name to use [Enter=quit]:"));
         pty.Write("bob\r");
         ASSERT_TRUE(Shows("Okay. All records will be recorded using the name BOB."));
+        ASSERT_TRUE(AtPrompt("Press any key to continue..."));
         pty.Write(" ");
         ASSERT_TRUE(Shows("The Multi-Compatible BBS Voting System"));
         ASSERT_TRUE(Shows("Press [Alt-H] for help"));
+        ASSERT_TRUE(AtPrompt("Press any key to continue..."));
     }
     void ExpectStatusBar() const {
         EXPECT_EQ(PtyScreenRow(pty.Screen(), 24),
@@ -131,12 +136,12 @@ TEST(SysOpE2E, AltJRunsTheSysOpsShellAndComesBackRaw) {
     ASSERT_TRUE(door.pty.WaitForOutput(door.dir.path() + "\r\n", kWaitMs)) << out;
     // The SysOp leaves from somewhere else; the door stays where it was.
     door.pty.Write("cd / && exit\r");
-    ASSERT_TRUE(door.Shows("Thanks for waiting.")) << door.Screen();
+    ASSERT_TRUE(door.AtPrompt("Thanks for waiting.")) << door.Screen();
     EXPECT_EQ(door.Screen().find("shell$"), std::string::npos) << door.Screen();
     door.ExpectStatusBar();
     // Raw again: one key without Enter answers the pause the shell interrupted.
     door.pty.Write(" ");
-    ASSERT_TRUE(door.Shows("Ballotix Command [?=help]:")) << door.Screen();
+    ASSERT_TRUE(door.AtPrompt("Ballotix Command [?=help]:")) << door.Screen();
     door.pty.Write("\x1bx");
     EXPECT_EQ(door.pty.WaitExit(kWaitMs), 0) << door.Screen();
     // The log went to the door's own directory.

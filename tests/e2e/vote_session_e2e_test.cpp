@@ -31,27 +31,33 @@ TEST(VoteSessionE2E, LocalCallerVotesAndSeesTheResults) {
 
     PtyRunner door;
     ASSERT_TRUE(door.Start(BALLOTIX_BIN, {"/T"}, dir.path()));
+    // Each step types only once the door waits at the step's prompt: keys typed on the console
+    // while the door writes are dropped.
     struct Step {
-        std::string waitFor, keys;
+        std::string shown, prompt, keys;
     } steps[] = {
-        {"Enter user name", "Test Caller\r"},
-        {"All records will be recorded using the name TEST CALLER.", " "},
-        {"Multi-Compatible", " "},
-        {"Ballotix Command", "L"},
-        {"Favourite text editor", " "},
-        {"Ballotix Command", "V"},
-        {"Which Booth?", "1\r"},
-        {"Which Choice?", "2\r"},
-        {"G)raph Results", "C"},
-        {"Percent", " "},
-        {"The most popular choice(s):", " "},
-        {"Which Booth?", "\r"},
-        {"Ballotix Command", "Q"},
-        {"Quit Ballotix? Are you Sure?", "Y"},
+        {"", "Enter user name to use [Enter=quit]:", "Test Caller\r"},
+        {"All records will be recorded using the name TEST CALLER.", "Press any key to continue...",
+         " "},
+        {"Multi-Compatible", "Press any key to continue...", " "},
+        {"", "Ballotix Command [?=help]:", "L"},
+        {"Favourite text editor", "Press any key to continue...", " "},
+        {"", "Ballotix Command [?=help]:", "V"},
+        {"", "Which Booth?", "1\r"},
+        {"", "Which Choice?", "2\r"},
+        {"", "G)raph Results", "C"},
+        {"Percent", "Press any key to continue...", " "},
+        {"The most popular choice(s):", "Press any key to continue...", " "},
+        {"", "Which Booth?", "\r"},
+        {"", "Ballotix Command [?=help]:", "Q"},
+        {"", "Quit Ballotix? Are you Sure?", "Y"},
     };
     for (const Step& step : steps) {
-        ASSERT_TRUE(door.WaitForScreen(step.waitFor, kPatienceMs)) << step.waitFor << "\n"
-                                                                   << PtyScreenText(door.Screen());
+        ASSERT_TRUE(door.WaitForPrompt(step.prompt, kPatienceMs)) << step.prompt << "\n"
+                                                                  << PtyScreenText(door.Screen());
+        EXPECT_NE(PtyScreenText(door.Screen()).find(step.shown), std::string::npos)
+            << step.shown << "\n"
+            << PtyScreenText(door.Screen());
         door.Write(step.keys);
     }
     EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());

@@ -323,7 +323,19 @@ void PtyRunner::HangUp() {
     slave_ = -1;
 }
 
+namespace {
+
+// What is shown and where the cursor is.
+std::string ScreenState(const PtyScreen& s) {
+    return PtyScreenText(s) + "\n@" + std::to_string(s.row) + "," + std::to_string(s.column);
+}
+
+}  // namespace
+
 void PtyRunner::Write(std::string_view keys) {
+    // The screen as the keys meet it: a prompt still on it is not yet an answer to them.
+    Drain();
+    typedOn_ = ScreenState(screen_);
     while (!keys.empty() && master_ >= 0) {
         const ssize_t n = write(master_, keys.data(), keys.size());
         if (n > 0) {
@@ -394,6 +406,36 @@ bool PtyRunner::WaitForOutput(std::string_view text, int timeoutMs) {
         if (!ReadSome(std::min(Remaining(deadline), kSliceMs)) && Reap(false)) {
             Drain();
             return output_.find(text) != std::string::npos;
+        }
+    }
+}
+
+namespace {
+
+// The cursor's row holds prompt left of the cursor.
+bool CursorAfter(const PtyScreen& s, std::string_view prompt) {
+    std::string before;
+    for (int column = 0; column < s.column && column < PtyScreen::kColumns; ++column) {
+        before += s.cells[s.row * PtyScreen::kColumns + column];
+    }
+    return before.find(prompt) != std::string::npos;
+}
+
+}  // namespace
+
+bool PtyRunner::Prompting(std::string_view prompt) const {
+    return CursorAfter(screen_, prompt) && (!typedOn_ || *typedOn_ != ScreenState(screen_));
+}
+
+bool PtyRunner::WaitForPrompt(std::string_view prompt, int timeoutMs) {
+    const int64_t deadline = NowMs() + timeoutMs;
+    for (;;) {
+        Drain();
+        if (Prompting(prompt)) return true;
+        if (Remaining(deadline) == 0) return false;
+        if (!ReadSome(std::min(Remaining(deadline), kSliceMs)) && Reap(false)) {
+            Drain();
+            return Prompting(prompt);
         }
     }
 }

@@ -4,6 +4,7 @@
 // it, its output is read with deadlines, and a small screen keeps what the program drew.
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,6 +62,11 @@ class PtyRunner {
     bool WaitForOutput(std::string_view text, int timeoutMs);
     // Reads until the screen shows text somewhere, or timeoutMs passed.
     bool WaitForScreen(std::string_view text, int timeoutMs);
+    // Reads until prompt stands left of the cursor on the cursor's row: the program waits on
+    // that prompt now, not on one still on the screen from before: the screen has changed
+    // since keys were last typed. Keys typed on a door's
+    // console while it writes are dropped, so keys go only to a prompt found this way.
+    bool WaitForPrompt(std::string_view prompt, int timeoutMs);
     // Waits for the program to end, reading its output meanwhile. The exit code, 128 + n
     // for a signal, or -1 when it was still running after timeoutMs.
     int WaitExit(int timeoutMs);
@@ -79,6 +85,7 @@ class PtyRunner {
     // Waits up to timeoutMs for output and takes what is there; true when bytes came.
     bool ReadSome(int timeoutMs);
     void Drain();  // everything already there, without waiting
+    bool Prompting(std::string_view prompt) const;
     bool Reap(bool wait);
 
     int master_ = -1;
@@ -88,6 +95,7 @@ class PtyRunner {
     bool exited_ = false;
     std::string output_;
     PtyScreen screen_;
+    std::optional<std::string> typedOn_;  // the screen when keys were last typed
 };
 
 }  // namespace ballotix::test
