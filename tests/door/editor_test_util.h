@@ -35,30 +35,6 @@ inline std::vector<std::string> VoterLines(const Voters& voters) {
     return lines;
 }
 
-// The twenty comment lines that every configuration written by the door ends with.
-inline std::vector<std::string> ConfigCommentBlock() {
-    return {".---------------------------------------------.",
-            "| *Ballotix* Version 3.50 Configuration File  |",
-            "|------------* Config File Format *-----------|",
-            "|-----* You can also use BXSETUP to edit *----|",
-            "| Line 1: BBS Type (1 = Fido/Opus 1.0x,       |",
-            "| 2 = RBBS/QuickBBS and compats., 3 = WildCat |",
-            "| 4 = Opus 1.1x, 5 = WWIV, 6 = DOOR.SYS/PCB)  |",
-            "| Line 2: Com Port (USED FOR BBS Type 1 ONLY!)|",
-            "| Line 3: SysOp Access Level                  |",
-            "| Line 4: BX Data File Path (blank = current) |",
-            "| Line 5: Log File Pathname (full filename)   |",
-            "| Line 6: Name of BBS                         |",
-            "| Line 7: Name of System Operator             |",
-            "| Line 8: Reserved                            |",
-            "| Line 9: Number of voting booths available   |",
-            "| Lines 10-XX (Where XX is the number of      |",
-            "|              availble voting booths):       |",
-            "| Line X:   Voting Booth #X FILENAME          |",
-            "| Line X+1: Voting Booth #X Description       |",
-            "._____________________________________________."};
-}
-
 // The configuration of WriteSampleConfig as the door writes it back with these booths.
 inline std::string SampleConfigAsWritten(
     const std::vector<std::pair<std::string, std::string>>& booths) {

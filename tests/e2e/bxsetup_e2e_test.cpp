@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/door/door_test_util.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
 
@@ -27,36 +28,11 @@ constexpr const char* kUp = "\x1b[A";
 constexpr const char* kDown = "\x1b[B";
 constexpr const char* kF10 = "\x1b[21~";
 
-std::vector<std::string> CommentBlock() {
-    return {
-        ".---------------------------------------------.",
-        "| *Ballotix* Version 3.50 Configuration File  |",
-        "|------------* Config File Format *-----------|",
-        "|-----* You can also use BXSETUP to edit *----|",
-        "| Line 1: BBS Type (1 = Fido/Opus 1.0x,       |",
-        "| 2 = RBBS/QuickBBS and compats., 3 = WildCat |",
-        "| 4 = Opus 1.1x, 5 = WWIV, 6 = DOOR.SYS/PCB)  |",
-        "| Line 2: Com Port (USED FOR BBS Type 1 ONLY!)|",
-        "| Line 3: SysOp Access Level                  |",
-        "| Line 4: BX Data File Path (blank = current) |",
-        "| Line 5: Log File Pathname (full filename)   |",
-        "| Line 6: Name of BBS                         |",
-        "| Line 7: Name of System Operator             |",
-        "| Line 8: Reserved                            |",
-        "| Line 9: Number of voting booths available   |",
-        "| Lines 10-XX (Where XX is the number of      |",
-        "|              availble voting booths):       |",
-        "| Line X:   Voting Booth #X FILENAME          |",
-        "| Line X+1: Voting Booth #X Description       |",
-        "._____________________________________________.",
-    };
-}
-
 std::string ConfigText(const std::vector<std::string>& dataLines) {
     std::string text;
     for (const std::string& line : dataLines) text += line + "\r\n";
     text += "\r\n";
-    for (const std::string& line : CommentBlock()) text += line + "\r\n";
+    for (const std::string& line : test::ConfigCommentBlock()) text += line + "\r\n";
     return text + "\r\n";
 }
 

@@ -16,6 +16,7 @@
 #include "setup/setup_context.h"
 #include "setup/ui_input.h"
 #include "term/local_keys.h"
+#include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix::test {
@@ -107,39 +108,13 @@ inline std::string Cells(const ScreenModel& s, int x, int y, int length) {
     return text;
 }
 
-// The comment block that every saved configuration file ends with, line by line.
-inline std::vector<std::string> CommentBlock() {
-    return {
-        ".---------------------------------------------.",
-        "| *Ballotix* Version 3.50 Configuration File  |",
-        "|------------* Config File Format *-----------|",
-        "|-----* You can also use BXSETUP to edit *----|",
-        "| Line 1: BBS Type (1 = Fido/Opus 1.0x,       |",
-        "| 2 = RBBS/QuickBBS and compats., 3 = WildCat |",
-        "| 4 = Opus 1.1x, 5 = WWIV, 6 = DOOR.SYS/PCB)  |",
-        "| Line 2: Com Port (USED FOR BBS Type 1 ONLY!)|",
-        "| Line 3: SysOp Access Level                  |",
-        "| Line 4: BX Data File Path (blank = current) |",
-        "| Line 5: Log File Pathname (full filename)   |",
-        "| Line 6: Name of BBS                         |",
-        "| Line 7: Name of System Operator             |",
-        "| Line 8: Reserved                            |",
-        "| Line 9: Number of voting booths available   |",
-        "| Lines 10-XX (Where XX is the number of      |",
-        "|              availble voting booths):       |",
-        "| Line X:   Voting Booth #X FILENAME          |",
-        "| Line X+1: Voting Booth #X Description       |",
-        "._____________________________________________.",
-    };
-}
-
 // A configuration file as SaveConfig writes it: the data lines, an empty line, the comment
 // block and an empty line, all with CR LF.
 inline std::string SavedConfigText(const std::vector<std::string>& dataLines) {
     std::string text;
     for (const std::string& line : dataLines) text += line + "\r\n";
     text += "\r\n";
-    for (const std::string& line : CommentBlock()) text += line + "\r\n";
+    for (const std::string& line : ConfigCommentBlock()) text += line + "\r\n";
     text += "\r\n";
     return text;
 }
