@@ -147,7 +147,8 @@ bool IsSoundEntry(const std::string& temp, const std::string& final) {
     if (temp.empty() || final.empty() || temp[0] != '/' || final[0] != '/') return false;
     if (DirectoryOf(temp) != DirectoryOf(final)) return false;
     const std::string tempBase = BaseOf(temp);
-    const std::string prefix = "." + BaseOf(final) + std::string(kTempMark);
+    std::string prefix(1, '.');
+    prefix.append(BaseOf(final)).append(kTempMark);
     return IsCommitTempName(tempBase) && tempBase.size() == prefix.size() + kTempSuffixLength &&
            tempBase.compare(0, prefix.size(), prefix) == 0;
 }

@@ -56,7 +56,7 @@ std::string AskCommand(DoorContext& ctx) {
                                               CodeLBlue(t) + "Booth Editor Command [?=help]: ",
                                           2);
         Color(ctx, "lwhite");
-        if (answer.empty()) answer = ".";
+        if (answer.empty()) answer.push_back('.');
         answer = UpperCase(answer);
         if (IsKnownCommand(answer[0])) return answer;
         SendText(t, channel, "\x07 Huh? Type \"?\" for help.\x07");

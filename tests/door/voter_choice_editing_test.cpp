@@ -285,7 +285,8 @@ TEST_F(EditorTest, AddChoiceAppendsOneWithoutVotesAndStopsAt40) {
     SampleBooth full;
     full.total = 0;
     full.choices.clear();
-    for (int i = 1; i <= kMaxChoices; ++i) full.choices.push_back({0, "C" + std::to_string(i)});
+    for (int i = 1; i <= kMaxChoices; ++i)
+        full.choices.push_back({0, std::string("C").append(std::to_string(i))});
     Hold(full, {});
     const std::string sent = Run(" ", [&] { AddChoice(ctx); });
     EXPECT_NE(sent.find("\r\nSorry, the maximum number of choices has already been entered!\r\n"),
