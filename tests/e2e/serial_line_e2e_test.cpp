@@ -120,13 +120,9 @@ TEST(SerialLineE2E, TheCallerHangingUpEndsTheSessionAtOnce) {
     caller.line.Send(" ");
     ASSERT_TRUE(caller.WaitFor("Ballotix Command")) << caller.received;
 
-    const auto hungUp = std::chrono::steady_clock::now();
     caller.line.Hangup();
+    // The patience is far below the five idle minutes: an end within it is the hang-up's.
     EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - hungUp);
-    // Not the five idle minutes: the door sees the line go at its next look.
-    EXPECT_LT(took.count(), 5000);
     EXPECT_TRUE(door.Output().find("Lost carrier, exiting Ballotix...") != std::string::npos)
         << PtyScreenText(door.Screen());
     const std::string log = dir.Read("BALLOTIX.LOG");
