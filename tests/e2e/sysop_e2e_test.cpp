@@ -80,10 +80,13 @@ struct Door {
         ASSERT_TRUE(Shows("Press [Alt-H] for help"));
         ASSERT_TRUE(AtPrompt("Press any key to continue..."));
     }
-    void ExpectStatusBar() const {
-        EXPECT_EQ(PtyScreenRow(pty.Screen(), 24),
-                  "BOB                           Ballotix(tm) v3.50            (Local)  S=100")
-            << Screen();
+    void ExpectStatusBar() {
+        const std::string row24 =
+            "BOB                           Ballotix(tm) v3.50            (Local)  S=100";
+        // The bar may be drawn a frame after the text before it: wait for it, then check.
+        pty.WaitForScreen(row24, kWaitMs);
+        pty.WaitForScreen("Press [Alt-H] for help", kWaitMs);
+        EXPECT_EQ(PtyScreenRow(pty.Screen(), 24), row24) << Screen();
         const std::string row25 = PtyScreenRow(pty.Screen(), 25);
         EXPECT_TRUE(LooksLike(row25, "Press [Alt-H] for help" + std::string(47, ' ') + "##:## @m"))
             << row25;
