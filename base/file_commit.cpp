@@ -20,6 +20,7 @@
 #include <string>
 
 #include "base/halt.h"
+#include "base/os_files.h"
 
 namespace ballotix {
 namespace {
@@ -31,13 +32,6 @@ constexpr size_t kTempSuffixLength = 6;  // mkostemp's XXXXXX
 constexpr size_t kMaxJournalFiles = 64;
 
 CommitFaults faults;
-
-std::string DirectoryOf(const std::string& osPath) {
-    const size_t slash = osPath.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return osPath.substr(0, slash);
-}
 
 std::string BaseOf(const std::string& osPath) {
     const size_t slash = osPath.rfind('/');
@@ -62,33 +56,6 @@ bool MakeAbsolute(std::string& osPath) {
     if (dir.empty() || dir.back() != '/') dir += '/';
     osPath = dir + osPath;
     return true;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-void SyncDirectory(const std::string& dir) {
-    int fd;
-    do {
-        fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return;
-    // Some file systems refuse to sync a directory; the renames stand regardless.
-    fsync(fd);
-    close(fd);
 }
 
 bool Exists(const std::string& osPath) {

@@ -14,6 +14,7 @@
 #include "base/file_commit.h"
 #include "base/halt.h"
 #include "base/number_reader.h"
+#include "base/os_files.h"
 
 namespace ballotix {
 
@@ -49,13 +50,6 @@ std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
     return best;
 }
 
-std::string DirectoryOf(const std::string& osPath) {
-    const size_t slash = osPath.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return osPath.substr(0, slash);
-}
-
 bool IsDirectory(const std::string& osPath) {
     struct stat st {};
     return stat(osPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -65,31 +59,6 @@ bool IsDirectory(const std::string& osPath) {
 int DosErrorForName(int err, const std::string& osPath, bool writing) {
     if (err == ENOENT && !IsDirectory(DirectoryOf(osPath))) return 3;
     return DosErrorFromErrno(err, writing);
-}
-
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-// Writes all of `data`; false with errno set on failure.
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 // DOS wildcard match of one name component: "*" any run of characters, "?" any one, letters
@@ -337,13 +306,8 @@ int TryCommitTextFile(const TextOutFile& file) {
         unlink(temp.c_str());
         return DosErrorFromErrno(err, true);
     }
-    // The new file is in place; a directory that cannot be synced (some file systems refuse)
-    // does not undo that, so it is not reported as a failure of the rewrite.
-    const int dirFd = OpenRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
+    // The new file is in place; a directory that cannot be synced does not undo that.
+    SyncDirectory(dir);
     return 0;
 }
 
