@@ -27,20 +27,8 @@ constexpr char kUsage[] =
 
 int main(int argc, char** argv) {
     const std::vector<std::string> params(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const ballotix::ProgramRequestFound found = ballotix::FindProgramRequest(params);
-    switch (found.request) {
-        case ballotix::ProgramRequest::kHelp:
-            std::fputs(kUsage, stdout);
-            return 0;
-        case ballotix::ProgramRequest::kVersion:
-            std::puts("bloxbull " BALLOTIX_VERSION);
-            return 0;
-        case ballotix::ProgramRequest::kUnknownOption:
-            std::fprintf(stderr, "bloxbull: unknown option '%s'\nTry 'bloxbull --help'.\n",
-                         found.option.c_str());
-            return 1;
-        case ballotix::ProgramRequest::kRun:
-            break;
+    if (const auto exitCode = ballotix::AnswerProgramRequest(params, "bloxbull", kUsage, 1)) {
+        return *exitCode;
     }
 
     ballotix::BulletinContext ctx;

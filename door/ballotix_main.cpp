@@ -1,5 +1,4 @@
 // The door program: one caller's session from the BBS's start to the exit code it gets back.
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,20 +43,8 @@ constexpr char kUsage[] =
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // Answered before a session starts: nothing is read, logged or drawn.
-    const ballotix::ProgramRequestFound found = ballotix::FindProgramRequest(args);
-    switch (found.request) {
-        case ballotix::ProgramRequest::kHelp:
-            std::fputs(kUsage, stdout);
-            return 0;
-        case ballotix::ProgramRequest::kVersion:
-            std::puts("ballotix " BALLOTIX_VERSION);
-            return 0;
-        case ballotix::ProgramRequest::kUnknownOption:
-            std::fprintf(stderr, "ballotix: unknown option '%s'\nTry 'ballotix --help'.\n",
-                         found.option.c_str());
-            return 1;
-        case ballotix::ProgramRequest::kRun:
-            break;
+    if (const auto exitCode = ballotix::AnswerProgramRequest(args, "ballotix", kUsage, 1)) {
+        return *exitCode;
     }
 
     ballotix::SystemClock clock;

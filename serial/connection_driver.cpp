@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "serial/terminal_settings.h"
+
 namespace ballotix {
 
 namespace {
@@ -111,19 +113,6 @@ void RegisterCrashRestore(int fd, const termios& saved) {
     }
 }
 
-// tcsetattr from a background process would stop it with SIGTTOU; the door is never meant
-// to stop for that.
-void SetTerminal(int fd, const termios& settings) {
-    struct sigaction ignore {
-    }, old{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGTTOU, &ignore, &old);
-    while (tcsetattr(fd, TCSANOW, &settings) != 0 && errno == EINTR) {
-    }
-    sigaction(SIGTTOU, &old, nullptr);
-}
-
 // Raw mode on a terminal, keeping its speed; non-blocking reads and writes on what is no
 // socket (a socket is asked per call, so the BBS's own descriptor is left as it was).
 enum class TerminalSettings { kChange, kLeave };
@@ -137,7 +126,7 @@ void Prepare(LineEnd& end, TerminalSettings settings) {
         cfmakeraw(&raw);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
-        SetTerminal(end.fd, raw);
+        SetTerminalSettings(end.fd, raw);
         end.rawSet = true;
         RegisterCrashRestore(end.fd, end.saved);
     }
@@ -153,7 +142,7 @@ void Prepare(LineEnd& end, TerminalSettings settings) {
 void Restore(LineEnd& end) {
     if (end.rawSet) {
         if (gCrashRestore.fd == end.fd) gCrashRestore.active = 0;
-        SetTerminal(end.fd, end.saved);
+        SetTerminalSettings(end.fd, end.saved);
         end.rawSet = false;
     }
     if (end.savedFlags >= 0) {

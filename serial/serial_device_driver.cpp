@@ -15,6 +15,8 @@
 #include "serial/byte_ring.h"
 #include "serial/port_operations.h"
 
+#include "serial/terminal_settings.h"
+
 namespace ballotix {
 
 namespace {
@@ -103,19 +105,6 @@ struct SerialDevices {
 };
 
 namespace {
-
-// A door whose line is also its controlling terminal, run in the background, would be
-// stopped by SIGTTOU at every change of the line's settings.
-void SetLineSettings(int fd, const termios& settings) {
-    struct sigaction ignore {
-    }, old{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGTTOU, &ignore, &old);
-    while (tcsetattr(fd, TCSANOW, &settings) != 0 && errno == EINTR) {
-    }
-    sigaction(SIGTTOU, &old, nullptr);
-}
 
 DevicePort* Find(const SerialDevices& s, int port) {
     if (port < 0 || port >= kMaxPorts) return nullptr;
@@ -236,7 +225,7 @@ void SetHupcl(DevicePort& p) {
     if (tcgetattr(p.fd, &tio) != 0) return;
     tio.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
     if (p.options & kPortDropLinesOnClose) tio.c_cflag |= HUPCL;
-    SetLineSettings(p.fd, tio);
+    SetTerminalSettings(p.fd, tio);
 }
 
 void MarkHungUp(DevicePort& p) {
@@ -442,7 +431,7 @@ void ClosePort(SerialDevices& s, int port) {
         termios back = p.saved;
         back.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
         if (p.options & kPortDropLinesOnClose) back.c_cflag |= HUPCL;
-        SetLineSettings(p.fd, back);
+        SetTerminalSettings(p.fd, back);
     } else {
         SetHupcl(p);
     }
@@ -524,7 +513,7 @@ bool OpenPort(SerialDevices& s, int port, int rxSize, int txSize) {
     p->modemControl = static_cast<uint8_t>(kMcrOut2 | ((bits & TIOCM_DTR) ? kMcrDtr : 0) |
                                            ((bits & TIOCM_RTS) ? kMcrRts : 0));
     const termios raw = RawModeOf(tio, p->options);
-    SetLineSettings(fd, raw);
+    SetTerminalSettings(fd, raw);
     p->active = true;
     ReadModemStatus(*p);
     p->modemStatus &= static_cast<uint8_t>(~kMsrKeptDeltas);  // nothing has changed yet
@@ -730,7 +719,7 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
             if (state.deviceState.size() != sizeof(DeviceState)) return;
             DeviceState saved{};
             std::memcpy(&saved, state.deviceState.data(), sizeof saved);
-            SetLineSettings(p.fd, saved.tio);
+            SetTerminalSettings(p.fd, saved.tio);
             SetModemLines(p, saved.modemBits & kMcrDtr, saved.modemBits & kMcrRts);
         });
     };

@@ -66,20 +66,9 @@ bool TerminalBigEnough() {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // Answered before the screen is touched.
-    const ballotix::ProgramRequestFound found = ballotix::FindProgramRequest(args);
-    switch (found.request) {
-        case ballotix::ProgramRequest::kHelp:
-            std::fputs(kUsage, stdout);
-            return 0;
-        case ballotix::ProgramRequest::kVersion:
-            std::puts("bxsetup " BALLOTIX_VERSION);
-            return 0;
-        case ballotix::ProgramRequest::kUnknownOption:
-            std::fprintf(stderr, "bxsetup: unknown option '%s'\nTry 'bxsetup --help'.\n",
-                         found.option.c_str());
-            return kNoTerminalExit;
-        case ballotix::ProgramRequest::kRun:
-            break;
+    if (const auto exitCode =
+            ballotix::AnswerProgramRequest(args, "bxsetup", kUsage, kNoTerminalExit)) {
+        return *exitCode;
     }
     if (!TerminalBigEnough()) return kNoTerminalExit;
     ballotix::SystemClock clock;
