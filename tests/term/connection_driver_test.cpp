@@ -61,10 +61,15 @@ struct Line {
     }
 };
 
+// Reads until `want` bytes are in, the line ends, or it stays quiet for a long while: a
+// driver that loses bytes shows as a short result, never as a test that hangs.
 std::string ReadAll(int fd, size_t want) {
+    constexpr int kQuietMs = 20000;
     std::string got;
     char buffer[65536];
     while (got.size() < want) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, kQuietMs) <= 0) break;
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n <= 0) break;
         got.append(buffer, static_cast<size_t>(n));
@@ -82,9 +87,23 @@ class ConnectionDriverTest : public ::testing::Test {
         ASSERT_TRUE(ports.driver.PortOpen(0, kRing, kRing));
         ASSERT_EQ(ports.lastError, kPortOk);
     }
-    void Put(std::string_view bytes) {
+    // The bytes go into the ring; what it still holds afterwards waits for the door's next
+    // wait, as a flush only writes what the line takes at once.
+    void PutIntoRing(std::string_view bytes) {
         for (const char c : bytes) PortPutCharTimeout(ports, 0, static_cast<uint8_t>(c), kPutTicks);
         ports.driver.PortFlushOutput(0);
+    }
+    // As the door's key wait does: the rest goes out as the line takes it.
+    void Put(std::string_view bytes) {
+        PutIntoRing(bytes);
+        constexpr int kWaits = 300;
+        for (int i = 0; i < kWaits; ++i) {
+            const int fd = ports.driver.PortOutputWaitFd(0);
+            if (fd < 0) return;
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, 100);
+            ports.driver.PortFlushOutput(0);
+        }
     }
 };
 
