@@ -8,6 +8,7 @@
 #include "door/manage/vote_counts.h"
 #include "door/records/voter_file.h"
 #include "door/voting/booth_list.h"
+#include "door/voting/booth_loader.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/choices.h"
 #include "door/voting/shown_text.h"
@@ -20,9 +21,6 @@ namespace {
 constexpr int kVotersPerPage = 20;
 constexpr int kVoterColumn = 40;
 constexpr int16_t kTypedNameLength = 35;
-// The vote flow's words for a full booth.
-constexpr std::string_view kVoterLimitText =
-    "Sorry, this booth has reached its limit of 1000 voters.";
 
 void Color(DoorContext& ctx, std::string_view keyword) {
     SetColor(ctx.term, ctx.term.CurrentChannel, keyword);

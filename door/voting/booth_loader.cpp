@@ -18,8 +18,6 @@ namespace ballotix {
 namespace {
 
 constexpr int kFileNotFound = 2;
-constexpr std::string_view kVoterLimitText =
-    "Sorry, this booth has reached its limit of 1000 voters.";
 
 enum class MissingVoterFile { kCreate, kNoVoters };
 enum class UnreadableVoterFile { kFatal, kNotVoted };

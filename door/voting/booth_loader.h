@@ -5,6 +5,7 @@
 // booth editor and the delete flow have their rules here too (kEditor, kBoothOnly). The
 // refusals are told to the caller by one function.
 #include <cstdint>
+#include <string_view>
 
 namespace ballotix {
 struct DoorContext;
@@ -44,6 +45,10 @@ enum class BoothOpening {
     kVoterLimit,     // the vote readers: no room for this caller's vote (kMaxVoters)
     kMustVoteFirst,  // kResults only
 };
+
+// The words for a booth with no room for another voter, in the vote flow and the editor.
+inline constexpr std::string_view kVoterLimitText =
+    "Sorry, this booth has reached its limit of 1000 voters.";
 
 // Loads booth number `booth` (1..booth count) by the reader's rule. The current booth holds
 // the booth file whenever it could be opened. Damaged files end the door with their

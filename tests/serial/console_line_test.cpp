@@ -11,6 +11,7 @@
 #include "serial/serial_device_driver.h"
 #include "term/output.h"
 #include "tests/harness/pty_line.h"
+#include "tests/serial/serial_test_util.h"
 
 namespace ballotix {
 namespace {
@@ -48,7 +49,7 @@ TEST_P(ConsoleLineTest, TheDoorGoesHeadlessWhenTheConsoleIsTheLine) {
     // The caller's keys are the port's either way.
     line.Send("k");
     uint8_t key = 0;
-    for (int i = 0; i < 100 && !TakeKeyIfAny(t, 1, key); ++i) usleep(10000);
+    ASSERT_TRUE(test::WaitForKey(t, 1, key));
     EXPECT_EQ(key, 'k');
     CloseLocalConsole(t.console);
 }

@@ -14,6 +14,7 @@
 #include "term/output.h"
 #include "tests/harness/pty_line.h"
 #include "tests/harness/session_harness.h"
+#include "tests/serial/serial_test_util.h"
 
 namespace ballotix {
 namespace {
@@ -56,7 +57,7 @@ TEST(RunExternalPortTest, TheChildNeitherInheritsTheLineNorKeepsItsChanges) {
     EXPECT_EQ(line.Receive(1000, 6), "after\n");
     line.Send("k");
     uint8_t key = 0;
-    for (int i = 0; i < 100 && !TakeKeyIfAny(t, 1, key); ++i) usleep(10000);
+    ASSERT_TRUE(test::WaitForKey(t, 1, key));
     EXPECT_EQ(key, 'k');
 }
 

@@ -2,6 +2,7 @@
 // A serial-device port on channel 1 (port index 0) over a pty pair, on a fake clock.
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 #include "base/clock.h"
 #include "serial/port_operations.h"
 #include "serial/serial_device_driver.h"
+#include "term/output.h"
+#include "term/terminal.h"
 #include "tests/harness/pty_line.h"
 
 namespace ballotix::test {
@@ -66,6 +69,21 @@ struct SerialLine {
         return got;
     }
 };
+
+// Takes the caller's next key from a channel, waiting on the port's descriptor for up to `ms`:
+// a pty hands a byte on a moment after it was written.
+inline bool WaitForKey(Terminal& t, int16_t channel, uint8_t& key, int ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!TakeKeyIfAny(t, channel, key)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              end - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) return false;
+        pollfd p{t.ports.driver.PortPollFd(channel - 1), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(std::min<long long>(left, 50)));
+    }
+    return true;
+}
 
 inline size_t CountOf(const std::string& bytes, char c) {
     size_t n = 0;
