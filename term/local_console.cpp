@@ -23,10 +23,12 @@ namespace ballotix {
 
 namespace {
 
-// Mouse reports off, colours reset, cursor shown, cursor on a fresh line below the 25 rows.
-constexpr char kResetText[] = "\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
 // Mouse reports off, colours reset and cursor shown, the cursor left where the door put it.
-constexpr char kChildStartText[] = "\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?25h";
+constexpr char kPlainModesText[] = "\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?25h";
+// A fresh line at the foot of the screen, for when the door's screen is full to its last row.
+constexpr char kBelowScreenText[] = "\x1b[25;1H\r\n";
+constexpr int kLeaveCursor = 0;
+constexpr int kBelowScreen = kScreenRows + 1;
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1000l\x1b[?1006l";
 constexpr int kMaxBellsPerFrame = 3;
@@ -40,17 +42,67 @@ struct RestoreState {
     volatile sig_atomic_t active = 0;
     int fd = -1;
     termios saved{};
+    // Where the terminal's own output goes on afterwards (see RowAfterContent).
+    volatile sig_atomic_t row = kLeaveCursor;
 };
 RestoreState gRestore;
 volatile sig_atomic_t gTerminationRequested = 0;
 volatile sig_atomic_t gHangupSignalled = 0;
 
+// Plain modes, then the cursor to `row`; async-signal-safe, as the signal handlers use it.
+void WriteRestoreText(int fd, int row) {
+    char text[sizeof kPlainModesText + sizeof kBelowScreenText];
+    size_t n = 0;
+    auto append = [&](const char* part) {
+        while (*part != '\0' && n < sizeof text) text[n++] = *part++;
+    };
+    append(kPlainModesText);
+    if (row >= kBelowScreen) {
+        append(kBelowScreenText);
+    } else if (row > kLeaveCursor) {
+        append("\x1b[");
+        if (row >= 10) text[n++] = static_cast<char>('0' + row / 10);
+        text[n++] = static_cast<char>('0' + row % 10);
+        append(";1H");
+    }
+    for (size_t done = 0; done < n;) {
+        const ssize_t w = write(fd, text + done, n - done);
+        if (w > 0) {
+            done += static_cast<size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;
+        }
+    }
+}
+
 void RestoreTerminalNow() {
     if (!gRestore.active) return;
     gRestore.active = 0;
-    ssize_t ignored = write(gRestore.fd, kResetText, sizeof kResetText - 1);
-    (void)ignored;
+    WriteRestoreText(gRestore.fd, gRestore.row);
     tcsetattr(gRestore.fd, TCSANOW, &gRestore.saved);
+}
+
+bool CellShows(const ScreenCell& cell) {
+    return (cell.ch != ' ' && cell.ch != 0) || (cell.attr & 0x70) != 0;
+}
+
+// The line after the last one the door's screen shows anything on (or holds the cursor in
+// mid-line), so that the shell's prompt comes below the door's last words and none of them
+// scrolls away; below the screen when its last row is taken.
+int RowAfterContent(const ScreenModel& screen) {
+    const int width = ScreenWidth(screen);
+    int last = screen.cursorX > 1 ? screen.cursorY : screen.cursorY - 1;
+    for (int y = kScreenRows; y > last; --y) {
+        for (int x = 1; x <= width; ++x) {
+            if (CellShows(CellAt(screen, x, y))) {
+                last = y;
+                break;
+            }
+        }
+    }
+    return std::clamp(last + 1, 1, kBelowScreen);
 }
 
 void RestoreAndReraise(int sig) {
@@ -240,6 +292,7 @@ bool OpenLocalConsole(LocalConsole& c, int callerFd) {
     gRestore.active = 0;
     gRestore.fd = fd;
     gRestore.saved = saved;
+    gRestore.row = kLeaveCursor;  // nothing drawn yet: the screen is still the shell's
     gRestore.active = 1;
     InstallRestoreHandlers();
     return true;
@@ -248,7 +301,7 @@ bool OpenLocalConsole(LocalConsole& c, int callerFd) {
 void CloseLocalConsole(LocalConsole& c) {
     if (c.fd < 0) return;
     if (gRestore.fd == c.fd) gRestore.active = 0;
-    WriteAll(c.fd, kResetText);
+    WriteRestoreText(c.fd, c.drawnValid ? RowAfterContent(c.drawn) : kLeaveCursor);
     tcsetattr(c.fd, TCSANOW, &c.saved);
     close(c.fd);
     c.fd = -1;
@@ -320,6 +373,7 @@ void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount) {
     c.drawn.cursorX = cx;
     c.drawn.cursorY = cy;
     c.drawnValid = true;
+    if (gRestore.fd == c.fd) gRestore.row = RowAfterContent(c.drawn);
     if (!out.empty() && !WriteAll(c.fd, out)) DropConsole(c);
 }
 
@@ -371,7 +425,7 @@ void ReadLocalKeys(LocalConsole& c, std::vector<uint16_t>& decoded, int64_t nowM
 void SuspendLocalConsole(LocalConsole& c) {
     if (c.fd < 0 || !c.rawMode) return;
     if (gRestore.fd == c.fd) gRestore.active = 0;
-    WriteAll(c.fd, kChildStartText);
+    WriteAll(c.fd, kPlainModesText);
     tcsetattr(c.fd, TCSANOW, &c.saved);
     c.rawMode = false;
 }

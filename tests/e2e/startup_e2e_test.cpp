@@ -64,11 +64,10 @@ struct Door {
     // The door waits at prompt: only now may keys be typed (keys typed on the console while
     // the door writes are dropped).
     bool AtPrompt(std::string_view prompt) { return pty.WaitForPrompt(prompt, kWaitMs); }
-    // What the terminal showed: on its screen now, or drawn earlier (the top row scrolls
-    // away when the door leaves the cursor below its screen at the end).
+    // What the terminal still shows once the door has ended: the cursor is left below the
+    // door's last words, so none of them scrolls away.
     bool Showed(const std::string& text) const {
-        return PtyScreenText(pty.Screen()).find(text) != std::string::npos ||
-               pty.Output().find(text) != std::string::npos;
+        return PtyScreenText(pty.Screen()).find(text) != std::string::npos;
     }
     std::string Screen() const { return PtyScreenText(pty.Screen()); }
 };

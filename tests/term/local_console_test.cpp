@@ -25,7 +25,9 @@ bool Lacks(const std::string& text, const std::string& piece) {
     return !Has(text, piece);
 }
 
-constexpr char kReset[] = "\x1b[0m\x1b[?25h\x1b[25;1H";
+constexpr char kPlainModes[] = "\x1b[0m\x1b[?25h";
+// Plain modes, then the cursor to the line below the door's one line of text.
+constexpr char kResetBelowFirstRow[] = "\x1b[0m\x1b[?25h\x1b[2;1H";
 
 // The renderer drawing into a pipe: the test reads what a terminal would have received.
 struct PipeConsole : ::testing::Test {
@@ -308,7 +310,7 @@ TEST(LocalConsoleTerminal, OpensRawDrawsReadsKeysAndRestores) {
     ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
     EXPECT_EQ(WEXITSTATUS(r.status), 0);
     EXPECT_PRED2(Has, r.output, "Ready \xe2\x94\x80");
-    EXPECT_PRED2(Has, r.output, kReset);
+    EXPECT_PRED2(Has, r.output, kResetBelowFirstRow);
     EXPECT_TRUE(r.after.c_lflag & ICANON);
     EXPECT_TRUE(r.after.c_lflag & ECHO);
 }
@@ -338,7 +340,7 @@ TEST(LocalConsoleTerminal, SuspendGivesCookedModeAndResumeRedraws) {
     const size_t redrawn = r.output.find("BeforeAfter", suspended);
     EXPECT_NE(redrawn, std::string::npos);
     // Only the close at the end moves the cursor below the door's screen.
-    EXPECT_GT(r.output.find(kReset), redrawn);
+    EXPECT_GT(r.output.find(kResetBelowFirstRow), redrawn);
 }
 
 TEST(LocalConsoleTerminal, SignalsRestoreTheTerminalAndStillEndTheProgram) {
@@ -347,13 +349,15 @@ TEST(LocalConsoleTerminal, SignalsRestoreTheTerminalAndStillEndTheProgram) {
             signal(sig, SIG_DFL);  // as in a program that asked for no orderly end
             LocalConsole c;
             if (!OpenLocalConsole(c, -1)) return 10;
-            RenderScreen(c, ScreenModel{}, 0);
+            ScreenModel screen;
+            ConsoleWriteText(screen, "Drawn");
+            RenderScreen(c, screen, 0);
             raise(sig);
             return 11;
         });
         ASSERT_TRUE(WIFSIGNALED(r.status)) << "signal " << sig << " status " << r.status;
         EXPECT_EQ(WTERMSIG(r.status), sig);
-        EXPECT_PRED2(Has, r.output, kReset) << sig;
+        EXPECT_PRED2(Has, r.output, kResetBelowFirstRow) << sig;
         EXPECT_TRUE(r.after.c_lflag & ICANON) << sig;
         EXPECT_TRUE(r.after.c_lflag & ECHO) << sig;
     }
@@ -366,9 +370,72 @@ TEST(LocalConsoleTerminal, NormalExitRestoresTheTerminal) {
         std::exit(0);  // without CloseLocalConsole
     });
     ASSERT_TRUE(WIFEXITED(r.status));
-    EXPECT_PRED2(Has, r.output, kReset);
+    // Nothing was drawn, so the cursor stays where the shell had it.
+    EXPECT_PRED2(Has, r.output, kPlainModes);
+    EXPECT_PRED2(Lacks, r.output, ";1H");
     EXPECT_TRUE(r.after.c_lflag & ICANON);
 }
+
+// At the end the shell's prompt comes on the line below the door's last words, so none of
+// them scrolls off a 25-row terminal; only a screen used to its last row gives a new line.
+struct RestoreCase {
+    const char* name;
+    std::function<void(ScreenModel&)> draw;
+    const char* endsWith;
+};
+void PrintTo(const RestoreCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class RestorePosition : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(RestorePosition, TheCursorGoesBelowWhatTheScreenShows) {
+    const RestoreCase& c = GetParam();
+    const ChildResult r = RunOnTerminal([&c](int) {
+        static LocalConsole console;
+        if (!OpenLocalConsole(console, -1)) return 10;
+        ScreenModel screen;
+        c.draw(screen);
+        RenderScreen(console, screen, 0);
+        std::exit(0);  // the restore of every end, as a fatal error leaves
+    });
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
+    // The terminal turns the line end into its own CR LF.
+    EXPECT_PRED2(Has, r.output, std::string(kPlainModes) + c.endsWith);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, RestorePosition,
+    ::testing::Values(RestoreCase{"TwoLinesEnded",
+                                  [](ScreenModel& s) {
+                                      ConsoleWriteText(
+                                          s, "Can't find X.CFG, aborting.\r\nReturning...\r\n");
+                                  },
+                                  "\x1b[3;1H"},
+                      RestoreCase{"CursorInMidLine",
+                                  [](ScreenModel& s) { ConsoleWriteText(s, "Prompt: "); },
+                                  "\x1b[2;1H"},
+                      RestoreCase{"CursorAboveTheText",
+                                  [](ScreenModel& s) {
+                                      ConsoleWriteText(s, "1\r\n2\r\n3\r\n4\r\n5");
+                                      GotoXY(s, 1, 2);
+                                  },
+                                  "\x1b[6;1H"},
+                      RestoreCase{"ABlankBarOfColourCounts",
+                                  [](ScreenModel& s) {
+                                      GotoXY(s, 1, 24);
+                                      s.attr = 0x70;
+                                      ClearToEndOfLine(s);
+                                      GotoXY(s, 1, 1);
+                                  },
+                                  "\x1b[25;1H"},
+                      RestoreCase{"TheLastRowTaken",
+                                  [](ScreenModel& s) {
+                                      GotoXY(s, 1, 25);
+                                      ConsoleWriteText(s, "bottom");
+                                      GotoXY(s, 1, 1);
+                                  },
+                                  "\x1b[25;1H\r\r\n"}),
+    [](const ::testing::TestParamInfo<RestoreCase>& info) { return std::string(info.param.name); });
 
 TEST(LocalConsoleTerminal, TerminationAndHangupOnlyRaiseFlags) {
     const ChildResult r = RunOnTerminal([](int tty) {
