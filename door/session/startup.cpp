@@ -187,6 +187,9 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
             SelectPortDriver(t, options.useInt14);
         }
     }
+    // No time has gone yet: a first prompt before any key wait shows the caller's whole time,
+    // not the 0 of a watchdog that has not counted.
+    ctx.minutesLeft = ctx.caller.timeLimit;
     if (!options.useInt14 && !options.door32) ReadPortsFile(ctx);
     if (!t.LocalMode) OpenCallerPort(ctx);
 

@@ -53,7 +53,9 @@ TEST(DropFileSession, DoorSysInTheDropPathGivesTheCallerAndChannel) {
     EXPECT_TRUE(h.ctx.term.AnsiEnabled);
     EXPECT_NE(h.dir.Read("BALLOTIX.LOG").find("[JANE ROE on at 01:07 pm"), std::string::npos);
     EXPECT_EQ(h.ctx.caller.timeLimit, 30);
-    EXPECT_TRUE(Shown(h, "<JANE ROE> (Access=110)"));
+    // With "/Q" no key wait comes before the first prompt; it shows the caller's time all
+    // the same.
+    EXPECT_TRUE(Shown(h, "<JANE ROE> (Access=110)\n(30 min. left) Ballotix Command"));
 }
 
 TEST(DropFileSession, DoorSysChannelIsShownLocallyOnly) {

@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuShowingTest,
 TEST(MainMenu, PromptShowsNameLevelAndMinutesLeft) {
     MenuSession s;
     EXPECT_EQ(s.RunMenu("zq"), 0);
-    // Before the first key wait the watchdog has not counted yet.
+    // The menu shows what the session last counted (start-up sets the whole time; this
+    // session skipped it), and the watchdog counts at every key wait.
     const std::string first = "<BOB> (Access=10)\r\n(0 min. left)" + kPromptEnd + "Z\r\n";
     const std::string second = "<BOB> (Access=10)\r\n(60 min. left)" + kPromptEnd + "Q\r\n";
     EXPECT_NE(s.h.port.sent.find(first + second), std::string::npos) << s.h.port.sent;
