@@ -26,10 +26,6 @@ constexpr int16_t kCreatedOnLength = 8;
 constexpr int16_t kLongTextLength = 70;
 constexpr size_t kDescriptionLength = 60;
 
-void Color(DoorContext& ctx, std::string_view keyword) {
-    SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
-}
-
 bool IsKnownCommand(char c) {
     return c != '\0' && kKnownCommands.find(c) != std::string_view::npos;
 }
@@ -55,7 +51,7 @@ std::string AskCommand(DoorContext& ctx) {
                                           CodeLCyan(t) + "(" + IntToStr(minutes) + " min. left) " +
                                               CodeLBlue(t) + "Booth Editor Command [?=help]: ",
                                           2);
-        Color(ctx, "lwhite");
+        CallerColor(ctx, "lwhite");
         if (answer.empty()) answer.push_back('.');
         answer = UpperCase(answer);
         if (IsKnownCommand(answer[0])) return answer;
@@ -208,7 +204,7 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
 PassEnd EditBooth(DoorContext& ctx) {
     EditorPass pass;
     CallerLine(ctx, "");
-    Color(ctx, "lgreen");
+    CallerColor(ctx, "lgreen");
     CallerLine(ctx, "<Editing>");
     ListBooths(ctx);
 
@@ -218,8 +214,8 @@ PassEnd EditBooth(DoorContext& ctx) {
         if (AskAbort(ctx.term, "editing", true)) return PassEnd::kQuit;
     }
     CallerLine(ctx, "");
-    Color(ctx, "lwhite");
-    SendText(ctx.term, ctx.term.CurrentChannel, "One Second...");
+    CallerColor(ctx, "lwhite");
+    CallerText(ctx, "One Second...");
 
     if (!LoadEditorBooth(ctx, pass)) return PassEnd::kQuit;
     CallerLine(ctx, "OK.");

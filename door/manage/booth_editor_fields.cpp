@@ -26,10 +26,6 @@ constexpr int16_t kLevelAnswerLength = 5;
 constexpr std::string_view kInvalidName =
     "Invalid name! The characters \" \",\".\",\"?\",\"/\",\"\\\" and \"*\" are not accepted.";
 
-void Color(DoorContext& ctx, std::string_view keyword) {
-    SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
-}
-
 uint8_t UpperKey(uint8_t key) {
     return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
 }
@@ -68,7 +64,7 @@ std::optional<int32_t> ReadLevelNumber(DoorContext& ctx, std::string_view prompt
     if (answer.empty() && empty == EmptyAnswer::kAllowed) return -1;
     const std::optional<int32_t> value = DecimalNumber(answer);
     if (!value) {
-        Color(ctx, "lred");
+        CallerColor(ctx, "lred");
         CallerLine(ctx, "Incorrect Input!");
     }
     return value;
@@ -80,19 +76,19 @@ void EraseFileReporting(DoorContext& ctx, std::string_view name) {
 
 void RenameBooth(DoorContext& ctx, EditorPass& pass) {
     Terminal& t = ctx.term;
-    Color(ctx, "lwhite");
+    CallerColor(ctx, "lwhite");
     const std::string name = InputLine(
         t, t.CurrentChannel, "Enter new file name [.VTE assumed]:", kFileNameLength, true);
     if (name.empty()) return;
     // The name becomes a path: it must stay a plain name inside the data directory.
     if (HasForbiddenNameCharacter(name)) {
-        Color(ctx, "lred");
+        CallerColor(ctx, "lred");
         CallerLine(ctx, kInvalidName);
         return;
     }
     // Two list entries naming one pair of files would mix two booths' votes.
     if (UpperCase(name) != UpperCase(pass.sourceName) && IsListedBoothName(ctx.config, name)) {
-        Color(ctx, "lred");
+        CallerColor(ctx, "lred");
         CallerLine(ctx, "");
         CallerLine(ctx, "That .VTE file already exists!");
         return;
@@ -119,7 +115,7 @@ void ChangeVotes(DoorContext& ctx, EditorPass& pass) {
         if (n == 0) break;
         if (n < 1 || n > ListedChoices(ctx.booth.ChoiceCount)) continue;
         for (;;) {
-            Color(ctx, "lwhite");
+            CallerColor(ctx, "lwhite");
             const uint8_t key = UpperKey(
                 PromptKey(t, t.CurrentChannel,
                           "I)ncrease or D)ecrease the votes on this booth? [Enter=quit]: "));
@@ -168,7 +164,7 @@ void DeleteExplanation(DoorContext& ctx, const EditorPass& pass) {
         return;
     }
     if (!AskYesNo(ctx.term, "Are you sure you want to delete the .DOC file?", true)) return;
-    SendText(ctx.term, ctx.term.CurrentChannel, "Deleting " + file + "...");
+    CallerText(ctx, "Deleting " + file + "...");
     EraseFileReporting(ctx, file);
     CallerLine(ctx, "OK.");
     CallerLine(ctx, "");

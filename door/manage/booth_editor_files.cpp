@@ -151,8 +151,8 @@ void ReloadBooth(DoorContext& ctx, EditorPass& pass) {
     EditorPass again;
     again.boothNumber = FindBoothEntry(ctx.config, pass.sourceName, pass.boothNumber);
     CallerLine(ctx, "");
-    SetColor(ctx.term, ctx.term.CurrentChannel, "lwhite");
-    SendText(ctx.term, ctx.term.CurrentChannel, "One Second...");
+    CallerColor(ctx, "lwhite");
+    CallerText(ctx, "One Second...");
     if (again.boothNumber == 0) {
         CallerLine(ctx, "Can't find " + pass.sourceName + ".VTE!");
         pass.quit = true;

@@ -22,10 +22,6 @@ constexpr int kHelpWidth = 73;
 constexpr int kFirstResultPage = 10;
 constexpr int kResultPage = 21;
 
-void Color(DoorContext& ctx, std::string_view keyword) {
-    SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
-}
-
 // Left text, blanks up to the width (none when it is that long), right text, line end.
 void TwoColumns(DoorContext& ctx, std::string_view left, std::string_view right, int width) {
     PadWrite(ctx, left, right, width);
@@ -37,9 +33,9 @@ void TwoColumns(DoorContext& ctx, std::string_view left, std::string_view right,
 void ShowEditorScreen(DoorContext& ctx, const EditorPass& pass) {
     const BoothRecord& booth = ctx.booth;
     CallerLine(ctx, "");
-    Color(ctx, "lblue");
+    CallerColor(ctx, "lblue");
     CallerLine(ctx, "Booth #" + IntToStr(pass.boothNumber));
-    Color(ctx, "lgreen");
+    CallerColor(ctx, "lgreen");
     CallerLine(ctx, "");
     CallerLine(ctx, "0)  File name: " + pass.workingName);
     CallerLine(ctx, "1)  Booth Name: " + ShownText(booth.BoothName));
@@ -53,18 +49,18 @@ void ShowEditorScreen(DoorContext& ctx, const EditorPass& pass) {
     TwoColumns(ctx, "9)  Can users change votes? " + ShownText(booth.ChangeVoteText),
                "10) Is this booth mandatory? " + pass.mandatoryText, kSecondColumn);
     CallerLine(ctx, "");
-    Color(ctx, "lyellow");
+    CallerColor(ctx, "lyellow");
     CallerLine(ctx, "A)dd a choice                             D)elete a choice");
     CallerLine(ctx, "E)dit a choice                            L)ist choices");
     CallerLine(ctx, "U)sers who have voted                     S)ave all changes");
     CallerLine(ctx, "");
-    Color(ctx, "lwhite");
+    CallerColor(ctx, "lwhite");
     CallerLine(ctx, "Dele(T)e .DOC file    V)iew .DOC file     M(O)dify/Create .DOC");
     CallerLine(ctx, "");
-    Color(ctx, "lcyan");
+    CallerColor(ctx, "lcyan");
     CallerLine(ctx, "R)esults              *)Reset booth       C)hange booth");
     CallerLine(ctx, "");
-    Color(ctx, "lmagenta");
+    CallerColor(ctx, "lmagenta");
     CallerLine(ctx, "M)ode - ANSI ON/OFF   X)pert mode ON/OFF  Q)uit Booth Editor");
     CallerLine(ctx, "");
 }
@@ -72,9 +68,9 @@ void ShowEditorScreen(DoorContext& ctx, const EditorPass& pass) {
 void ShowEditorHelp(DoorContext& ctx) {
     const std::string title = "-----*Booth-Editor Help*";
     CallerLine(ctx, "");
-    Color(ctx, "lblue");
+    CallerColor(ctx, "lblue");
     CallerLine(ctx, title + std::string(kHelpWidth - title.size(), '-'));
-    Color(ctx, "lgreen");
+    CallerColor(ctx, "lgreen");
     CallerLine(ctx, "");
     for (const char* line : {
              " The booth editor is one of the most unique features of Ballotix.",
@@ -93,7 +89,7 @@ void ShowEditorHelp(DoorContext& ctx) {
         CallerLine(ctx, line);
     }
     CallerLine(ctx, "");
-    Color(ctx, "lblue");
+    CallerColor(ctx, "lblue");
     CallerLine(ctx, std::string(kHelpWidth, '-'));
     CallerLine(ctx, "");
     PressAnyKey(ctx.term);
@@ -113,31 +109,31 @@ void ShowEditorResults(DoorContext& ctx, int16_t boothNumber) {
     Terminal& t = ctx.term;
     const BoothRecord& booth = ctx.booth;
     CallerLine(ctx, "");
-    Color(ctx, "lcyan");
+    CallerColor(ctx, "lcyan");
     CallerLine(ctx, "This Question has been answered " + CodeLBlue(t) + IntToStr(booth.TotalVotes) +
                         CodeLCyan(t) + " time(s).");
     CallerLine(ctx, "");
-    Color(ctx, "lred");
+    CallerColor(ctx, "lred");
     CallerLine(ctx, "Booth #" + IntToStr(boothNumber) + ": " + ShownText(booth.BoothName));
     CallerLine(ctx, "");
-    Color(ctx, "white");
+    CallerColor(ctx, "white");
     CallerLine(ctx, "Created by " + CodeLWhite(t) + ShownText(booth.Creator) + CodeWhite(t) +
                         " on " + CodeLWhite(t) + ShownText(booth.CreatedOn) + CodeWhite(t) + ".");
     CallerLine(ctx, "");
-    Color(ctx, "lblue");
+    CallerColor(ctx, "lblue");
     CallerLine(ctx, "Question: " + ShownText(booth.Question));
     CallerLine(ctx, "");
-    Color(ctx, "lgreen");
+    CallerColor(ctx, "lgreen");
     CallerLine(ctx, "Choice------------------------------------Votes----Percent");
     CallerLine(ctx, "======                                    =====    =======");
-    Color(ctx, "lwhite");
+    CallerColor(ctx, "lwhite");
     CallerLine(ctx, "");
 
     int row = 0;
     const int32_t choices = ListedChoices(booth.ChoiceCount);
     for (int j = 1; j <= choices; ++j) {
         ++row;
-        Color(ctx, "lwhite");
+        CallerColor(ctx, "lwhite");
         const std::string votes = IntToStr(booth.Choices[j].Votes);
         PadWrite(ctx, ShownText(booth.Choices[j].Text), votes, kResultColumn);
         SendText(t, t.CurrentChannel, std::string(votes.size() == 1 ? 8 : 7, ' '));

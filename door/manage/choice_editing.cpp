@@ -20,10 +20,6 @@ namespace {
 constexpr int16_t kChoiceTextLength = 30;
 constexpr uint8_t kEnter = 13;
 
-void Color(DoorContext& ctx, std::string_view keyword) {
-    SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
-}
-
 uint8_t UpperKey(uint8_t key) {
     return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
 }
@@ -45,13 +41,13 @@ void ShowChoiceLine(DoorContext& ctx, int16_t n) {
     Terminal& t = ctx.term;
     const ChoiceEntry& choice = ctx.booth.Choices[n];
     CallerLine(ctx, "");
-    Color(ctx, "lblue");
+    CallerColor(ctx, "lblue");
     SendText(t, t.CurrentChannel, "Choice #" + IntToStr(n) + ": ");
-    Color(ctx, "lcyan");
+    CallerColor(ctx, "lcyan");
     CallerLine(ctx, ShownText(choice.Text));
-    Color(ctx, "lblue");
+    CallerColor(ctx, "lblue");
     SendText(t, t.CurrentChannel, "Number of votes: ");
-    Color(ctx, "lcyan");
+    CallerColor(ctx, "lcyan");
     CallerLine(ctx, IntToStr(choice.Votes));
     CallerLine(ctx, "");
 }
@@ -106,10 +102,10 @@ void AddChoice(DoorContext& ctx) {
     }
     ShowChoices(ctx, false);
     CallerLine(ctx, "");
-    Color(ctx, "lgreen");
+    CallerColor(ctx, "lgreen");
     CallerLine(ctx, "<New Choice>");
     CallerLine(ctx, "");
-    Color(ctx, "lwhite");
+    CallerColor(ctx, "lwhite");
     const std::string text = TypedChoiceText(ctx, "Enter new choice:");
     if (text.empty()) return;
     booth.ChoiceCount = ListedChoices(booth.ChoiceCount) + 1;
@@ -120,17 +116,17 @@ void EditChoice(DoorContext& ctx) {
     BoothRecord& booth = ctx.booth;
     for (;;) {
         CallerLine(ctx, "");
-        Color(ctx, "lgreen");
+        CallerColor(ctx, "lgreen");
         CallerLine(ctx, "<Edit a Choice>");
         const int16_t n = ChooseChoice(ctx, "Enter choice to edit", false);
         if (n == 0) return;
         if (n < 1 || n > ListedChoices(booth.ChoiceCount)) continue;
         for (;;) {
             ShowChoiceLine(ctx, n);
-            Color(ctx, "lcyan");
+            CallerColor(ctx, "lcyan");
             const uint8_t key =
                 AskKey(ctx, "Edit C)hoice name or N)umber of Votes? [Enter=quit]: ");
-            Color(ctx, "lwhite");
+            CallerColor(ctx, "lwhite");
             if (key == kEnter) break;
             if (key == 'C') {
                 const std::string text = TypedChoiceText(ctx, "Enter new choice name:");
@@ -150,24 +146,24 @@ void EditChoice(DoorContext& ctx) {
 
 void DeleteChoice(DoorContext& ctx) {
     BoothRecord& booth = ctx.booth;
-    Color(ctx, "lred");
+    CallerColor(ctx, "lred");
     CallerLine(ctx, "<Delete a Choice>");
     for (;;) {
         const int16_t n = ChooseChoice(ctx, "Enter choice to delete", false);
         if (n == 0) return;
         if (n < 1 || n > ListedChoices(booth.ChoiceCount)) continue;
         CallerLine(ctx, "");
-        Color(ctx, "lcyan");
+        CallerColor(ctx, "lcyan");
         CallerLine(ctx, "Choice #        : " + IntToStr(n));
         CallerLine(ctx, "Choice Name     : " + ShownText(booth.Choices[n].Text));
         CallerLine(ctx, "Number of Votes : " + IntToStr(booth.Choices[n].Votes));
         CallerLine(ctx, "");
-        Color(ctx, "lblue");
+        CallerColor(ctx, "lblue");
         if (!AskYesNo(ctx.term, "Delete this choice?", true)) continue;
         RemoveChoice(booth, ctx.voters, n);
         CallerLine(ctx, "");
-        Color(ctx, "lred");
-        SendText(ctx.term, ctx.term.CurrentChannel, "Choice #" + IntToStr(n) + " deleted!");
+        CallerColor(ctx, "lred");
+        CallerText(ctx, "Choice #" + IntToStr(n) + " deleted!");
         CallerLine(ctx, "");
     }
 }

@@ -19,6 +19,7 @@
 #include "door/records/config_file.h"
 #include "door/session/config_loading.h"
 #include "door/session/log.h"
+#include "door/voting/caller_line.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -53,15 +54,6 @@ struct BoothForm {
 
 enum class Step { kGoOn, kAborted };
 
-void Line(DoorContext& ctx, std::string_view text) {
-    SendLine(ctx.term, ctx.term.CurrentChannel, text);
-}
-void Text(DoorContext& ctx, std::string_view text) {
-    SendText(ctx.term, ctx.term.CurrentChannel, text);
-}
-void Color(DoorContext& ctx, std::string_view keyword) {
-    SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
-}
 const char* YesNo(bool yes, bool capital) {
     if (capital) return yes ? "Yes" : "No";
     return yes ? "yes" : "no";
@@ -71,8 +63,8 @@ std::string Stored(std::string_view typed, size_t width) {
 }
 
 void SayListFull(DoorContext& ctx) {
-    Line(ctx, CodeLRed(ctx.term) + "Sorry, you can not create more than " + IntToStr(kMaxBooths) +
-                  " booths.");
+    CallerLine(ctx, CodeLRed(ctx.term) + "Sorry, you can not create more than " +
+                        IntToStr(kMaxBooths) + " booths.");
 }
 
 // A text prompt whose empty answer asks whether to abort; empty exactly when aborted.
@@ -85,36 +77,36 @@ std::string InputOrAbort(DoorContext& ctx, std::string_view prompt, int16_t maxL
             step = Step::kAborted;
             return answer;
         }
-        Line(ctx, "");
+        CallerLine(ctx, "");
     }
 }
 
 void ShowHeading(DoorContext& ctx) {
-    Line(ctx, "");
-    Color(ctx, "lcyan");
-    Line(ctx, "Create a New Booth. Press <Enter> at any prompt to quit.");
-    Color(ctx, "lblue");
-    Line(ctx, std::string(56, '~'));
-    Color(ctx, "lgreen");
-    Line(ctx, "8 chars. Max.                        [        ]");
+    CallerLine(ctx, "");
+    CallerColor(ctx, "lcyan");
+    CallerLine(ctx, "Create a New Booth. Press <Enter> at any prompt to quit.");
+    CallerColor(ctx, "lblue");
+    CallerLine(ctx, std::string(56, '~'));
+    CallerColor(ctx, "lgreen");
+    CallerLine(ctx, "8 chars. Max.                        [        ]");
 }
 
 Step AskShortName(DoorContext& ctx, BoothForm& form) {
     Step step = Step::kGoOn;
     for (;;) {
-        Color(ctx, "lwhite");
+        CallerColor(ctx, "lwhite");
         std::string name = InputOrAbort(ctx, "Enter a shortened name for the booth:", 8, step);
         if (step == Step::kAborted) return step;
         bool refused = false;
         if (IsListedBoothName(ctx.config, name)) {
-            Color(ctx, "lred");
-            Line(ctx, "");
-            Line(ctx, "That .VTE file already exists!");
+            CallerColor(ctx, "lred");
+            CallerLine(ctx, "");
+            CallerLine(ctx, "That .VTE file already exists!");
             refused = true;
         }
         if (HasForbiddenNameCharacter(name)) {
-            Color(ctx, "lred");
-            Line(ctx, kInvalidName);
+            CallerColor(ctx, "lred");
+            CallerLine(ctx, kInvalidName);
             refused = true;
         }
         if (refused) continue;
@@ -127,15 +119,15 @@ Step AskShortName(DoorContext& ctx, BoothForm& form) {
 
 Step AskTexts(DoorContext& ctx, BoothForm& form) {
     Step step = Step::kGoOn;
-    Color(ctx, "lgreen");
-    Text(ctx, "60 chars. Max.    [" + std::string(60, ' ') + "]");
-    Color(ctx, "lwhite");
+    CallerColor(ctx, "lgreen");
+    CallerText(ctx, "60 chars. Max.    [" + std::string(60, ' ') + "]");
+    CallerColor(ctx, "lwhite");
     form.description = InputOrAbort(ctx, "Booth Description:", 60, step);
     if (step == Step::kAborted) return step;
 
-    Color(ctx, "lgreen");
-    Line(ctx, "20 chars. Max.   [                     ]");
-    Color(ctx, "lwhite");
+    CallerColor(ctx, "lgreen");
+    CallerLine(ctx, "20 chars. Max.   [                     ]");
+    CallerColor(ctx, "lwhite");
     form.boothName = InputOrAbort(ctx, "Enter booth name:", 20, step);
     return step;
 }
@@ -150,28 +142,29 @@ void AskOptions(DoorContext& ctx, BoothForm& form) {
 Step AskQuestion(DoorContext& ctx, BoothForm& form) {
     Terminal& t = ctx.term;
     Step step = Step::kGoOn;
-    Line(ctx, CodeLWhite(t) + "Enter the question below. " + CodeLGreen(t) + "(70 chars. Max.)");
+    CallerLine(ctx,
+               CodeLWhite(t) + "Enter the question below. " + CodeLGreen(t) + "(70 chars. Max.)");
     form.question = InputOrAbort(ctx, CodeLGreen(t) + ">" + CodeLWhite(t), 70, step);
     return step;
 }
 
 void AskChoices(DoorContext& ctx, BoothForm& form) {
     Terminal& t = ctx.term;
-    Line(ctx, "");
-    Color(ctx, "lcyan");
-    Line(ctx, "You may start with anywhere from 1 to 40 different choices for");
-    Line(ctx, "other users to begin voting with.");
-    Line(ctx, "");
-    Color(ctx, "lblue");
-    Line(ctx, "Press <Enter> for any choice when you're finished.");
-    Line(ctx, "");
-    Color(ctx, "lgreen");
-    Line(ctx, "30 chars. Max.");
+    CallerLine(ctx, "");
+    CallerColor(ctx, "lcyan");
+    CallerLine(ctx, "You may start with anywhere from 1 to 40 different choices for");
+    CallerLine(ctx, "other users to begin voting with.");
+    CallerLine(ctx, "");
+    CallerColor(ctx, "lblue");
+    CallerLine(ctx, "Press <Enter> for any choice when you're finished.");
+    CallerLine(ctx, "");
+    CallerColor(ctx, "lgreen");
+    CallerLine(ctx, "30 chars. Max.");
     int n = 0;
     bool finished = false;
     while (!finished && n != kMaxChoices) {
         ++n;
-        Color(ctx, "lwhite");
+        CallerColor(ctx, "lwhite");
         form.choices[n] =
             InputLine(t, t.CurrentChannel, "Enter Choice #" + IntToStr(n) + ": ", 30, true);
         if (form.choices[n].empty()) {
@@ -187,40 +180,41 @@ void AskChoices(DoorContext& ctx, BoothForm& form) {
 }
 
 void SummaryLine(DoorContext& ctx, std::string_view label, std::string_view value) {
-    Line(ctx, CodeLGreen(ctx.term) + std::string(label) + CodeLBlue(ctx.term) + std::string(value));
+    CallerLine(
+        ctx, CodeLGreen(ctx.term) + std::string(label) + CodeLBlue(ctx.term) + std::string(value));
 }
 
 void ShowSummary(DoorContext& ctx, const BoothForm& form, const std::string& today) {
     Terminal& t = ctx.term;
     ClearScreen(t);
-    Line(ctx, "");
-    Color(ctx, "lyellow");
-    Line(ctx, "Booth #" + IntToStr(ctx.config.boothCount + 1));
+    CallerLine(ctx, "");
+    CallerColor(ctx, "lyellow");
+    CallerLine(ctx, "Booth #" + IntToStr(ctx.config.boothCount + 1));
     // What will be stored is shown.
     SummaryLine(ctx, "File name:      ", form.fileName);
     SummaryLine(ctx, "Booth name:     ", Stored(form.boothName, kBoothNameLength));
     SummaryLine(ctx, "Created by:     ", Stored(ctx.caller.name, kCreatorLength));
     SummaryLine(ctx, "Created on:     ", today);
-    Line(ctx, CodeLGreen(t) + "Description:");
+    CallerLine(ctx, CodeLGreen(t) + "Description:");
     SummaryLine(ctx, "> ", Stored(form.description, kDescriptionLength));
     SummaryLine(ctx, "Add choices?    ", YesNo(form.addChoices, true));
     SummaryLine(ctx, "Change votes?   ", YesNo(form.changeVotes, true));
     SummaryLine(ctx, "Mandatory?      ", YesNo(form.mandatory, true));
     SummaryLine(ctx, "Minimum Access: ", IntToStr(form.level));
-    Line(ctx, CodeLGreen(t) + "Question:");
+    CallerLine(ctx, CodeLGreen(t) + "Question:");
     SummaryLine(ctx, "> ", Stored(form.question, kQuestionLength));
-    Line(ctx, "");
+    CallerLine(ctx, "");
     for (int j = 1; j <= form.choiceCount; ++j) {
-        Color(ctx, "lmagenta");
-        Line(ctx, "Choice #" + IntToStr(j) + ": " + Stored(form.choices[j], kChoiceLength));
+        CallerColor(ctx, "lmagenta");
+        CallerLine(ctx, "Choice #" + IntToStr(j) + ": " + Stored(form.choices[j], kChoiceLength));
         if (j == kSummaryPauseAfter) PressAnyKey(t);
     }
-    Line(ctx, "");
+    CallerLine(ctx, "");
     PressAnyKey(t);
-    Color(ctx, "lred");
-    Line(ctx, "Any changes must be made with the Booth Editor or to the text files.");
-    Color(ctx, "lwhite");
-    Line(ctx, "");
+    CallerColor(ctx, "lred");
+    CallerLine(ctx, "Any changes must be made with the Booth Editor or to the text files.");
+    CallerColor(ctx, "lwhite");
+    CallerLine(ctx, "");
 }
 
 BoothRecord NewBoothRecord(const DoorContext& ctx, const BoothForm& form,
@@ -283,9 +277,9 @@ AddOutcome AddBooth(DoorContext& ctx, const BoothForm& form, int16_t& number) {
 // could not be added (the caller has been told why).
 bool WriteNewBooth(DoorContext& ctx, const BoothForm& form, const std::string& today, Step& step) {
     ctx.booth = NewBoothRecord(ctx, form, today);
-    Color(ctx, "lblue");
-    Line(ctx, "");
-    Text(ctx, "Editing " + ctx.options.configFile + "...");
+    CallerColor(ctx, "lblue");
+    CallerLine(ctx, "");
+    CallerText(ctx, "Editing " + ctx.options.configFile + "...");
     int16_t number = 0;
     switch (AddBooth(ctx, form, number)) {
         case AddOutcome::kAdded:
@@ -293,40 +287,40 @@ bool WriteNewBooth(DoorContext& ctx, const BoothForm& form, const std::string& t
             break;
         case AddOutcome::kListFull:
             // Other nodes filled the list while this booth was being entered.
-            Line(ctx, "");
+            CallerLine(ctx, "");
             SayListFull(ctx);
             step = Step::kAborted;
             return false;
         case AddOutcome::kNameTaken:
             // Another node created a booth of this name meanwhile.
-            Color(ctx, "lred");
-            Line(ctx, "");
-            Line(ctx, "That .VTE file already exists!");
+            CallerColor(ctx, "lred");
+            CallerLine(ctx, "");
+            CallerLine(ctx, "That .VTE file already exists!");
             return false;
     }
-    Color(ctx, "lred");
-    Line(ctx, "Finished!");
-    Line(ctx, "");
-    Color(ctx, "lblue");
-    Text(ctx, "Creating " + form.fileName + "...");
-    Color(ctx, "lred");
-    Line(ctx, "Finished!");
-    Line(ctx, "");
+    CallerColor(ctx, "lred");
+    CallerLine(ctx, "Finished!");
+    CallerLine(ctx, "");
+    CallerColor(ctx, "lblue");
+    CallerText(ctx, "Creating " + form.fileName + "...");
+    CallerColor(ctx, "lred");
+    CallerLine(ctx, "Finished!");
+    CallerLine(ctx, "");
     WriteLog(ctx, "Created new booth #" + IntToStr(number));
-    Color(ctx, "lcyan");
-    Text(ctx, "New booth \"");
-    Color(ctx, "lblue");
-    Text(ctx, ctx.booth.BoothName);
-    Color(ctx, "lcyan");
-    Line(ctx, "\" created!");
-    Line(ctx, "");
+    CallerColor(ctx, "lcyan");
+    CallerText(ctx, "New booth \"");
+    CallerColor(ctx, "lblue");
+    CallerText(ctx, ctx.booth.BoothName);
+    CallerColor(ctx, "lcyan");
+    CallerLine(ctx, "\" created!");
+    CallerLine(ctx, "");
     return true;
 }
 
 void OfferExplanation(DoorContext& ctx, const BoothForm& form) {
     Terminal& t = ctx.term;
-    Color(ctx, "lwhite");
-    Line(ctx, "Create an extended explanation of this booth to be displayed");
+    CallerColor(ctx, "lwhite");
+    CallerLine(ctx, "Create an extended explanation of this booth to be displayed");
     if (!AskYesNo(t, "before the user votes (.DOC file)?", false)) return;
     ClearScreen(t);
     ExplanationText text;
@@ -369,8 +363,8 @@ void CreateBooth(DoorContext& ctx, int32_t presetLevel) {
     }
     for (;;) {
         if (CreateOneBooth(ctx, level) == Step::kAborted) return;
-        Line(ctx, "");
-        Color(ctx, "lwhite");
+        CallerLine(ctx, "");
+        CallerColor(ctx, "lwhite");
         if (!AskYesNo(t, "Create another booth?", false)) return;
         ClearScreen(t);
         if (!keepPreset) level = 0;

@@ -19,6 +19,7 @@
 #include "door/session/log.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/booth_loader.h"
+#include "door/voting/caller_line.h"
 #include "door/voting/shown_text.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -50,27 +51,19 @@ struct ErasedBooth {
 
 enum class RemoveOutcome { kRemoved, kAlreadyGone, kConfigProblem };
 
-void Line(DoorContext& ctx, std::string_view text) {
-    SendLine(ctx.term, ctx.term.CurrentChannel, text);
-}
-void Text(DoorContext& ctx, std::string_view text) {
-    SendText(ctx.term, ctx.term.CurrentChannel, text);
-}
-void Color(DoorContext& ctx, std::string_view keyword) {
-    SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
-}
 bool IsSysOp(const DoorContext& ctx) {
     return ctx.caller.accessLevel >= ctx.config.sysopLevel;
 }
 
 void SayNotYours(DoorContext& ctx, DeletePass& pass) {
-    Line(ctx, "");
-    Line(ctx, "Sorry, you can't delete booths you didn't create unless you're a SysOp.");
+    CallerLine(ctx, "");
+    CallerLine(ctx, "Sorry, you can't delete booths you didn't create unless you're a SysOp.");
     pass.refused = true;
 }
 
 void SummaryLine(DoorContext& ctx, std::string_view label, std::string_view value) {
-    Line(ctx, CodeLGreen(ctx.term) + std::string(label) + CodeLBlue(ctx.term) + ShownText(value));
+    CallerLine(ctx,
+               CodeLGreen(ctx.term) + std::string(label) + CodeLBlue(ctx.term) + ShownText(value));
 }
 
 void ShowSummary(DoorContext& ctx, DeletePass& pass) {
@@ -79,15 +72,15 @@ void ShowSummary(DoorContext& ctx, DeletePass& pass) {
     const std::string name = BoothFileName(pass.entry);
     const bool mandatory = !pass.entry.fileName.empty() && pass.entry.fileName.front() == '!';
     pass.explanationExists = FileExists(ExplanationFileName(pass.entry));
-    Line(ctx, "");
-    Line(ctx, CodeLYellow(t) + "Booth #" + IntToStr(pass.number));
+    CallerLine(ctx, "");
+    CallerLine(ctx, CodeLYellow(t) + "Booth #" + IntToStr(pass.number));
     SummaryLine(ctx, "File name:               ", name);
-    Line(ctx, CodeLGreen(t) + "Description:");
+    CallerLine(ctx, CodeLGreen(t) + "Description:");
     SummaryLine(ctx, "> ", pass.entry.description);
     SummaryLine(ctx, "Booth Name:              ", b.BoothName);
     SummaryLine(ctx, "Created by:              ", b.Creator);
     SummaryLine(ctx, "Crated on:               ", b.CreatedOn);
-    Line(ctx, CodeLGreen(t) + "Question:");
+    CallerLine(ctx, CodeLGreen(t) + "Question:");
     SummaryLine(ctx, "> ", b.Question);
     SummaryLine(ctx, "Total votes:             ", IntToStr(b.TotalVotes));
     SummaryLine(ctx, "Minimum access level:    ", IntToStr(b.MinAccess));
@@ -95,10 +88,10 @@ void ShowSummary(DoorContext& ctx, DeletePass& pass) {
     SummaryLine(ctx, "Can users add choices?   ", b.AddChoiceText);
     SummaryLine(ctx, "Can users change votes?  ", b.ChangeVoteText);
     SummaryLine(ctx, "Is there a .DOC file?    ", pass.explanationExists ? "yes" : "no");
-    Line(ctx, "");
+    CallerLine(ctx, "");
     for (int i = 1; i <= ListedChoices(b.ChoiceCount); ++i) {
-        Color(ctx, "lmagenta");
-        Line(ctx, "Choice #" + IntToStr(i) + " " + ShownText(b.Choices[i].Text));
+        CallerColor(ctx, "lmagenta");
+        CallerLine(ctx, "Choice #" + IntToStr(i) + " " + ShownText(b.Choices[i].Text));
         if (i == kFirstPauseAfter || i == kSecondPauseAfter) PressAnyKey(t);
     }
     PressAnyKey(t);
@@ -106,19 +99,19 @@ void ShowSummary(DoorContext& ctx, DeletePass& pass) {
 
 // A single booth: loaded and shown, or refused.
 void ExamineBooth(DoorContext& ctx, DeletePass& pass) {
-    Line(ctx, "");
+    CallerLine(ctx, "");
     ClearScreen(ctx.term);
-    Color(ctx, "lwhite");
-    Text(ctx, "One Second...");
+    CallerColor(ctx, "lwhite");
+    CallerText(ctx, "One Second...");
     if (OpenBoothFiles(ctx, pass.number, BoothReader::kBoothOnly) != BoothOpening::kOpened) {
         // The delete flow words its own refusal: the file it could not open, and no abort.
-        Line(ctx, "Can't find " + BoothFilePath(ctx.config, pass.number) + "!");
+        CallerLine(ctx, "Can't find " + BoothFilePath(ctx.config, pass.number) + "!");
         pass.boothFileMissing = true;
         // Without the file nobody can tell who created the booth.
         if (!IsSysOp(ctx)) SayNotYours(ctx, pass);
         return;
     }
-    Line(ctx, "OK.");
+    CallerLine(ctx, "OK.");
     if (ctx.caller.name != ctx.booth.Creator && !IsSysOp(ctx)) {
         SayNotYours(ctx, pass);
         return;
@@ -199,34 +192,35 @@ RemoveOutcome RemoveBooths(DoorContext& ctx, const DeletePass& pass,
 
 void ReportErased(DoorContext& ctx, const ErasedBooth& erased) {
     Terminal& t = ctx.term;
-    Color(ctx, "lblue");
-    Text(ctx, "Deleting " + erased.baseName + ".VTE...");
-    Color(ctx, "lred");
-    Line(ctx, erased.boothErased ? "Finished!" : "File does not exist!");
-    Color(ctx, "lblue");
-    Text(ctx, "Deleting " + erased.baseName + ".DAT...");
-    Line(ctx,
-         CodeLRed(t) + (erased.votersErased ? "Finished!" : "File does not exist! (no voters)"));
+    CallerColor(ctx, "lblue");
+    CallerText(ctx, "Deleting " + erased.baseName + ".VTE...");
+    CallerColor(ctx, "lred");
+    CallerLine(ctx, erased.boothErased ? "Finished!" : "File does not exist!");
+    CallerColor(ctx, "lblue");
+    CallerText(ctx, "Deleting " + erased.baseName + ".DAT...");
+    CallerLine(ctx, CodeLRed(t) +
+                        (erased.votersErased ? "Finished!" : "File does not exist! (no voters)"));
     if (erased.explanation.empty()) return;
-    Color(ctx, "lblue");
-    Text(ctx, "Deleting " + erased.explanation + "...");
-    Color(ctx, "lred");
-    Line(ctx, erased.explanationErased ? "Finished!" : "File does not exist!");
+    CallerColor(ctx, "lblue");
+    CallerText(ctx, "Deleting " + erased.explanation + "...");
+    CallerColor(ctx, "lred");
+    CallerLine(ctx, erased.explanationErased ? "Finished!" : "File does not exist!");
 }
 
 // Step 6: the warning, the confirmation and the deletion; true when booths were deleted.
 bool ConfirmAndDelete(DoorContext& ctx, DeletePass& pass) {
     Terminal& t = ctx.term;
     const std::string& configName = ctx.options.configFile;
-    Color(ctx, "lred");
+    CallerColor(ctx, "lred");
     if (pass.all) {
-        Line(ctx, "WARNING: This edits " + configName + " and kills " + CodeRed(t) + "ALL" +
-                      CodeLRed(t) + " .DAT, .VTE & .DOC files!");
+        CallerLine(ctx, "WARNING: This edits " + configName + " and kills " + CodeRed(t) + "ALL" +
+                            CodeLRed(t) + " .DAT, .VTE & .DOC files!");
     } else {
-        Line(ctx, "WARNING: This edits " + configName + " and kills the .DAT, .VTE & .DOC files!");
+        CallerLine(ctx,
+                   "WARNING: This edits " + configName + " and kills the .DAT, .VTE & .DOC files!");
     }
-    Line(ctx, "");
-    Color(ctx, "lwhite");
+    CallerLine(ctx, "");
+    CallerColor(ctx, "lwhite");
     const bool confirmed =
         pass.all
             ? AskYesNo(t,
@@ -236,25 +230,26 @@ bool ConfirmAndDelete(DoorContext& ctx, DeletePass& pass) {
             : AskYesNo(t, "Are you sure you want to DELETE this booth?", false);
     bool deleted = false;
     if (confirmed) {
-        Line(ctx, "");
-        Color(ctx, "lblue");
-        Text(ctx, "Editing " + configName + "...");
+        CallerLine(ctx, "");
+        CallerColor(ctx, "lblue");
+        CallerText(ctx, "Editing " + configName + "...");
         std::vector<ErasedBooth> erased;
         if (RemoveBooths(ctx, pass, erased) == RemoveOutcome::kAlreadyGone) {
-            Line(ctx, "");
-            Line(ctx, CodeLRed(t) + "That booth has been deleted already; nothing was changed.");
+            CallerLine(ctx, "");
+            CallerLine(ctx,
+                       CodeLRed(t) + "That booth has been deleted already; nothing was changed.");
         } else {
-            Color(ctx, "lred");
-            Line(ctx, "Finished!");
-            Line(ctx, "");
+            CallerColor(ctx, "lred");
+            CallerLine(ctx, "Finished!");
+            CallerLine(ctx, "");
             for (const ErasedBooth& booth : erased) ReportErased(ctx, booth);
             WriteLog(ctx, pass.all ? std::string("User deleted ALL BOOTHS!")
                                    : "User deleted booth #" + IntToStr(pass.number));
             deleted = true;
         }
-        Line(ctx, "");
+        CallerLine(ctx, "");
     }
-    Color(ctx, "lwhite");
+    CallerColor(ctx, "lwhite");
     return deleted;
 }
 
@@ -267,9 +262,9 @@ void DeleteBooth(DoorContext& ctx) {
     while (!aborted && again) {
         ClearScreen(t);
         DeletePass pass;
-        Line(ctx, "");
-        Color(ctx, "lgreen");
-        Line(ctx, "<Deleting>");
+        CallerLine(ctx, "");
+        CallerColor(ctx, "lgreen");
+        CallerLine(ctx, "<Deleting>");
         ListBooths(ctx);
         for (;;) {
             pass.number = ChooseBooth(ctx);
@@ -280,7 +275,7 @@ void DeleteBooth(DoorContext& ctx) {
 
         if (pass.number == kAllBooths) {
             if (!IsSysOp(ctx)) {
-                Line(ctx, CodeLRed(t) + "Hey! Only SysOps can delete ALL booths!");
+                CallerLine(ctx, CodeLRed(t) + "Hey! Only SysOps can delete ALL booths!");
                 pass.refused = true;
             } else {
                 pass.all = true;
@@ -292,10 +287,10 @@ void DeleteBooth(DoorContext& ctx) {
 
         bool deleted = false;
         if (!pass.refused) deleted = ConfirmAndDelete(ctx, pass);
-        Color(ctx, "lwhite");
+        CallerColor(ctx, "lwhite");
 
         if (pass.all) {
-            if (deleted) Line(ctx, "All booths have been deleted.");
+            if (deleted) CallerLine(ctx, "All booths have been deleted.");
             again = false;
         } else if (pass.boothFileMissing) {
             again = false;

@@ -8,6 +8,7 @@
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/door_context.h"
+#include "door/voting/caller_line.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -24,15 +25,6 @@ constexpr size_t kNewLineWidth = 74;
 constexpr size_t kReplacedLineHeld = 80;
 constexpr char kErase[] = "\b \b";
 
-void Line(DoorContext& ctx, std::string_view text) {
-    SendLine(ctx.term, ctx.term.CurrentChannel, text);
-}
-void Text(DoorContext& ctx, std::string_view text) {
-    SendText(ctx.term, ctx.term.CurrentChannel, text);
-}
-void Color(DoorContext& ctx, std::string_view keyword) {
-    SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
-}
 uint8_t Key(DoorContext& ctx, std::string_view prompt) {
     return PromptKey(ctx.term, ctx.term.CurrentChannel, prompt);
 }
@@ -56,19 +48,19 @@ void WrapLine(DoorContext& ctx, ExplanationText& text, int16_t& current) {
     if (p == 0) p = kWrapColumn;
     const std::string moved = line.substr(p);
     line.resize(line[p - 1] == ' ' ? p - 1 : p);
-    for (size_t i = 0; i < moved.size(); ++i) Text(ctx, kErase);
+    for (size_t i = 0; i < moved.size(); ++i) CallerText(ctx, kErase);
     ++current;
     text.lines[current] = moved;
-    Line(ctx, "");
-    Text(ctx, LinePrompt(current) + moved);
+    CallerLine(ctx, "");
+    CallerText(ctx, LinePrompt(current) + moved);
 }
 
 void ShowLineReads(DoorContext& ctx, const ExplanationText& text, int16_t n) {
     Terminal& t = ctx.term;
-    Line(ctx, "");
-    Line(ctx, CodeLGreen(t) + "Line #" + IntToStr(n) + " reads:");
-    Line(ctx, CodeLCyan(t) + text.lines[n]);
-    Line(ctx, "");
+    CallerLine(ctx, "");
+    CallerLine(ctx, CodeLGreen(t) + "Line #" + IntToStr(n) + " reads:");
+    CallerLine(ctx, CodeLCyan(t) + text.lines[n]);
+    CallerLine(ctx, "");
 }
 
 // The number prompt of a line command: the line number, 0 to end the command, or -1 to ask
@@ -85,9 +77,9 @@ int16_t ChooseLine(DoorContext& ctx, const ExplanationText& text, std::string_vi
 }
 
 void ListText(DoorContext& ctx, const ExplanationText& text) {
-    Color(ctx, "lcyan");
-    for (int i = 1; i <= text.count; ++i) Line(ctx, LinePrompt(i) + text.lines[i]);
-    Line(ctx, "");
+    CallerColor(ctx, "lcyan");
+    for (int i = 1; i <= text.count; ++i) CallerLine(ctx, LinePrompt(i) + text.lines[i]);
+    CallerLine(ctx, "");
     PressAnyKey(ctx.term);
 }
 
@@ -99,11 +91,11 @@ void SaveText(DoorContext& ctx, std::string_view fileName, const ExplanationText
             AskYesNo(t, CodeLWhite(t) + "This description already exist! Overwrite it?", true);
     }
     if (!overwrite) return;
-    Color(ctx, "lblue");
-    Text(ctx, "Writing file " + std::string(fileName) + "...");
+    CallerColor(ctx, "lblue");
+    CallerText(ctx, "Writing file " + std::string(fileName) + "...");
     WriteExplanationFile(fileName, text);
-    Color(ctx, "lred");
-    Line(ctx, "Finished!");
+    CallerColor(ctx, "lred");
+    CallerLine(ctx, "Finished!");
 }
 
 }  // namespace
@@ -118,16 +110,17 @@ void EnterExplanationText(DoorContext& ctx, ExplanationText& text, EntryMode mod
     int16_t current = startLine;
     bool done = false;
 
-    Color(ctx, "lgreen");
-    Line(ctx, "");
-    Line(ctx, "");
-    Line(ctx, "Enter your explanation now. You may have up to 76 characters per line");
-    Line(ctx, "and up to 99 lines of text. Your words will wrap automatically.");
-    Line(ctx, "Enter a blank line to end.");
-    Line(ctx, "");
-    Color(ctx, "lcyan");
-    if (continuing && current > 1) Line(ctx, LinePrompt(current - 1) + text.lines[current - 1]);
-    Text(ctx, LinePrompt(current) + text.lines[current]);
+    CallerColor(ctx, "lgreen");
+    CallerLine(ctx, "");
+    CallerLine(ctx, "");
+    CallerLine(ctx, "Enter your explanation now. You may have up to 76 characters per line");
+    CallerLine(ctx, "and up to 99 lines of text. Your words will wrap automatically.");
+    CallerLine(ctx, "Enter a blank line to end.");
+    CallerLine(ctx, "");
+    CallerColor(ctx, "lcyan");
+    if (continuing && current > 1)
+        CallerLine(ctx, LinePrompt(current - 1) + text.lines[current - 1]);
+    CallerText(ctx, LinePrompt(current) + text.lines[current]);
 
     uint8_t key = Key(ctx, "");
     for (;;) {
@@ -143,9 +136,9 @@ void EnterExplanationText(DoorContext& ctx, ExplanationText& text, EntryMode mod
         std::string& line = text.lines[current];
         if (key == kBackspace) {
             if (!line.empty()) {
-                Text(ctx, "\b");
-                Text(ctx, " ");
-                Text(ctx, "\b");
+                CallerText(ctx, "\b");
+                CallerText(ctx, " ");
+                CallerText(ctx, "\b");
                 line.pop_back();
             }
         } else if (key == 0) {
@@ -153,8 +146,8 @@ void EnterExplanationText(DoorContext& ctx, ExplanationText& text, EntryMode mod
         } else if (key == kReturn) {
             if (line.empty()) done = true;
             ++current;
-            Line(ctx, "");
-            Text(ctx, LinePrompt(current));
+            CallerLine(ctx, "");
+            CallerText(ctx, LinePrompt(current));
         } else if (key == kLineFeed) {
             // The second half of a CR LF line end, as line input takes it.
         } else if (current == kMaxExplanationLines) {
@@ -176,18 +169,18 @@ void EnterExplanationText(DoorContext& ctx, ExplanationText& text, EntryMode mod
 void LoadExplanation(DoorContext& ctx, std::string_view fileName, ExplanationText& text) {
     Terminal& t = ctx.term;
     if (!FileExists(fileName)) {
-        Color(ctx, "lred");
-        Line(ctx, "File " + UpperCase(fileName) + " not found.");
+        CallerColor(ctx, "lred");
+        CallerLine(ctx, "File " + UpperCase(fileName) + " not found.");
         return;
     }
-    Color(ctx, "lwhite");
-    Text(ctx, "Loading document...");
+    CallerColor(ctx, "lwhite");
+    CallerText(ctx, "Loading document...");
     const ExplanationRead read = ReadExplanationFile(fileName);
     text = read.text;
-    Line(ctx, "OK.");
+    CallerLine(ctx, "OK.");
     if (read.skippedLines > 0) {
-        Line(ctx, CodeLRed(t) + "Only the first 99 lines were loaded; " +
-                      IntToStr(read.skippedLines) + " more are left out.");
+        CallerLine(ctx, CodeLRed(t) + "Only the first 99 lines were loaded; " +
+                            IntToStr(read.skippedLines) + " more are left out.");
     }
 }
 
@@ -196,18 +189,18 @@ void ExplanationEditor(DoorContext& ctx, std::string_view fileName, ExplanationT
     Terminal& t = ctx.term;
     bool quit = false;
     while (!quit) {
-        Line(ctx, "");
-        Line(ctx, "");
-        Color(ctx, "lgreen");
-        Line(ctx, "<E>dit a line           <D>elete a line         <I>sert a line");
-        Line(ctx, "<L>ist                  <C>ontinue              <R>eplace a line");
-        Line(ctx, "<S>ave (write to disk)  <A>bort (quit)");
-        Line(ctx, "");
-        Color(ctx, "lwhite");
+        CallerLine(ctx, "");
+        CallerLine(ctx, "");
+        CallerColor(ctx, "lgreen");
+        CallerLine(ctx, "<E>dit a line           <D>elete a line         <I>sert a line");
+        CallerLine(ctx, "<L>ist                  <C>ontinue              <R>eplace a line");
+        CallerLine(ctx, "<S>ave (write to disk)  <A>bort (quit)");
+        CallerLine(ctx, "");
+        CallerColor(ctx, "lwhite");
         const uint8_t key = UpperKey(Key(ctx, "Edit Explanation Command: "));
         const std::string keyText(1, static_cast<char>(key));
-        Line(ctx, keyText);
-        Line(ctx, "");
+        CallerLine(ctx, keyText);
+        CallerLine(ctx, "");
         switch (key) {
             case 'L':
                 ListText(ctx, text);
@@ -235,9 +228,9 @@ void ExplanationEditor(DoorContext& ctx, std::string_view fileName, ExplanationT
                 quit = true;
                 break;
             default:
-                Color(ctx, "lred");
-                Line(ctx, "");
-                Line(ctx, "(" + keyText + ") not understood!");
+                CallerColor(ctx, "lred");
+                CallerLine(ctx, "");
+                CallerLine(ctx, "(" + keyText + ") not understood!");
                 break;
         }
     }
@@ -245,20 +238,20 @@ void ExplanationEditor(DoorContext& ctx, std::string_view fileName, ExplanationT
 
 void EditLineCommand(DoorContext& ctx, ExplanationText& text, NumberMessages messages) {
     for (;;) {
-        Line(ctx, "");
-        Color(ctx, "lwhite");
-        Line(ctx, "Edit a line: lets you replace a string in a chosen line.");
-        Line(ctx, "");
+        CallerLine(ctx, "");
+        CallerColor(ctx, "lwhite");
+        CallerLine(ctx, "Edit a line: lets you replace a string in a chosen line.");
+        CallerLine(ctx, "");
         const int16_t n = ChooseLine(ctx, text, "edit", messages);
         if (n == 0) return;
         if (n == kAskAgain) continue;
         ShowLineReads(ctx, text, n);
-        Color(ctx, "lwhite");
-        Line(ctx, "Enter string to replace:");
+        CallerColor(ctx, "lwhite");
+        CallerLine(ctx, "Enter string to replace:");
         const std::string search = CutText(Input(ctx, ">"), kSearchWidth);
         if (search.empty()) return;
-        Color(ctx, "lwhite");
-        Line(ctx, "Enter replacement string: ");
+        CallerColor(ctx, "lwhite");
+        CallerLine(ctx, "Enter replacement string: ");
         const std::string replacement = CutText(Input(ctx, "> "), kSearchWidth);
         ReplaceInLine(ctx, text, n, search, replacement);
         if (replacement.empty()) return;
@@ -271,16 +264,16 @@ bool ReplaceInLine(DoorContext& ctx, ExplanationText& text, int16_t n, std::stri
     std::string& line = text.lines[n];
     const size_t p = search.empty() ? std::string::npos : line.find(search);
     if (p == std::string::npos) {
-        Line(ctx, CodeLRed(t) + "String not found!");
+        CallerLine(ctx, CodeLRed(t) + "String not found!");
         return false;
     }
     std::string changed = line.substr(0, p);
     changed += replacement;
     changed += line.substr(p + search.size());
     changed = CutText(changed, kReplacedLineHeld);
-    Line(ctx, "");
-    Line(ctx, CodeLCyan(t) + "New Line:");
-    Line(ctx, CodeLGreen(t) + changed);
+    CallerLine(ctx, "");
+    CallerLine(ctx, CodeLCyan(t) + "New Line:");
+    CallerLine(ctx, CodeLGreen(t) + changed);
     line = CutText(changed, kExplanationLineWidth);
     return true;
 }
@@ -288,8 +281,8 @@ bool ReplaceInLine(DoorContext& ctx, ExplanationText& text, int16_t n, std::stri
 void DeleteLineCommand(DoorContext& ctx, ExplanationText& text, NumberMessages messages) {
     Terminal& t = ctx.term;
     for (;;) {
-        Line(ctx, "");
-        Color(ctx, "lwhite");
+        CallerLine(ctx, "");
+        CallerColor(ctx, "lwhite");
         const int16_t n = ChooseLine(ctx, text, "delete", messages);
         if (n == 0) return;
         if (n == kAskAgain) continue;
@@ -309,17 +302,17 @@ void RemoveLine(ExplanationText& text, int16_t n) {
 
 void ReplaceLineCommand(DoorContext& ctx, ExplanationText& text, NumberMessages messages) {
     for (;;) {
-        Line(ctx, "");
-        Color(ctx, "lwhite");
+        CallerLine(ctx, "");
+        CallerColor(ctx, "lwhite");
         const int16_t n = ChooseLine(ctx, text, "replace", messages);
         if (n == 0) return;
         if (n == kAskAgain) continue;
         ShowLineReads(ctx, text, n);
-        Color(ctx, "lwhite");
-        Line(ctx, "Enter Replacement Line:");
+        CallerColor(ctx, "lwhite");
+        CallerLine(ctx, "Enter Replacement Line:");
         const std::string replacement = CutText(Input(ctx, ">"), kNewLineWidth);
         if (replacement.empty()) return;
-        Line(ctx, "");
+        CallerLine(ctx, "");
         text.lines[n] = replacement;
     }
 }
@@ -327,23 +320,23 @@ void ReplaceLineCommand(DoorContext& ctx, ExplanationText& text, NumberMessages 
 void InsertLineCommand(DoorContext& ctx, ExplanationText& text, NumberMessages messages) {
     Terminal& t = ctx.term;
     for (;;) {
-        Line(ctx, "");
-        Color(ctx, "lwhite");
+        CallerLine(ctx, "");
+        CallerColor(ctx, "lwhite");
         if (text.count >= kMaxExplanationLines) {
             // Every line is in use: an insert would push the last one out.
-            Line(ctx, CodeLRed(t) +
-                          "The explanation holds 99 lines already; no line can be "
-                          "inserted.");
+            CallerLine(ctx, CodeLRed(t) +
+                                "The explanation holds 99 lines already; no line can be "
+                                "inserted.");
             return;
         }
         const int16_t n = ChooseLine(ctx, text, "insert", messages);
         if (n == 0) return;
         if (n == kAskAgain) continue;
-        Line(ctx, "");
-        Line(ctx, CodeLWhite(t) + "Enter line to insert:");
+        CallerLine(ctx, "");
+        CallerLine(ctx, CodeLWhite(t) + "Enter line to insert:");
         const std::string inserted = CutText(Input(ctx, ">"), kNewLineWidth);
         if (inserted.empty()) return;
-        Line(ctx, "");
+        CallerLine(ctx, "");
         ++text.count;
         for (int i = text.count; i > n; --i) text.lines[i] = std::move(text.lines[i - 1]);
         text.lines[n] = inserted;

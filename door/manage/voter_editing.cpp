@@ -22,17 +22,13 @@ constexpr int kVotersPerPage = 20;
 constexpr int kVoterColumn = 40;
 constexpr int16_t kTypedNameLength = 35;
 
-void Color(DoorContext& ctx, std::string_view keyword) {
-    SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
-}
-
 void Rule(DoorContext& ctx) {
     CallerLine(ctx, std::string(57, '~'));
 }
 
 // A name typed at the voter prompts as the voter file stores it.
 std::string TypedVoterName(DoorContext& ctx, std::string_view prompt) {
-    Color(ctx, "lwhite");
+    CallerColor(ctx, "lwhite");
     const std::string typed =
         InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kTypedNameLength, true);
     CallerLine(ctx, "");
@@ -62,12 +58,12 @@ VoterSearch FindVoter(const VoterList& voters, std::string_view name) {
 }
 
 void ListVoters(DoorContext& ctx) {
-    Color(ctx, "lcyan");
+    CallerColor(ctx, "lcyan");
     Rule(ctx);
-    Color(ctx, "lgreen");
+    CallerColor(ctx, "lgreen");
     PadWrite(ctx, "User Name", "Choice (#)", kVoterColumn);
     CallerLine(ctx, "");
-    Color(ctx, "lcyan");
+    CallerColor(ctx, "lcyan");
     Rule(ctx);
     CallerLine(ctx, "");
 
@@ -77,7 +73,7 @@ void ListVoters(DoorContext& ctx) {
     } else {
         int row = 0;
         for (int j = 1; j <= voters.count; ++j) {
-            Color(ctx, "lmagenta");
+            CallerColor(ctx, "lmagenta");
             PadWrite(ctx, UpperCase(ShownText(voters.entries[j].VoterName)),
                      IntToStr(voters.entries[j].ChoiceNumber), kVoterColumn);
             CallerLine(ctx, "");
@@ -88,7 +84,7 @@ void ListVoters(DoorContext& ctx) {
         }
     }
     CallerLine(ctx, "");
-    Color(ctx, "lcyan");
+    CallerColor(ctx, "lcyan");
     Rule(ctx);
 }
 
@@ -96,12 +92,12 @@ void AddVoter(DoorContext& ctx, int16_t n) {
     BoothRecord& booth = ctx.booth;
     VoterList& voters = ctx.voters;
     CallerLine(ctx, "");
-    Color(ctx, "lyellow");
+    CallerColor(ctx, "lyellow");
     CallerLine(ctx, "Add a name/vote:");
     CallerLine(ctx, "Increases total number of votes and users who have voted.");
     for (;;) {
         CallerLine(ctx, "");
-        Color(ctx, "lcyan");
+        CallerColor(ctx, "lcyan");
         ShowTotals(ctx, n);
         const std::string name = TypedVoterName(ctx, "Enter new voter name [L=list, Enter=quit]:");
         if (name.empty()) return;
@@ -121,11 +117,11 @@ void AddVoter(DoorContext& ctx, int16_t n) {
         AddToCount(booth.Choices[n].Votes, 1);
         AddToCount(booth.TotalVotes, 1);
         voters.entries[++voters.count] = VoterEntry{name, n};
-        Color(ctx, "lred");
-        SendText(ctx.term, ctx.term.CurrentChannel, "Voter #" + IntToStr(booth.TotalVotes) + ": ");
-        Color(ctx, "lyellow");
-        SendText(ctx.term, ctx.term.CurrentChannel, name);
-        Color(ctx, "lred");
+        CallerColor(ctx, "lred");
+        CallerText(ctx, "Voter #" + IntToStr(booth.TotalVotes) + ": ");
+        CallerColor(ctx, "lyellow");
+        CallerText(ctx, name);
+        CallerColor(ctx, "lred");
         CallerLine(ctx, " Created!");
     }
 }
@@ -138,11 +134,11 @@ void DeleteVoter(DoorContext& ctx, int16_t n) {
         CallerLine(ctx, "There are no voters for this booth!");
         return;
     }
-    Color(ctx, "lyellow");
+    CallerColor(ctx, "lyellow");
     CallerLine(ctx, "Delete a name/vote:");
     CallerLine(ctx, "Decreases total number of votes and users who have voted.");
     for (;;) {
-        Color(ctx, "lcyan");
+        CallerColor(ctx, "lcyan");
         CallerLine(ctx, "");
         ShowTotals(ctx, n);
         const std::string name = TypedVoterName(ctx, "Enter voter to delete [L=list, Enter=quit]:");
@@ -158,7 +154,7 @@ void DeleteVoter(DoorContext& ctx, int16_t n) {
         }
         if (booth.Choices[n].Votes <= 0) {
             CallerLine(ctx, "");
-            Color(ctx, "lred");
+            CallerColor(ctx, "lred");
             CallerLine(ctx, "There are no more votes for this booth!");
             CallerLine(ctx, "");
             continue;
@@ -173,7 +169,7 @@ void DeleteVoter(DoorContext& ctx, int16_t n) {
         AddToCount(booth.Choices[n].Votes, -1);
         AddToCount(booth.TotalVotes, -1);
         CallerLine(ctx, "");
-        Color(ctx, "lred");
+        CallerColor(ctx, "lred");
         CallerLine(ctx, "Voter \"" + name + "\" deleted!");
         CallerLine(ctx, "");
     }
@@ -181,13 +177,13 @@ void DeleteVoter(DoorContext& ctx, int16_t n) {
 
 void ResetBooth(DoorContext& ctx) {
     CallerLine(ctx, "");
-    Color(ctx, "lgreen");
+    CallerColor(ctx, "lgreen");
     CallerLine(ctx, "<Reset the booth>");
     CallerLine(ctx, "");
-    Color(ctx, "lcyan");
+    CallerColor(ctx, "lcyan");
     CallerLine(ctx, "This function will reset the current number of total votes to zero.");
     CallerLine(ctx, "");
-    Color(ctx, "lwhite");
+    CallerColor(ctx, "lwhite");
     if (!AskYesNo(ctx.term, "Reset this booth?", true)) return;
     BoothRecord& booth = ctx.booth;
     for (int k = 1; k <= ListedChoices(booth.ChoiceCount); ++k) booth.Choices[k].Votes = 0;

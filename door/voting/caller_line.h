@@ -1,5 +1,6 @@
 #pragma once
-// One line to the caller on the current channel, as every voting screen sends its lines.
+// Text, lines and colours to the caller on the current channel, as every voting and booth
+// management screen sends them.
 #include <string_view>
 
 #include "door/door_context.h"
@@ -9,6 +10,14 @@ namespace ballotix {
 
 inline void CallerLine(DoorContext& ctx, std::string_view text) {
     SendLine(ctx.term, ctx.term.CurrentChannel, text);
+}
+
+inline void CallerText(DoorContext& ctx, std::string_view text) {
+    SendText(ctx.term, ctx.term.CurrentChannel, text);
+}
+
+inline void CallerColor(DoorContext& ctx, std::string_view keyword) {
+    SetColor(ctx.term, ctx.term.CurrentChannel, keyword);
 }
 
 }  // namespace ballotix

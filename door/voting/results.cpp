@@ -45,8 +45,7 @@ int32_t BarLength(int32_t votes, int32_t total) {
 
 void AnsiGotoXY(DoorContext& ctx, int column, int row) {
     if (column < 1 || column > 80 || row < 1 || row > 25) return;
-    SendText(ctx.term, ctx.term.CurrentChannel,
-             "\x1b[" + IntToStr(row) + ";" + IntToStr(column) + "H");
+    CallerText(ctx, "\x1b[" + IntToStr(row) + ";" + IntToStr(column) + "H");
 }
 
 bool ContinueAtBottom(DoorContext& ctx, bool defaultYes) {
