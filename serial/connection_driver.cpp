@@ -19,8 +19,6 @@ namespace ballotix {
 
 namespace {
 
-constexpr int kMinRing = 10;
-constexpr int kMaxRing = 65521;
 constexpr size_t kReadChunk = 4096;
 // At close the last lines (the goodbye) get this long to reach a slow caller.
 constexpr int kCloseDrainMs = 2000;
@@ -278,11 +276,7 @@ void ClosePort(ConnectionState& s) {
 bool OpenPort(ConnectionState& s, int port, int rxSize, int txSize) {
     SerialPorts& ports = *s.ports;
     ports.lastError = kPortOk;
-    if (rxSize < kMinRing || rxSize > kMaxRing || txSize < kMinRing || txSize > kMaxRing ||
-        port < 0 || port >= kMaxPorts) {
-        ports.lastError = kPortBadArgument;
-        return false;
-    }
+    if (!PortOpenArgumentsValid(ports, port, rxSize, txSize)) return false;
     if (s.openIndex >= 0) {
         ports.lastError = kPortNoSlot;  // the one line is taken
         return false;

@@ -51,6 +51,9 @@ int TakeOpenPortSlot(SerialPorts& ports);
 void ReleaseOpenPortSlot(SerialPorts& ports, int slot);
 // What a driver's PortError does at the least: the code becomes the last error.
 void RecordPortError(SerialPorts& ports, uint16_t code);
+// The checks every driver's PortOpen makes first: a port index of the table and ring sizes
+// of 10 to 65521 bytes. False records kPortBadArgument as the last error.
+bool PortOpenArgumentsValid(SerialPorts& ports, int port, int rxSize, int txSize);
 
 struct PortSavedState {
     uint32_t words[8] = {};

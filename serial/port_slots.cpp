@@ -1,7 +1,13 @@
-// Open-port slots and the last-error word, which every driver shares.
+// Open-port slots, the last-error word and the open's argument checks, which every driver
+// shares.
 #include "serial/port_driver.h"
 
 namespace ballotix {
+
+namespace {
+constexpr int kMinRing = 10;
+constexpr int kMaxRing = 65521;
+}  // namespace
 
 int TakeOpenPortSlot(SerialPorts& ports) {
     for (int slot = 1; slot <= kMaxOpenPorts; ++slot) {
@@ -19,6 +25,13 @@ void ReleaseOpenPortSlot(SerialPorts& ports, int slot) {
 
 void RecordPortError(SerialPorts& ports, uint16_t code) {
     ports.lastError = code;
+}
+
+bool PortOpenArgumentsValid(SerialPorts& ports, int port, int rxSize, int txSize) {
+    const bool valid = rxSize >= kMinRing && rxSize <= kMaxRing && txSize >= kMinRing &&
+                       txSize <= kMaxRing && port >= 0 && port < kMaxPorts;
+    if (!valid) ports.lastError = kPortBadArgument;
+    return valid;
 }
 
 }  // namespace ballotix

@@ -21,8 +21,6 @@ namespace ballotix {
 
 namespace {
 
-constexpr int kMinRing = 10;
-constexpr int kMaxRing = 65521;
 constexpr uint8_t kXon = 17;
 constexpr uint8_t kXoff = 19;
 
@@ -452,11 +450,7 @@ void ClosePort(SerialDevices& s, int port) {
 bool OpenPort(SerialDevices& s, int port, int rxSize, int txSize) {
     SerialPorts& ports = *s.ports;
     ports.lastError = kPortOk;
-    if (rxSize < kMinRing || rxSize > kMaxRing || txSize < kMinRing || txSize > kMaxRing ||
-        port < 0 || port >= kMaxPorts) {
-        ports.lastError = kPortBadArgument;
-        return false;
-    }
+    if (!PortOpenArgumentsValid(ports, port, rxSize, txSize)) return false;
     if (Find(s, port) != nullptr) {
         ports.lastError = kPortNoSlot;  // its slot is taken by the port already open
         return false;
