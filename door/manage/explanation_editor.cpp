@@ -16,6 +16,8 @@ namespace ballotix {
 namespace {
 
 constexpr uint8_t kBackspace = 8;
+// Most telnet and SSH clients send DEL for their Backspace key, as the line editors know.
+constexpr uint8_t kDelete = 127;
 constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kReturn = 13;
 constexpr size_t kWrapColumn = 75;
@@ -134,7 +136,7 @@ void EnterExplanationText(DoorContext& ctx, ExplanationText& text, EntryMode mod
         }
         text.lines[current + 1].clear();
         std::string& line = text.lines[current];
-        if (key == kBackspace) {
+        if (key == kBackspace || key == kDelete) {
             if (!line.empty()) {
                 CallerText(ctx, "\b");
                 CallerText(ctx, " ");

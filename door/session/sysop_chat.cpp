@@ -54,6 +54,7 @@ void ChatLineEditor(DoorContext& ctx) {
             case kEscape:
                 return;
             case kBackspace:
+            case kDelete:  // most telnet and SSH clients send DEL for their Backspace key
                 if (!line.text.empty()) {
                     SendText(t, channel, kErase);
                     line.text.pop_back();

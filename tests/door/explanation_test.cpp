@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"EnterAtOnceGivesNothing", "\r", {}},
         TypingCase{"BackspaceNeverReachesThePreviousLine", "ab\r\b\bc\r\r", {"ab", "c"}},
         TypingCase{"BackspaceRemovesTheLastCharacter", "abx\bc\r\r", {"abc"}},
+        TypingCase{"DeleteEditsLikeBackspace", "abcd\x7f\bx\r\r", {"abx"}},
         TypingCase{"ZeroByteAndTheNextKeyAreIgnored", std::string("a\0Xb\r\r", 6), {"ab"}},
         TypingCase{"NinetyNineLinesThenTheEntryEnds", NumberedLines(99) + "z",
                    [] {

@@ -87,9 +87,9 @@ TEST(SysOpChat, BothSidesTypeIntoOneLineAndEscEnds) {
     h.script.TypeLocal("Hi");
     h.script.TypeRemote("yo");
     h.script.TypeLocal("\r");
-    // The caller's terminal sends a function key as 0 + code, a stray control byte and a tab;
-    // a backspace from the caller takes back the SysOp's last character.
-    h.script.TypeRemote(std::string("a\0;", 3) + "\x01\x1a\x7f\tb\b");
+    // The caller's terminal sends a function key as 0 + code, stray control bytes and a tab;
+    // a DEL and a backspace from the caller each take back the last character.
+    h.script.TypeRemote(std::string("a\0;", 3) + "\x01\x1a\txb\x7f\b");
     h.script.TypeLocal("c");
     h.script.TypeRemote("\x1b");
     h.script.Type("k");  // the key the interrupted prompt was waiting for
@@ -104,8 +104,8 @@ TEST(SysOpChat, BothSidesTypeIntoOneLineAndEscEnds) {
     EXPECT_FALSE(inChatAfter);
     EXPECT_EQ(Visible(h.port.sent),
               Visible("\x1b[1;37m\r\nThe SysOp is breaking in for a spell...\r\n\r\n\x1b[1;36m"
-                      "Hiyo\r\nab" +
-                      kErase + "c\x1b[1;37m\r\nThe SysOp has left the building...\r\n"));
+                      "Hiyo\r\naxb" +
+                      kErase + kErase + "c\x1b[1;37m\r\nThe SysOp has left the building...\r\n"));
     // The SysOp's screen: cleared, the same text, the local hint in light grey.
     EXPECT_EQ(RowText(t.screen, 1), "");
     EXPECT_EQ(RowText(t.screen, 2), "The SysOp is breaking in for a spell...");
