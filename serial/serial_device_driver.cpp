@@ -531,6 +531,8 @@ uint8_t GetChar(SerialDevices& s, int port) {
     if (p->rx.count == 0) Pump(*p);
     if (p->rx.count == 0) {
         Report(s, port, kPortBufferEmpty);
+        // An empty ring is reported like any error but leaves its plain code behind.
+        s.ports->lastError = kPortBufferEmpty;
         return 255;
     }
     const uint8_t byte = RingPop(p->rx);

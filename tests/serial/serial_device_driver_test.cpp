@@ -63,7 +63,7 @@ TEST(SerialDeviceTest, BytesGoBothWaysThroughTheRings) {
     EXPECT_FALSE(d.PortCharReady(0));
     EXPECT_EQ(d.PortGetChar(0), 255);
     EXPECT_EQ(s.lastReported, 12922);
-    EXPECT_EQ(s.ports.lastError, 12922);
+    EXPECT_EQ(s.ports.lastError, 2922);
 }
 
 TEST(SerialDeviceTest, OneXoffAtTheFullMarkAndOneXonBelowTheResumeMark) {
