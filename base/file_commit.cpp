@@ -3,6 +3,8 @@
 //   <number of files>
 //   <temporary path>      one pair of lines per file, in rename order
 //   <final path>
+//   -                     one pair per file to erase, after the renames
+//   <path of the file to erase>
 //   END
 // The journal is itself written to a temporary file and renamed into place, so it is either
 // whole or absent: its presence is the moment the change is decided.
@@ -30,6 +32,8 @@ constexpr std::string_view kJournalEnd = "END";
 constexpr std::string_view kTempMark = ".bxjt-";
 constexpr size_t kTempSuffixLength = 6;  // mkostemp's XXXXXX
 constexpr size_t kMaxJournalFiles = 64;
+// In place of a temporary file's name: the entry erases its final file.
+constexpr std::string_view kEraseMark = "-";
 
 CommitFaults faults;
 
@@ -121,9 +125,32 @@ bool IsSoundEntry(const std::string& temp, const std::string& final) {
 }
 
 struct JournalEntry {
-    std::string temp;
+    std::string temp;  // kEraseMark for a file to erase
     std::string final;
+    bool Erases() const { return temp == kEraseMark; }
 };
+
+// An erasure names a file of ours by its absolute path, never one of our temporary files.
+bool IsSoundErasure(const JournalEntry& e) {
+    return e.Erases() && !e.final.empty() && e.final[0] == '/' && e.final.back() != '/' &&
+           !IsCommitTempName(BaseOf(e.final));
+}
+
+bool SameDirectory(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Erases one file of a decided change; a file already gone counts as erased. Only a regular
+// file is erased: a journal never makes the door remove a directory or follow a link.
+bool EraseDecided(const std::string& osPath) {
+    struct stat st {};
+    if (lstat(osPath.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISREG(st.st_mode)) return true;
+    return unlink(osPath.c_str()) == 0 || errno == ENOENT;
+}
 
 std::string JournalText(const std::vector<JournalEntry>& entries) {
     std::string text(kJournalHeader);
@@ -157,7 +184,7 @@ bool ParseJournal(const std::string& text, std::vector<JournalEntry>& entries) {
     if (count > kMaxJournalFiles || lines.size() != 3 + 2 * count) return false;
     for (size_t i = 0; i < count; ++i) {
         JournalEntry e{lines[2 + 2 * i], lines[3 + 2 * i]};
-        if (!IsSoundEntry(e.temp, e.final)) return false;
+        if (!IsSoundEntry(e.temp, e.final) && !IsSoundErasure(e)) return false;
         entries.push_back(std::move(e));
     }
     return true;
@@ -200,7 +227,7 @@ void StopHereIfAsked(CommitStop point) {
 
 void RemoveTemps(const std::vector<JournalEntry>& entries) {
     for (const JournalEntry& e : entries) {
-        if (!e.temp.empty()) unlink(e.temp.c_str());
+        if (!e.temp.empty() && !e.Erases()) unlink(e.temp.c_str());
     }
 }
 
@@ -226,8 +253,9 @@ void SetCommitFaultsForTest(const CommitFaults& newFaults) {
     faults = newFaults;
 }
 
-int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files) {
-    if (files.empty()) return 0;
+int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
+                       const std::vector<std::string>& erasures) {
+    if (files.empty() && erasures.empty()) return 0;
     const std::string journal = JournalPath(dosDataDirectory);
     const std::string dataDir = DirectoryOf(journal);
     if (Exists(journal)) return 5;
@@ -242,8 +270,15 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         if (target.find('\n') != std::string::npos) return 3;  // no journal line could hold it
         entries.push_back(JournalEntry{"", std::move(target)});
     }
+    for (const std::string& name : erasures) {
+        std::string target = OsPath(name);
+        if (target.empty() || target.back() == '/') return 3;
+        if (!MakeAbsolute(target)) return DosErrorFromErrno(errno, true);
+        if (target.find('\n') != std::string::npos) return 3;
+        entries.push_back(JournalEntry{std::string(kEraseMark), std::move(target)});
+    }
 
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < files.size(); ++i) {
         const bool inject = faults.failWriteOfFile == static_cast<int>(i + 1);
         const int err = WriteTempFile(entries[i].final, files[i].data, inject, entries[i].temp);
         if (err != 0) {
@@ -269,8 +304,9 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
     StopHereIfAsked(CommitStop::kAfterJournal);
 
     for (size_t i = 0; i < entries.size(); ++i) {
-        // Decided: a refused rename leaves the journal for the next lock holder.
-        if (rename(entries[i].temp.c_str(), entries[i].final.c_str()) != 0) {
+        // Decided: a refused rename or erasure leaves the journal for the next lock holder.
+        const JournalEntry& e = entries[i];
+        if (e.Erases() ? !EraseDecided(e.final) : rename(e.temp.c_str(), e.final.c_str()) != 0) {
             return DosErrorFromErrno(errno, true);
         }
         if (i == 0) StopHereIfAsked(CommitStop::kAfterFirstRename);
@@ -281,8 +317,9 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
     return 0;
 }
 
-void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files) {
-    const int err = TryCommitTextFiles(dosDataDirectory, files);
+void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
+                     const std::vector<std::string>& erasures) {
+    const int err = TryCommitTextFiles(dosDataDirectory, files, erasures);
     if (err != 0) RaiseRunError(err);
 }
 
@@ -298,7 +335,13 @@ void RecoverInterruptedCommits(std::string_view dosDataDirectory) {
         if (ParseJournal(text, entries)) {
             // A temporary file that is gone was renamed before the crash.
             for (const JournalEntry& e : entries) {
-                if (Exists(e.temp) && rename(e.temp.c_str(), e.final.c_str()) != 0) {
+                if (e.Erases()) {
+                    // Only where this door keeps files: the data directory and its own working
+                    // directory. Elsewhere the file stays, an orphan at worst.
+                    const std::string dir = DirectoryOf(e.final);
+                    if (!SameDirectory(dir, dataDir) && !SameDirectory(dir, ".")) continue;
+                    if (!EraseDecided(e.final)) return;
+                } else if (Exists(e.temp) && rename(e.temp.c_str(), e.final.c_str()) != 0) {
                     return;  // tried again by the next lock holder; its files stay
                 }
             }

@@ -4,6 +4,7 @@
 // synced first, then a journal naming each temporary file and its final name, then the
 // renames, then the journal is removed. Whoever takes the lock next and finds a journal
 // completes its renames; temporary files that no journal names are removed.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,15 +17,18 @@ namespace ballotix {
 // final file.
 inline constexpr std::string_view kCommitJournalName = "BALLOTIX.JNL";
 
-// Puts every file in place, in order. The journal lives in dosDataDirectory (a data path as
-// the configuration gives it, "" = current directory); the files may lie elsewhere.
+// Puts every file in place, in order, then erases the files named in `erasures` (DOS names; one
+// already gone counts as erased). The journal lives in dosDataDirectory (a data path as the
+// configuration gives it, "" = current directory); the files may lie elsewhere.
 // Returns the DOS error number (0 on success); on a failure before the journal is written
 // every file is as it was. A failure after it (a rename refused) leaves the journal, and the
 // next lock holder completes the change. A journal that could not be completed before is in
 // the way of a new change (5, access denied), so no change is ever mixed with another.
-int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files);
+int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
+                       const std::vector<std::string>& erasures = {});
 // The same, raising RunError with the DOS error number on failure.
-void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files);
+void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
+                     const std::vector<std::string>& erasures = {});
 
 // Finishes what a crashed commit left in the directory: completes a journal's renames and
 // removes temporary files that no journal names. DirectoryLock runs it once the lock is held.

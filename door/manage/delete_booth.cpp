@@ -2,7 +2,8 @@
 // chooses and confirms with nothing locked; the list is then re-read under the data
 // directory's lock, the booth taken out by its file name (booths that other nodes added or
 // removed meanwhile stay as they are), the configuration rewritten and the booth's files
-// erased, all before the lock is released. What happened is told afterwards.
+// erased in one journaled change, all before the lock is released. What happened is told
+// afterwards.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,15 +120,21 @@ void ExamineBooth(DoorContext& ctx, DeletePass& pass) {
     ShowSummary(ctx, pass);
 }
 
-ErasedBooth EraseBoothFiles(const DoorConfig& config, const BoothEntry& entry,
-                            bool explanationExists) {
+// Which of a booth's files are there to erase; each one found joins `erasures`.
+ErasedBooth FindBoothFiles(const DoorConfig& config, const BoothEntry& entry,
+                           bool explanationExists, std::vector<std::string>& erasures) {
     ErasedBooth erased;
     erased.baseName = config.dataPath + BoothFileName(entry);
-    erased.boothErased = EraseFile(erased.baseName + ".VTE") == 0;
-    erased.votersErased = EraseFile(erased.baseName + ".DAT") == 0;
+    const auto found = [&](const std::string& name) {
+        if (!FileExists(name)) return false;
+        erasures.push_back(name);
+        return true;
+    };
+    erased.boothErased = found(erased.baseName + ".VTE");
+    erased.votersErased = found(erased.baseName + ".DAT");
     if (explanationExists) {
         erased.explanation = ExplanationFileName(entry);
-        erased.explanationErased = EraseFile(erased.explanation) == 0;
+        erased.explanationErased = found(erased.explanation);
     }
     return erased;
 }
@@ -140,8 +147,9 @@ int FindListed(const DoorConfig& config, const BoothEntry& entry) {
     return 0;
 }
 
-// Under the lock: the list as it is now, the chosen booth (or every booth) taken out, the
-// configuration rewritten, then the files erased.
+// Under the lock: the list as it is now, the chosen booth (or every booth) taken out, and the
+// configuration rewritten and the files erased as one change, so a crash never leaves a
+// booth's files behind without its entry.
 RemoveOutcome RemoveLocked(DoorContext& ctx, const DeletePass& pass,
                            std::vector<ErasedBooth>& erased, ConfigProblem& problem,
                            std::string& message) {
@@ -169,15 +177,15 @@ RemoveOutcome RemoveLocked(DoorContext& ctx, const DeletePass& pass,
             config.mandatoryListed = true;
         }
     }
-    TextOutFile configFile{ctx.options.configFile, {}};
-    WriteConfigFile(configFile, config);
-    CommitTextFiles(config.dataPath, {configFile});
-
+    std::vector<std::string> erasures;
     for (const BoothEntry& entry : gone) {
         const bool explanation =
             pass.all ? FileExists(ExplanationFileName(entry)) : pass.explanationExists;
-        erased.push_back(EraseBoothFiles(config, entry, explanation));
+        erased.push_back(FindBoothFiles(config, entry, explanation, erasures));
     }
+    TextOutFile configFile{ctx.options.configFile, {}};
+    WriteConfigFile(configFile, config);
+    CommitTextFiles(config.dataPath, {configFile}, erasures);
     return RemoveOutcome::kRemoved;
 }
 

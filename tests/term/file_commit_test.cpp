@@ -113,6 +113,58 @@ INSTANTIATE_TEST_SUITE_P(Points, CommitKilledTest,
                                                     CommitStop::kAfterFirstRename}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FileCommitTest, ErasuresFollowThePutsAndAFileAlreadyGoneCountsAsErased) {
+    EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"a.dat", "GONE.DOC"}), 0);
+    EXPECT_EQ(dir.Read("A.VTE"), "new a");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.VTE"}));
+}
+
+TEST_F(FileCommitTest, WriteFailureErasesNothing) {
+    SetCommitFaultsForTest({1, CommitStop::kNone});
+    EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"A.DAT"}), 101);
+    EXPECT_EQ(dir.Read("A.VTE"), "old a");
+    EXPECT_EQ(dir.Read("A.DAT"), "old b");
+}
+
+// A deletion killed after the list was rewritten: the next lock holder erases the files too.
+TEST_F(FileCommitTest, KilledErasureIsCompletedByTheNextLockHolder) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetCommitFaultsForTest({0, CommitStop::kAfterFirstRename});
+        DirectoryLock lock("");
+        TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"A.DAT"});
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(dir.Read("A.DAT"), "old b");
+
+    { DirectoryLock lock(""); }
+    EXPECT_EQ(dir.Read("A.VTE"), "new a");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.VTE", "BALLOTIX.LCK"}));
+}
+
+// A journal's erasures are followed only for regular files in the data directory or the
+// door's working directory; the rest of the journal is still completed.
+TEST_F(FileCommitTest, JournalErasesOnlyFilesOfTheDoorsOwnDirectories) {
+    const std::string here = dir.path();
+    std::filesystem::create_directory(here + "/OTHER");
+    std::filesystem::create_directory(here + "/B.DOC");
+    dir.WriteRaw("OTHER/X.DOC", "elsewhere");
+    dir.WriteRaw(".A.VTE.bxjt-abcdef", "new a");
+    dir.WriteRaw("BALLOTIX.JNL", "BALLOTIX COMMIT 1\n4\n" + here + "/.A.VTE.bxjt-abcdef\n" + here +
+                                     "/A.VTE\n-\n" + here + "/OTHER/X.DOC\n-\n" + here +
+                                     "/B.DOC\n-\n" + here + "/A.DAT\nEND\n");
+    { DirectoryLock lock(""); }
+    EXPECT_EQ(dir.Read("A.VTE"), "new a");
+    EXPECT_FALSE(dir.Exists("A.DAT"));
+    EXPECT_EQ(dir.Read("OTHER/X.DOC"), "elsewhere");
+    EXPECT_TRUE(std::filesystem::is_directory(here + "/B.DOC"));
+    EXPECT_FALSE(dir.Exists("BALLOTIX.JNL"));
+}
+
 TEST_F(FileCommitTest, LockHolderRemovesOnlyCommitTemporaryFilesOfItsDirectory) {
     std::filesystem::create_directory(dir.path() + "/OTHER");
     const std::vector<std::string> kept = {".A.VTE.keep12", ".hidden",          "A.DAT", "A.VTE",
