@@ -85,7 +85,7 @@ BoothFilesSeen ReadBoothFiles(const DoorContext& ctx, std::string_view name) {
 
 enum class LoadOutcome { kLoaded, kMissing, kRefused };
 
-enum class SaveOutcome { kWritten, kChangedMeanwhile, kListFull, kBadConfiguration };
+enum class SaveOutcome { kWritten, kChangedMeanwhile, kListFull, kNameTaken, kBadConfiguration };
 
 struct SaveAttempt {
     SaveOutcome outcome = SaveOutcome::kWritten;
@@ -108,6 +108,13 @@ SaveAttempt TryWriteBooth(DoorContext& ctx, EditorPass& pass, bool entryMayBeGon
     int16_t index = FindBoothEntry(fresh, pass.sourceName, pass.boothNumber);
     if (attempt.found != pass.seen || (index == 0 && !entryMayBeGone)) {
         attempt.outcome = SaveOutcome::kChangedMeanwhile;
+        return attempt;
+    }
+    // A rename checked against the list as the pass read it: another node may have listed a
+    // booth under the new name since, and two entries would then share one pair of files.
+    if (UpperCase(pass.workingName) != UpperCase(pass.sourceName) &&
+        FindBoothEntry(fresh, pass.workingName, 0) != 0) {
+        attempt.outcome = SaveOutcome::kNameTaken;
         return attempt;
     }
     if (index == 0) {
@@ -254,6 +261,12 @@ void SaveBoothChanges(DoorContext& ctx, EditorPass& pass) {
         }
         if (attempt.outcome == SaveOutcome::kListFull) {
             CallerLine(ctx, CodeLRed(t) + "Sorry, you can not create more than 100 booths.");
+            return;
+        }
+        if (attempt.outcome == SaveOutcome::kNameTaken) {
+            CallerLine(ctx, "");
+            CallerLine(ctx, CodeLRed(t) + "Another caller has listed a booth as " +
+                                pass.workingName + " meanwhile; nothing was saved.");
             return;
         }
         // Another node voted on, edited or deleted the booth since this pass read it.

@@ -509,6 +509,28 @@ TEST_F(EditorTest, WrittenOverOnlyWhenTheEditorSaysSo) {
     EXPECT_TRUE(FilesKeepInvariants());
 }
 
+TEST_F(EditorTest, RenameOntoABoothListedMeanwhileSavesNothing) {
+    EditorPass pass;
+    pass.boothNumber = 1;
+    ASSERT_TRUE(LoadEditorBooth(ctx, pass));
+    h.script.TypeRemote("TOOLS\rn");  // the new name; the old file stays
+    ASSERT_EQ(h.Call([&] { RunEditorCommand(ctx, pass, '0', "0"); }), 0);
+    // Another node creates TOOLS before the save.
+    const std::vector<std::string> listed = {"2",          "1",          "100",  "",      "",
+                                             "Test Board", "TEST SYSOP", "0",    "3",     "SEASONS",
+                                             "Seasons",    "PETS",       "Pets", "TOOLS", "Tools"};
+    h.dir.WriteLines("BALLOTIX.CFG", listed);
+    Write(SampleBooth{}, {}, "TOOLS");
+    const std::string toolsBefore = h.dir.Read("TOOLS.VTE");
+    const std::string sent = Run("y", [&] { SaveBoothChanges(ctx, pass); });
+    EXPECT_NE(sent.find("Another caller has listed a booth as TOOLS meanwhile; nothing was saved."),
+              std::string::npos)
+        << Visible(sent);
+    EXPECT_EQ(h.dir.Read("TOOLS.VTE"), toolsBefore);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.CFG"), CrlfText(listed));
+    EXPECT_TRUE(h.dir.Exists("SEASONS.VTE"));
+}
+
 TEST_F(EditorTest, BoothsListedMeanwhileByOtherNodesStay) {
     EditorPass pass;
     pass.boothNumber = 2;  // PETS, before another node deletes SEASONS and adds TOOLS
