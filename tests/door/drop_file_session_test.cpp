@@ -183,6 +183,26 @@ INSTANTIATE_TEST_SUITE_P(EveryType, EmptyDropFileTest, ::testing::Range(1, 7),
                              return "Type" + std::to_string(info.param);
                          });
 
+// Every type's file written in lower case into the node directory that "/P" names is found:
+// the door gets as far as reading it (an empty one is error 100, a missing one exit 1).
+class LowerCaseDropFileTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(LowerCaseDropFileTest, IsFoundInTheDropPath) {
+    const char* names[] = {
+        "",          "lastuser.bbs", "dorinfo1.def", "callinfo.bbs", "lastus00.dat",
+        "chain.txt", "door.sys"};
+    SessionHarness h;
+    WriteConfig(h, GetParam());
+    h.dir.WriteRaw(std::string("node3/") + names[GetParam()], "");
+    EXPECT_EQ(h.Run({"/P" + h.dir.path() + "/node3/"}), 100);
+    EXPECT_NE(h.dir.Read("BALLOTIX.LOG").find("Disk read error"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, LowerCaseDropFileTest, ::testing::Range(1, 7),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Type" + std::to_string(info.param);
+                         });
+
 TEST(DropFileSession, NoCarrierAtTheStart) {
     SessionHarness h;
     WriteConfig(h, 6);
