@@ -12,6 +12,7 @@
 #include "door/session/fatal_error.h"
 #include "serial/serial_device_driver.h"
 #include "serial/telnet.h"
+#include "term/terminal.h"
 
 namespace ballotix {
 
@@ -40,8 +41,9 @@ void ReadDoor32DropFile(DoorContext& ctx) {
     caller.accessLevel = drop.accessLevel;
     caller.timeLimit = drop.minutesLeft;
     caller.ansi = drop.ansi;
-    // The line is the descriptor, not a COM port: the configured port numbers its slot.
-    caller.channel = ctx.config.comPort;
+    // The line is the descriptor, not a COM port: the configured port numbers its slot. A
+    // telnet board may have no port configured at all; the slot is then the first.
+    caller.channel = IsValidChannel(ctx.config.comPort) ? ctx.config.comPort : 1;
     caller.connectSpeed = drop.baudRate;
     caller.local = drop.commType == Door32CommType::kLocal;
 

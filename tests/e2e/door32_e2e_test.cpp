@@ -208,6 +208,26 @@ TEST(Door32E2E, SerialLineHandedOverCarriesTheSession) {
     close(modem);
 }
 
+// A telnet-only board may leave the COM port at 0: the socket is the line all the same.
+TEST(Door32E2E, SocketServesTheCallerWithNoComPortConfigured) {
+    Node node;
+    std::string config = node.dir.Read("BALLOTIX.CFG");
+    ASSERT_EQ(config.compare(0, 6, "2\r\n1\r\n"), 0);
+    config.replace(3, 1, "0");
+    node.dir.WriteRaw("BALLOTIX.CFG", config);
+    TelnetCall call;
+    ASSERT_TRUE(call.ok());
+    node.WriteDoor32(2, call.doorEnd());
+    PtyRunner console;
+    console.inheritedFd = call.doorEnd();
+    ASSERT_TRUE(console.Start(BALLOTIX_BIN, node.Args(), node.dir.path()));
+    call.ReleaseDoorEnd();
+    ASSERT_TRUE(call.WaitFor("Ballotix Command", kPatienceMs)) << test::Visible(call.Received());
+    call.HangUp();
+    EXPECT_EQ(console.WaitExit(kPatienceMs), 0);
+    EXPECT_NE(node.dir.Read("BALLOTIX.LOG").find("Ballotix: Carrier Lost at "), std::string::npos);
+}
+
 TEST(Door32E2E, HandleThatIsNoSocketEndsWithExitThree) {
     Node node;
     node.WriteDoor32(2, 57);  // nothing open under that number
