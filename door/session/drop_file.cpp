@@ -11,6 +11,7 @@
 #include "door/session/local_screen.h"
 #include "term/output.h"
 #include "term/prompts.h"
+#include "term/terminal.h"
 
 namespace ballotix {
 
@@ -39,6 +40,12 @@ void ReadDropFile(DoorContext& ctx) {
     Terminal& t = ctx.term;
     t.AnsiEnabled = facts.caller.ansi;
     t.CurrentChannel = static_cast<int16_t>(facts.caller.channel);
+    // On standard input and output the number names no line, only the channel's slot: a
+    // remote caller whose BBS writes port 0 (a telnet node has no COM port) is served.
+    if (options.useInt14 && !facts.caller.local && !IsValidChannel(t.CurrentChannel)) {
+        t.CurrentChannel = 1;
+        ctx.caller.channel = 1;
+    }
     if (facts.caller.local) t.LocalMode = true;
     if (facts.showChannel) LocalWriteLine(t, IntToStr(facts.caller.channel));
 }

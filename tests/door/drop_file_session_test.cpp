@@ -70,6 +70,28 @@ TEST(DropFileSession, DoorSysChannelIsShownLocallyOnly) {
     EXPECT_EQ(h.port.sent, "");
 }
 
+// CHAIN.TXT of a remote caller (line 15 "1") on port 0, as a telnet node may write it: with
+// "/IM" the caller is on standard input and output whatever the number; without it the port
+// is what the file says.
+TEST(DropFileSession, RemoteCallerOnPortZeroTakesTheFirstChannelOnlyWithIm) {
+    for (const bool onStandardIo : {true, false}) {
+        SessionHarness h;
+        WriteConfig(h, 5);
+        std::vector<std::string> chain(22, "1");
+        chain[1] = "JOHN PUBLIC";
+        chain[15] = "2700";
+        chain[19] = "38400";
+        chain[20] = "0";
+        h.dir.WriteLines("chain.txt", chain);
+        LoadConfig(h.ctx);
+        h.ctx.options.useInt14 = onStandardIo;
+        EXPECT_EQ(h.Call([&] { ReadDropFile(h.ctx); }), 0);
+        EXPECT_FALSE(h.ctx.term.LocalMode);
+        EXPECT_EQ(h.ctx.term.CurrentChannel, onStandardIo ? 1 : 0) << onStandardIo;
+        EXPECT_EQ(h.ctx.caller.name, "JOHN PUBLIC");
+    }
+}
+
 TEST(DropFileSession, ComZeroIsALocalLogonWithoutAPort) {
     SessionHarness h;
     WriteConfig(h, 6);
