@@ -51,12 +51,6 @@ PassEnd EditBooth(DoorContext& ctx);
 bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass);
 void SaveBoothChanges(DoorContext& ctx, EditorPass& pass);
 
-// The voter file as the editor reads it: exactly totalVotes entries (at most kMaxVoters),
-// blank ones past the end of the file.
-void ReadVoterList(TextInFile& file, int32_t totalVotes, VoterList& voters);
-// totalVotes entries (at most kMaxVoters), names as they stand, blank entries past the list.
-void WriteVoterList(TextOutFile& file, int32_t totalVotes, const VoterList& voters);
-
 void ShowEditorScreen(DoorContext& ctx, const EditorPass& pass);
 void ShowEditorHelp(DoorContext& ctx);
 void ShowEditorResults(DoorContext& ctx, int16_t booth);

@@ -27,7 +27,6 @@ namespace ballotix {
 namespace {
 
 constexpr int kFileNotFound = 2;
-constexpr size_t kVoterNameLength = 36;
 constexpr size_t kCreatorLength = 35;
 constexpr size_t kEntryNameLength = 9;
 
@@ -40,10 +39,6 @@ std::string VoterPathOf(const DoorContext& ctx, std::string_view name) {
 
 int ListedBooths(int16_t boothCount) {
     return boothCount < 0 ? 0 : (boothCount > kMaxBooths ? kMaxBooths : boothCount);
-}
-
-int VoterEntries(int32_t totalVotes) {
-    return totalVotes < 0 ? 0 : (totalVotes > kMaxVoters ? kMaxVoters : totalVotes);
 }
 
 // The creator (as the create flow stores the name) or a caller at the SysOp level.
@@ -184,26 +179,6 @@ int16_t FindBoothEntry(const DoorConfig& config, std::string_view name, int16_t 
         if (names(i)) return static_cast<int16_t>(i);
     }
     return 0;
-}
-
-void ReadVoterList(TextInFile& file, int32_t totalVotes, VoterList& voters) {
-    // The booth's total decides how many entries there are, not the file's length.
-    voters.count = VoterEntries(totalVotes);
-    for (int i = 1; i <= voters.count; ++i) {
-        voters.entries[i].VoterName = ReadTextLine(file, kVoterNameLength);
-        voters.entries[i].ChoiceNumber = ReadInt16(file);
-    }
-    for (int i = voters.count + 1; i <= kMaxVoters; ++i) voters.entries[i] = VoterEntry{};
-}
-
-void WriteVoterList(TextOutFile& file, int32_t totalVotes, const VoterList& voters) {
-    file.data.clear();
-    const int entries = VoterEntries(totalVotes);
-    for (int i = 1; i <= entries; ++i) {
-        const VoterEntry entry = i <= voters.count ? voters.entries[i] : VoterEntry{};
-        WriteTextLine(file, entry.VoterName);
-        WriteTextLine(file, IntToStr(entry.ChoiceNumber));
-    }
 }
 
 bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass) {

@@ -84,4 +84,32 @@ void SaveVoterFile(TextOutFile& file, bool changed, const std::string& callerNam
     }
 }
 
+namespace {
+
+int VoterEntries(int32_t totalVotes) {
+    return totalVotes < 0 ? 0 : (totalVotes > kMaxVoters ? kMaxVoters : totalVotes);
+}
+
+}  // namespace
+
+void ReadVoterList(TextInFile& file, int32_t totalVotes, VoterList& voters) {
+    // The booth's total decides how many entries there are, not the file's length.
+    voters.count = VoterEntries(totalVotes);
+    for (int i = 1; i <= voters.count; ++i) {
+        voters.entries[i].VoterName = ReadTextLine(file, kVoterNameLength);
+        voters.entries[i].ChoiceNumber = ReadInt16(file);
+    }
+    for (int i = voters.count + 1; i <= kMaxVoters; ++i) voters.entries[i] = VoterEntry{};
+}
+
+void WriteVoterList(TextOutFile& file, int32_t totalVotes, const VoterList& voters) {
+    file.data.clear();
+    const int entries = VoterEntries(totalVotes);
+    for (int i = 1; i <= entries; ++i) {
+        const VoterEntry entry = i <= voters.count ? voters.entries[i] : VoterEntry{};
+        WriteTextLine(file, entry.VoterName);
+        WriteTextLine(file, IntToStr(entry.ChoiceNumber));
+    }
+}
+
 }  // namespace ballotix

@@ -41,4 +41,10 @@ bool LoadVoterFile(TextInFile& file, const std::string& callerName, VoterList& v
 void SaveVoterFile(TextOutFile& file, bool changed, const std::string& callerName,
                    int32_t totalVotes, VoterList& voters, const CallerVote& vote);
 
+// The voter file as the booth editor reads it: exactly totalVotes entries (at most
+// kMaxVoters), blank ones past the end of the file; entries past totalVotes are not read.
+void ReadVoterList(TextInFile& file, int32_t totalVotes, VoterList& voters);
+// totalVotes entries (at most kMaxVoters), names as they stand, blank entries past the list.
+void WriteVoterList(TextOutFile& file, int32_t totalVotes, const VoterList& voters);
+
 }  // namespace ballotix

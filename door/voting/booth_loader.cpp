@@ -70,17 +70,12 @@ BoothOpening LoadForVote(DoorContext& ctx, int16_t booth, MissingVoterFile missi
     return BoothOpening::kOpened;
 }
 
-// Exactly TotalVotes entries, as the editor lists and writes them.
+// Exactly TotalVotes entries, as the editor lists and writes them: what lies past them is
+// not read, so a damaged tail cannot end the editor.
 void LoadForEditor(DoorContext& ctx, int16_t booth) {
-    TextInFile file;
-    if (OpenVoterFile(ctx, booth, file, MissingVoterFile::kCreate, UnreadableVoterFile::kFatal)) {
-        LoadVoterFile(file, ctx.caller.name, ctx.voters, ctx.callerVote);
-    }
-    const int32_t total = ctx.booth.TotalVotes;
-    const int wanted = total < 0 ? 0 : (total > kMaxVoters ? kMaxVoters : total);
-    for (int i = wanted + 1; i <= ctx.voters.count; ++i) ctx.voters.entries[i] = VoterEntry{};
-    ctx.voters.count = wanted;  // entries past the file's end are blank already
-    ctx.callerVote = CallerVote{};
+    TextInFile file;  // one that did not open reads as empty: blank entries
+    OpenVoterFile(ctx, booth, file, MissingVoterFile::kCreate, UnreadableVoterFile::kFatal);
+    ReadVoterList(file, ctx.booth.TotalVotes, ctx.voters);
 }
 
 }  // namespace

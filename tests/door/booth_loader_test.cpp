@@ -152,6 +152,19 @@ TEST_F(BoothLoaderTest, EditorListHoldsBlankEntriesPastTheFilesEnd) {
     EXPECT_EQ(ctx.voters.entries[3], VoterEntry{});
 }
 
+// What lies past TotalVotes entries is never read by the editor, damaged or not.
+TEST_F(BoothLoaderTest, EditorLeavesADamagedTailPastTheTotalUnread) {
+    Booth booth;
+    booth.total = 1;
+    h.dir.WriteLines("SEASONS.VTE", booth.Lines());
+    h.dir.WriteLines("SEASONS.DAT", {"ANN OTHER", "1", "BROKEN ENTRY", "not a number"});
+    BoothOpening opening = BoothOpening::kBoothMissing;
+    EXPECT_EQ(h.Call([&] { opening = OpenBoothFiles(ctx, 1, BoothReader::kEditor); }), 0);
+    EXPECT_EQ(opening, BoothOpening::kOpened);
+    ASSERT_EQ(ctx.voters.count, 1);
+    EXPECT_EQ(ctx.voters.entries[1], (VoterEntry{"ANN OTHER", 1}));
+}
+
 // The two files disagree; the vote makes them agree again and loses nobody's vote.
 struct DisagreeingCase {
     const char* name;
