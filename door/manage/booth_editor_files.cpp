@@ -6,6 +6,7 @@
 // key while the lock is held.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/file_commit.h"
 #include "base/halt.h"
@@ -133,7 +134,14 @@ SaveAttempt TryWriteBooth(DoorContext& ctx, EditorPass& pass, bool entryMayBeGon
     SaveBooth(boothFile, ctx.booth);
     TextOutFile voterFile{VoterPathOf(ctx, pass.workingName), {}};
     WriteVoterList(voterFile, ctx.booth.TotalVotes, ctx.voters);
-    CommitTextFiles(ctx.config.dataPath, {configFile, boothFile, voterFile});
+    // The old booth file of a rename goes in the same change as the booth under its new name.
+    const std::string written = UpperCase(OsPath(boothFile.dosName));
+    std::vector<std::string> erasures;
+    for (const std::string& old : pass.pendingErase) {
+        if (UpperCase(OsPath(old)) != written) erasures.push_back(old);
+    }
+    CommitTextFiles(ctx.config.dataPath, {configFile, boothFile, voterFile}, erasures);
+    pass.pendingErase.clear();
 
     ctx.config = std::move(fresh);
     pass.boothNumber = index;
@@ -269,13 +277,6 @@ void SaveBoothChanges(DoorContext& ctx, EditorPass& pass) {
     WriteLog(ctx, "User edited booth #" + IntToStr(pass.boothNumber));
     CallerLine(ctx, CodeLRed(t) + "Finished!");
     pass.changed = false;
-
-    // The old booth file of a rename goes once the booth stands under its new name.
-    const std::string written = UpperCase(OsPath(BoothPathOf(ctx, pass.workingName)));
-    for (const std::string& old : pass.pendingErase) {
-        if (UpperCase(OsPath(old)) != written) EraseFileReporting(ctx, old);
-    }
-    pass.pendingErase.clear();
 }
 
 }  // namespace ballotix
