@@ -1,7 +1,7 @@
 // Arbitrary bytes as what a telnet client sends and as a DOOR32.SYS. The telnet layer must
 // give the same keys and answers however the bytes are split, never answer more than it was
-// asked, and what it encodes must decode back unchanged. The drop-file reader may only end
-// with a run-time error.
+// asked, and what it encodes must decode back unchanged (the door's own CR line ends aside,
+// which the client's side folds). The drop-file reader may only end with a run-time error.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +35,7 @@ void CheckTelnet(std::string_view bytes) {
     std::string backKeys, backReplies;
     TelnetDecodeInput(back, wire, backKeys, backReplies);
     if (!backReplies.empty()) std::abort();
+    if (bytes.find('\r') == std::string_view::npos && backKeys != bytes) std::abort();
 }
 
 void CheckDoor32(std::string_view bytes) {
