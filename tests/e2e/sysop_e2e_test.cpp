@@ -121,11 +121,16 @@ TEST(SysOpE2E, AltXEndsALocalSessionWithExitZero) {
 TEST(SysOpE2E, AltJRunsTheSysOpsShellAndComesBackRaw) {
     Unset comspec("COMSPEC");
     Door door;
-    door.pty.env.emplace_back("SHELL", "/bin/sh");
+    // The SysOp's own shell, which says so, not the /bin/sh the door falls back on.
+    const std::string shell = door.dir.path() + "/sysop-shell";
+    door.dir.WriteRaw("sysop-shell", "#!/bin/sh\necho started-from-SHELL\nexec /bin/sh \"$@\"\n");
+    std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+    door.pty.env.emplace_back("SHELL", shell);
     door.pty.env.emplace_back("PS1", "shell$ ");
     door.StartToBanner();
     door.pty.Write("\x1bj");  // Alt-J
     ASSERT_TRUE(door.Shows("Ballotix DOS shell.")) << door.Screen();
+    ASSERT_TRUE(door.Shows("started-from-SHELL")) << door.Screen();
     ASSERT_TRUE(door.Shows("shell$")) << door.Screen();
     // A cooked terminal: the line is edited and echoed by the terminal, ended by Enter.
     door.pty.Write("stty -a; echo marker-$((6*7)); pwd\r");
