@@ -109,6 +109,28 @@ TEST(SerialLineE2E, TheCallerOnTheLineVotesAndLeaves) {
     EXPECT_NE(log.find("User exiting Ballotix at"), std::string::npos) << log;
 }
 
+// With "/M" and a mandatory booth listed the start is quiet: the caller on the line gets the
+// info screen and is led to the mandatory booths.
+TEST(SerialLineE2E, AQuietStartShowsTheCallerTheInfoScreen) {
+    ScratchDir dir;
+    Caller caller;
+    SetUpBoard(dir, caller.line.slavePath);
+    PtyRunner door;
+    caller.console = &door;
+    ASSERT_TRUE(door.Start(BALLOTIX_BIN, {"/M"}, dir.path()));
+    ASSERT_TRUE(
+        caller.WaitFor("*Ballotix(tm)*  Version 3.50 4/2/94 by the Ballotix team\r\n"
+                       "Copyright (c) 1989-94 the Ballotix team. All rights reserved."))
+        << caller.received;
+    ASSERT_TRUE(
+        caller.WaitFor("The SysOp has requested that you vote on the following voting "
+                       "booths."))
+        << caller.received;
+    EXPECT_EQ(caller.received.find("Multi-Compatible"), std::string::npos) << caller.received;
+    caller.line.Hangup();
+    EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
+}
+
 TEST(SerialLineE2E, TheCallerHangingUpEndsTheSessionAtOnce) {
     ScratchDir dir;
     Caller caller;
