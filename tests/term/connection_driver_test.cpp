@@ -153,9 +153,21 @@ TEST_F(ConnectionDriverTest, ASlowReaderLosesNothing) {
 TEST_F(ConnectionDriverTest, ALineThatTakesNothingCostsOneTimeOutNotOnePerByte) {
     Line line = Line::Socket();
     Install(line);
+    // The time-out runs on a fake clock: each wait for the line lets its time pass at once.
+    FakeClock clock{LocalDateTime{1994, 1, 5, 12, 0, 0, 0}};
+    ports.clock = &clock;
+    int waits = 0;
+    ports.WaitForLine = [&](int, int ms) {
+        ++waits;
+        clock.Advance(ms);
+    };
     constexpr int kShortTicks = 2;
     const std::string data(4 << 20, 'z');  // far more than the socket's buffers hold
     for (const char c : data) PortPutCharTimeout(ports, 0, static_cast<uint8_t>(c), kShortTicks);
+    EXPECT_GE(waits, 1);
+    EXPECT_LT(clock.MonotonicMs(), 1000) << "one time-out, not one per byte";
+    ports.WaitForLine = nullptr;
+    ports.clock = nullptr;
     EXPECT_TRUE(ports.driver.PortCarrier(0));
     // Once the caller reads again, output flows again.
     std::string got;
