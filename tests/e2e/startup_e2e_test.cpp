@@ -2,17 +2,18 @@
 // codes, and a whole local session from the name prompt to the quit.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
+#include "tests/harness/text_shape.h"
 
 namespace ballotix {
 namespace {
 
+using test::LooksLike;
 using test::PtyRunner;
 using test::ScratchDir;
 
@@ -29,19 +30,6 @@ void CopyDemo(const ScratchDir& dir) {
 
 std::vector<std::string> ConfigWith(const std::string& bbsType, const std::string& sysopLevel) {
     return {bbsType, "1", sysopLevel, "", "", "The Sample Board", "SAMPLE SYSOP", "0", "0"};
-}
-
-// '#' in the shape stands for a digit, '@' for a letter; everything else for itself.
-bool LooksLike(std::string_view text, std::string_view shape) {
-    if (text.size() != shape.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const bool ok = shape[i] == '#'   ? std::isdigit(c) != 0
-                        : shape[i] == '@' ? std::isalpha(c) != 0
-                                          : text[i] == shape[i];
-        if (!ok) return false;
-    }
-    return true;
 }
 
 // "hh:mm am on dd Mon yyyy": an hour of the 12-hour clock, am or pm, a month's name.

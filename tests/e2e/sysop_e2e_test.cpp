@@ -2,7 +2,6 @@
 // ending a local session, and Alt-J handing the terminal to the SysOp's shell and back.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -11,10 +10,12 @@
 
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
+#include "tests/harness/text_shape.h"
 
 namespace ballotix {
 namespace {
 
+using test::LooksLike;
 using test::PtyRunner;
 using test::PtyScreenRow;
 using test::PtyScreenText;
@@ -22,19 +23,6 @@ using test::ScratchDir;
 
 constexpr int kWaitMs = 10000;
 const std::string kRule(78, '\xC4');
-
-// '#' in the shape stands for a digit, '@' for a letter; everything else for itself.
-bool LooksLike(std::string_view text, std::string_view shape) {
-    if (text.size() != shape.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const bool ok = shape[i] == '#'   ? std::isdigit(c) != 0
-                        : shape[i] == '@' ? std::isalpha(c) != 0
-                                          : text[i] == shape[i];
-        if (!ok) return false;
-    }
-    return true;
-}
 
 // Removes an environment variable for the test's lifetime (the door inherits the rest).
 class Unset {
