@@ -17,10 +17,12 @@ struct DoorContext;
 struct VoterList;
 
 // The booth and voter list as a pass last read or wrote them, in the form they are written
-// (empty: the booth file was missing), to tell at save whether another node changed them.
+// (empty: the booth file was missing), and the booth's entry in the list (empty: not listed),
+// to tell at save whether another node changed them.
 struct BoothFilesSeen {
     std::optional<std::string> booth;
     std::optional<std::string> voters;
+    std::optional<BoothEntry> entry;
     bool operator==(const BoothFilesSeen&) const = default;
 };
 

@@ -63,7 +63,8 @@ std::string VoterText(int32_t totalVotes, const VoterList& voters) {
 
 // What the booth's files hold now, read by the editor's rule (exactly TotalVotes voter
 // entries). A booth file that is gone reads as nothing; a file that is there but cannot be
-// read ends the door, never taken for a missing one and written over.
+// read ends the door, never taken for a missing one and written over. The list entry is the
+// caller's to add from the list it reads.
 BoothFilesSeen ReadBoothFiles(const DoorContext& ctx, std::string_view name) {
     TextInFile boothIn;
     const int boothError = OpenTextIn(boothIn, BoothPathOf(ctx, name));
@@ -76,7 +77,7 @@ BoothFilesSeen ReadBoothFiles(const DoorContext& ctx, std::string_view name) {
     if (voterError != 0 && voterError != kFileNotFound) RaiseRunError(voterError);
     VoterList voters;
     ReadVoterList(voterIn, booth.TotalVotes, voters);
-    return BoothFilesSeen{BoothText(booth), VoterText(booth.TotalVotes, voters)};
+    return BoothFilesSeen{BoothText(booth), VoterText(booth.TotalVotes, voters), std::nullopt};
 }
 
 enum class LoadOutcome { kLoaded, kMissing, kRefused };
@@ -102,6 +103,7 @@ SaveAttempt TryWriteBooth(DoorContext& ctx, EditorPass& pass, bool entryMayBeGon
         return attempt;
     }
     int16_t index = FindBoothEntry(fresh, pass.sourceName, pass.boothNumber);
+    if (index != 0) attempt.found.entry = fresh.booths[index];
     if (attempt.found != pass.seen || (index == 0 && !entryMayBeGone)) {
         attempt.outcome = SaveOutcome::kChangedMeanwhile;
         return attempt;
@@ -146,7 +148,8 @@ SaveAttempt TryWriteBooth(DoorContext& ctx, EditorPass& pass, bool entryMayBeGon
     ctx.config = std::move(fresh);
     pass.boothNumber = index;
     pass.sourceName = pass.workingName;
-    pass.seen = BoothFilesSeen{boothFile.data, voterFile.data};  // as ReadBoothFiles gives them
+    // As ReadBoothFiles and the list give them back.
+    pass.seen = BoothFilesSeen{boothFile.data, voterFile.data, pass.entry};
     return attempt;
 }
 
@@ -202,8 +205,8 @@ bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass) {
     } else if (!MayEdit(ctx, ctx.booth)) {
         outcome = LoadOutcome::kRefused;
     } else {
-        pass.seen =
-            BoothFilesSeen{BoothText(ctx.booth), VoterText(ctx.booth.TotalVotes, ctx.voters)};
+        pass.seen = BoothFilesSeen{BoothText(ctx.booth),
+                                   VoterText(ctx.booth.TotalVotes, ctx.voters), listed};
     }
 
     switch (outcome) {

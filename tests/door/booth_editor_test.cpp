@@ -509,6 +509,25 @@ TEST_F(EditorTest, WrittenOverOnlyWhenTheEditorSaysSo) {
     EXPECT_TRUE(FilesKeepInvariants());
 }
 
+// Another node's editor changed this booth's list entry (its description) meanwhile: the save
+// asks before writing over it, as for a change of the booth's files.
+TEST_F(EditorTest, ListEntryChangedMeanwhileIsNotWrittenOverWithoutAsking) {
+    EditorPass pass;
+    pass.boothNumber = 1;
+    ASSERT_TRUE(LoadEditorBooth(ctx, pass));
+    ctx.booth.BoothName = "Edited";
+    pass.changed = true;
+    const std::string theirs =
+        SampleConfigAsWritten({{"SEASONS", "Their words"}, {"PETS", "Pets"}});
+    h.dir.WriteRaw("BALLOTIX.CFG", theirs);
+    const std::string sent = Run("yn", [&] { SaveBoothChanges(ctx, pass); });
+    EXPECT_NE(sent.find("Another caller changed this booth while you were editing.\r\n"),
+              std::string::npos)
+        << Visible(sent);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.CFG"), theirs);
+    EXPECT_EQ(pass.entry.description, "Their words");
+}
+
 TEST_F(EditorTest, RenameOntoABoothListedMeanwhileSavesNothing) {
     EditorPass pass;
     pass.boothNumber = 1;
