@@ -143,13 +143,12 @@ bool SameDirectory(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-// Erases one file of a decided change; a file already gone counts as erased. Only a regular
-// file is erased: a journal never makes the door remove a directory or follow a link.
-bool EraseDecided(const std::string& osPath) {
+// Erases one file of a decided change, as far as it can: a file that cannot be erased (a
+// directory that takes no changes) stays, an orphan, and never holds up the change or the
+// next one. Only a regular file is erased: a journal never removes a directory or a link.
+void EraseDecided(const std::string& osPath) {
     struct stat st {};
-    if (lstat(osPath.c_str(), &st) != 0) return errno == ENOENT;
-    if (!S_ISREG(st.st_mode)) return true;
-    return unlink(osPath.c_str()) == 0 || errno == ENOENT;
+    if (lstat(osPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(osPath.c_str());
 }
 
 std::string JournalText(const std::vector<JournalEntry>& entries) {
@@ -304,9 +303,11 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
     StopHereIfAsked(CommitStop::kAfterJournal);
 
     for (size_t i = 0; i < entries.size(); ++i) {
-        // Decided: a refused rename or erasure leaves the journal for the next lock holder.
+        // Decided: a refused rename leaves the journal for the next lock holder.
         const JournalEntry& e = entries[i];
-        if (e.Erases() ? !EraseDecided(e.final) : rename(e.temp.c_str(), e.final.c_str()) != 0) {
+        if (e.Erases()) {
+            EraseDecided(e.final);
+        } else if (rename(e.temp.c_str(), e.final.c_str()) != 0) {
             return DosErrorFromErrno(errno, true);
         }
         if (i == 0) StopHereIfAsked(CommitStop::kAfterFirstRename);
@@ -339,8 +340,8 @@ void RecoverInterruptedCommits(std::string_view dosDataDirectory) {
                     // Only where this door keeps files: the data directory and its own working
                     // directory. Elsewhere the file stays, an orphan at worst.
                     const std::string dir = DirectoryOf(e.final);
-                    if (!SameDirectory(dir, dataDir) && !SameDirectory(dir, ".")) continue;
-                    if (!EraseDecided(e.final)) return;
+                    if (SameDirectory(dir, dataDir) || SameDirectory(dir, "."))
+                        EraseDecided(e.final);
                 } else if (Exists(e.temp) && rename(e.temp.c_str(), e.final.c_str()) != 0) {
                     return;  // tried again by the next lock holder; its files stay
                 }

@@ -17,8 +17,9 @@ namespace ballotix {
 // final file.
 inline constexpr std::string_view kCommitJournalName = "BALLOTIX.JNL";
 
-// Puts every file in place, in order, then erases the files named in `erasures` (DOS names; one
-// already gone counts as erased). The journal lives in dosDataDirectory (a data path as the
+// Puts every file in place, in order, then erases the files named in `erasures` (DOS names),
+// as far as they can be erased: one already gone, or in a directory that takes no changes,
+// stays as it is and holds up nothing. The journal lives in dosDataDirectory (a data path as the
 // configuration gives it, "" = current directory); the files may lie elsewhere.
 // Returns the DOS error number (0 on success); on a failure before the journal is written
 // every file is as it was. A failure after it (a rename refused) leaves the journal, and the

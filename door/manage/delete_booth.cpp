@@ -120,7 +120,8 @@ void ExamineBooth(DoorContext& ctx, DeletePass& pass) {
     ShowSummary(ctx, pass);
 }
 
-// Which of a booth's files are there to erase; each one found joins `erasures`.
+// Which of a booth's files are there to erase; each one found joins `erasures`. Whether it
+// went is told by ErasedAfterTheCommit.
 ErasedBooth FindBoothFiles(const DoorConfig& config, const BoothEntry& entry,
                            bool explanationExists, std::vector<std::string>& erasures) {
     ErasedBooth erased;
@@ -137,6 +138,14 @@ ErasedBooth FindBoothFiles(const DoorConfig& config, const BoothEntry& entry,
         erased.explanationErased = found(erased.explanation);
     }
     return erased;
+}
+
+// A file that was there counts as erased once it is gone; one the directory would not let go
+// is reported as the erase of a missing file is.
+void ErasedAfterTheCommit(ErasedBooth& erased) {
+    erased.boothErased = erased.boothErased && !FileExists(erased.baseName + ".VTE");
+    erased.votersErased = erased.votersErased && !FileExists(erased.baseName + ".DAT");
+    erased.explanationErased = erased.explanationErased && !FileExists(erased.explanation);
 }
 
 int FindListed(const DoorConfig& config, const BoothEntry& entry) {
@@ -186,6 +195,7 @@ RemoveOutcome RemoveLocked(DoorContext& ctx, const DeletePass& pass,
     TextOutFile configFile{ctx.options.configFile, {}};
     WriteConfigFile(configFile, config);
     CommitTextFiles(config.dataPath, {configFile}, erasures);
+    for (ErasedBooth& booth : erased) ErasedAfterTheCommit(booth);
     return RemoveOutcome::kRemoved;
 }
 

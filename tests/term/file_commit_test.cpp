@@ -119,6 +119,16 @@ TEST_F(FileCommitTest, ErasuresFollowThePutsAndAFileAlreadyGoneCountsAsErased) {
     EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.VTE"}));
 }
 
+// What cannot be erased (here a directory, which is never erased) stays and holds up nothing:
+// the change is complete and the next one goes ahead.
+TEST_F(FileCommitTest, AnErasureThatCannotBeDoneLeavesTheChangeComplete) {
+    std::filesystem::create_directory(dir.path() + "/A.DOC");
+    EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"A.DOC", "A.DAT"}), 0);
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.DOC", "A.VTE"}));
+    EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"A.VTE", "newer a"}}), 0);
+    EXPECT_EQ(dir.Read("A.VTE"), "newer a");
+}
+
 TEST_F(FileCommitTest, WriteFailureErasesNothing) {
     SetCommitFaultsForTest({1, CommitStop::kNone});
     EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"A.DAT"}), 101);
