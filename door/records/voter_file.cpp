@@ -22,6 +22,11 @@ std::string StoredName(const std::string& callerName) {
     return UpperCase(CutText(callerName, kVoterNameLength));
 }
 
+// Entries a booth of totalVotes votes has in its voter list.
+int VoterEntries(int32_t totalVotes) {
+    return totalVotes < 0 ? 0 : (totalVotes > kMaxVoters ? kMaxVoters : totalVotes);
+}
+
 }  // namespace
 
 std::string VoterFilePath(const DoorConfig& config, int booth) {
@@ -83,14 +88,6 @@ void SaveVoterFile(TextOutFile& file, bool changed, const std::string& callerNam
         WriteTextLine(file, IntToStr(voters.entries[i].ChoiceNumber));
     }
 }
-
-namespace {
-
-int VoterEntries(int32_t totalVotes) {
-    return totalVotes < 0 ? 0 : (totalVotes > kMaxVoters ? kMaxVoters : totalVotes);
-}
-
-}  // namespace
 
 void ReadVoterList(TextInFile& file, int32_t totalVotes, VoterList& voters) {
     // The booth's total decides how many entries there are, not the file's length.
