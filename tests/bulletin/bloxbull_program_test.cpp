@@ -1,5 +1,4 @@
 // The built bloxbull, run as the SysOp runs it: real exit codes, console and error streams.
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "tests/bulletin/bulletin_test_util.h"
+#include "tests/harness/program_run.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
@@ -18,24 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::ProgramRun;
 
-// Runs bloxbull in the current (scratch) directory; its streams land in files beside it.
-ProgramRun RunBloxbull(const test::ScratchDir& dir, const std::string& args) {
-    const std::string command =
-        std::string("'") + BLOXBULL_BIN + "' " + args + " >bloxbull.out 2>bloxbull.err </dev/null";
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.out = dir.Read("bloxbull.out");
-    run.err = dir.Read("bloxbull.err");
-    fs::remove(fs::path(dir.path()) / "bloxbull.out");
-    fs::remove(fs::path(dir.path()) / "bloxbull.err");
-    return run;
+// Runs bloxbull in the current (scratch) directory.
+ProgramRun RunBloxbull(const std::string& args) {
+    return test::RunProgram(BLOXBULL_BIN, args);
 }
 
 void CopyDemo(const test::ScratchDir& dir) {
@@ -54,7 +41,7 @@ TEST(BloxbullProgramTest, DemoDataGivesTheExpectedBulletins) {
     // An old bulletin is replaced whole.
     dir.WriteRaw("BULLETIN.ANS", std::string(5000, 'x'));
 
-    const ProgramRun run = RunBloxbull(dir, "BALLOTIX.CFG BULLETIN.TXT BULLETIN.ANS");
+    const ProgramRun run = RunBloxbull("BALLOTIX.CFG BULLETIN.TXT BULLETIN.ANS");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, test::kBulletinBanner + "....Done!");
@@ -78,7 +65,7 @@ TEST(BloxbullProgramTest, NonNumberInABoothFileEndsWithItsRunError) {
     dir.WriteRaw("BULLETIN.ANS", "old colour\r\n");
     const std::vector<std::string> before = test::DirectoryEntries(dir.path());
 
-    const ProgramRun run = RunBloxbull(dir, "BALLOTIX.CFG BULLETIN.TXT BULLETIN.ANS");
+    const ProgramRun run = RunBloxbull("BALLOTIX.CFG BULLETIN.TXT BULLETIN.ANS");
     EXPECT_EQ(run.exitCode, 106);
     EXPECT_EQ(run.err, "BLOXBULL: Error in numeric format (run-time error 106) in RULES.vte\n");
     // The console up to the failing booth is shown before the error.
@@ -102,7 +89,7 @@ TEST(BloxbullProgramTest, OrderlyEndsWithoutBulletinsExitZero) {
         test::ScratchDir dir;
         CopyDemo(dir);
         const std::vector<std::string> before = test::DirectoryEntries(dir.path());
-        const ProgramRun run = RunBloxbull(dir, c.args);
+        const ProgramRun run = RunBloxbull(c.args);
         EXPECT_EQ(run.exitCode, 0) << c.args;
         EXPECT_EQ(run.err, "") << c.args;
         EXPECT_NE(run.out.find("\x1b[0;31;40;1m" + c.message + "\n\n\x1b[0;37;40;1mSyntax: "),

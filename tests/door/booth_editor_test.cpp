@@ -43,6 +43,15 @@ std::vector<std::string> EditedLines(const SampleBooth& booth, const std::string
     return lines;
 }
 
+// Booth 1 loaded into a pass and its name changed, not yet saved; false when it did not load.
+bool StartEditing(DoorContext& ctx, EditorPass& pass) {
+    pass.boothNumber = 1;
+    if (!LoadEditorBooth(ctx, pass)) return false;
+    ctx.booth.BoothName = "Edited";
+    pass.changed = true;
+    return true;
+}
+
 TEST_F(EditorTest, EditingPassWritesConfigurationBoothAndVotersAsChanged) {
     const std::string sent = Edit(
         "1\r"                         // the booth
@@ -455,17 +464,9 @@ TEST_F(EditorTest, StoredTextsLoseTheirControlCharacters) {
 
 TEST_F(EditorTest, VoteCastMeanwhileIsNeverLostWithoutAsking) {
     EditorPass pass;
-    pass.boothNumber = 1;
-    ASSERT_TRUE(LoadEditorBooth(ctx, pass));
-    ctx.booth.BoothName = "Edited";
-    pass.changed = true;
-    // Another node's vote.
-    SampleBooth voted;
-    voted.total = 8;
-    voted.choices[0].votes = 3;
-    Voters voters = test::kSeasonVoters;
-    voters.emplace_back("NEW VOTER", 1);
-    Write(voted, voters);
+    ASSERT_TRUE(StartEditing(ctx, pass));
+    Voters voters;
+    const SampleBooth voted = VoteMeanwhile(voters);
 
     // Dropped: the booth is loaded again with the vote.
     std::string sent = Run("yn", [&] { SaveBoothChanges(ctx, pass); });
@@ -490,16 +491,9 @@ TEST_F(EditorTest, VoteCastMeanwhileIsNeverLostWithoutAsking) {
 
 TEST_F(EditorTest, WrittenOverOnlyWhenTheEditorSaysSo) {
     EditorPass pass;
-    pass.boothNumber = 1;
-    ASSERT_TRUE(LoadEditorBooth(ctx, pass));
-    ctx.booth.BoothName = "Edited";
-    pass.changed = true;
-    SampleBooth voted;
-    voted.total = 8;
-    voted.choices[0].votes = 3;
-    Voters voters = test::kSeasonVoters;
-    voters.emplace_back("NEW VOTER", 1);
-    Write(voted, voters);
+    ASSERT_TRUE(StartEditing(ctx, pass));
+    Voters voters;
+    VoteMeanwhile(voters);  // written over below
 
     Run("yy", [&] { SaveBoothChanges(ctx, pass); });
     std::vector<std::string> lines = SampleBooth{}.Lines();
@@ -513,10 +507,7 @@ TEST_F(EditorTest, WrittenOverOnlyWhenTheEditorSaysSo) {
 // asks before writing over it, as for a change of the booth's files.
 TEST_F(EditorTest, ListEntryChangedMeanwhileIsNotWrittenOverWithoutAsking) {
     EditorPass pass;
-    pass.boothNumber = 1;
-    ASSERT_TRUE(LoadEditorBooth(ctx, pass));
-    ctx.booth.BoothName = "Edited";
-    pass.changed = true;
+    ASSERT_TRUE(StartEditing(ctx, pass));
     const std::string theirs =
         SampleConfigAsWritten({{"SEASONS", "Their words"}, {"PETS", "Pets"}});
     h.dir.WriteRaw("BALLOTIX.CFG", theirs);

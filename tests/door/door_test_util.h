@@ -14,6 +14,18 @@ inline std::string CrlfText(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+// The lines of a DOS text file, each ended by CR LF; what follows the last CR LF is left out.
+inline std::vector<std::string> CrlfLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = bytes.find("\r\n"); end != std::string_view::npos;
+         end = bytes.find("\r\n", start)) {
+        lines.emplace_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
 // How often the needle stands in the haystack, without overlaps.
 inline size_t Count(const std::string& haystack, std::string_view needle) {
     size_t n = 0;

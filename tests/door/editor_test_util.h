@@ -106,6 +106,17 @@ class EditorTest : public ::testing::Test {
         h.dir.WriteLines(name + ".VTE", booth.Lines());
         h.dir.WriteLines(name + ".DAT", VoterLines(voters));
     }
+    // Another node's vote on SEASONS while the editor holds it: the booth as it then stands,
+    // its voters in `voters`.
+    SampleBooth VoteMeanwhile(Voters& voters) const {
+        SampleBooth voted;
+        voted.total = 8;
+        voted.choices[0].votes = 3;
+        voters = kSeasonVoters;
+        voters.emplace_back("NEW VOTER", 1);
+        Write(voted, voters);
+        return voted;
+    }
     // Puts the booth and voters into memory as the editor holds them.
     void Hold(const SampleBooth& booth, const Voters& voters) {
         TextInFile file;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/door/door_test_util.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
 
@@ -16,19 +17,9 @@ namespace {
 // Keeps the door's own waits from turning into a hung test; never a measure of speed.
 constexpr int kPatienceMs = 30000;
 
+using test::CrlfLines;
 using test::PtyRunner;
 using test::PtyScreenText;
-
-std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end = bytes.find("\r\n"); end != std::string::npos;
-         end = bytes.find("\r\n", start)) {
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 // Keys are typed only when the door waits for them, at the prompt the step names: keys typed
 // on the local console while the door writes are the SysOp's, and dropped.
@@ -89,7 +80,7 @@ const std::vector<Step> kOpenSeasons = {
 TEST(BoothEditorE2E, EditOnlyModeEditsOneBoothSavesAndExits) {
     test::ScratchDir dir;
     CopyDemo(dir);
-    const std::vector<std::string> boothBefore = Lines(dir.Read("SEASONS.VTE"));
+    const std::vector<std::string> boothBefore = CrlfLines(dir.Read("SEASONS.VTE"));
     ASSERT_EQ(boothBefore[0], "Favourite season") << "the demo booth has changed";
     const std::string votersBefore = dir.Read("SEASONS.DAT");
     const std::string configBefore = dir.Read("BALLOTIX.CFG");
@@ -108,11 +99,11 @@ TEST(BoothEditorE2E, EditOnlyModeEditsOneBoothSavesAndExits) {
 
     std::vector<std::string> boothAfter = boothBefore;
     boothAfter[0] = "Edited season";
-    EXPECT_EQ(Lines(dir.Read("SEASONS.VTE")), boothAfter);
+    EXPECT_EQ(CrlfLines(dir.Read("SEASONS.VTE")), boothAfter);
     EXPECT_EQ(dir.Read("SEASONS.DAT"), votersBefore);
     // Written back whole: the same list, with the comment block after it.
-    const std::vector<std::string> config = Lines(dir.Read("BALLOTIX.CFG"));
-    const std::vector<std::string> listBefore = Lines(configBefore);
+    const std::vector<std::string> config = CrlfLines(dir.Read("BALLOTIX.CFG"));
+    const std::vector<std::string> listBefore = CrlfLines(configBefore);
     ASSERT_GE(config.size(), 15u);
     EXPECT_TRUE(std::equal(config.begin(), config.begin() + 15, listBefore.begin()));
     const std::string log = dir.Read("BALLOTIX.LOG");
@@ -123,7 +114,7 @@ TEST(BoothEditorE2E, EditOnlyModeEditsOneBoothSavesAndExits) {
 TEST(BoothEditorE2E, VoteCastWhileEditingIsKeptUnlessTheEditorWritesOverIt) {
     test::ScratchDir dir;
     CopyDemo(dir);
-    const std::vector<std::string> boothBefore = Lines(dir.Read("SEASONS.VTE"));
+    const std::vector<std::string> boothBefore = CrlfLines(dir.Read("SEASONS.VTE"));
     ASSERT_EQ(boothBefore[5], "7") << "the demo booth has changed";
     const std::string votersBefore = dir.Read("SEASONS.DAT");
 
@@ -145,7 +136,7 @@ TEST(BoothEditorE2E, VoteCastWhileEditingIsKeptUnlessTheEditorWritesOverIt) {
                              {"Ballotix Command [?=help]:", "Q"},
                              {"Quit Ballotix? Are you Sure? [Y,n]:", "Y"}}));
     ASSERT_EQ(voter.WaitExit(kPatienceMs), 0) << PtyScreenText(voter.Screen());
-    ASSERT_EQ(Lines(dir.Read("SEASONS.VTE"))[5], "8");
+    ASSERT_EQ(CrlfLines(dir.Read("SEASONS.VTE"))[5], "8");
 
     // The save finds the vote, asks, and the editor drops its edit: the booth comes again.
     ASSERT_TRUE(Walk(editor, {{kEditorPrompt, "S"},
@@ -166,7 +157,7 @@ TEST(BoothEditorE2E, VoteCastWhileEditingIsKeptUnlessTheEditorWritesOverIt) {
     const std::string screen = PtyScreenText(editor.Screen());
     EXPECT_EQ(screen.find("Another caller"), screen.rfind("Another caller")) << screen;
 
-    const std::vector<std::string> booth = Lines(dir.Read("SEASONS.VTE"));
+    const std::vector<std::string> booth = CrlfLines(dir.Read("SEASONS.VTE"));
     ASSERT_EQ(booth.size(), boothBefore.size());
     EXPECT_EQ(booth[0], "Edited season");
     EXPECT_EQ(booth[5], "8");

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/door/door_test_util.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
 
@@ -17,30 +18,20 @@ namespace {
 // Keeps the door's own waits from turning into a hung test; never a measure of speed.
 constexpr int kPatienceMs = 30000;
 
+using test::CrlfLines;
 using test::PtyRunner;
 using test::PtyScreenText;
-
-std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end = bytes.find("\r\n"); end != std::string::npos;
-         end = bytes.find("\r\n", start)) {
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 TEST(ConcurrentVoteE2E, TwoNodesVotingAtOnceBothCount) {
     test::ScratchDir dir;
     std::filesystem::copy(std::string(SOURCE_DIR) + "/demo", dir.path(),
                           std::filesystem::copy_options::recursive);
-    const std::vector<std::string> booth = Lines(dir.Read("SEASONS.VTE"));
+    const std::vector<std::string> booth = CrlfLines(dir.Read("SEASONS.VTE"));
     ASSERT_EQ(booth.size(), 17u);
     ASSERT_EQ(booth[5], "7") << "the demo booth has changed";
     ASSERT_EQ(booth[12], "Summer");
     ASSERT_EQ(booth[14], "Autumn");
-    const std::vector<std::string> votersBefore = Lines(dir.Read("SEASONS.DAT"));
+    const std::vector<std::string> votersBefore = CrlfLines(dir.Read("SEASONS.DAT"));
 
     PtyRunner one, two;
     ASSERT_TRUE(one.Start(BALLOTIX_BIN, {"/T"}, dir.path()));
@@ -82,13 +73,13 @@ TEST(ConcurrentVoteE2E, TwoNodesVotingAtOnceBothCount) {
     EXPECT_EQ(one.WaitExit(kPatienceMs), 0) << PtyScreenText(one.Screen());
     EXPECT_EQ(two.WaitExit(kPatienceMs), 0) << PtyScreenText(two.Screen());
 
-    const std::vector<std::string> after = Lines(dir.Read("SEASONS.VTE"));
+    const std::vector<std::string> after = CrlfLines(dir.Read("SEASONS.VTE"));
     ASSERT_EQ(after.size(), 17u);
     EXPECT_EQ(after[5], "9");
     EXPECT_EQ(after[11], "4");  // Summer
     EXPECT_EQ(after[13], "2");  // Autumn
 
-    const std::vector<std::string> voters = Lines(dir.Read("SEASONS.DAT"));
+    const std::vector<std::string> voters = CrlfLines(dir.Read("SEASONS.DAT"));
     ASSERT_EQ(voters.size(), 2 * 9u);
     EXPECT_TRUE(std::equal(votersBefore.begin(), votersBefore.end(), voters.begin()));
     std::vector<std::string> added(voters.begin() + votersBefore.size(), voters.end());

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/door/door_test_util.h"
 #include "tests/door/manage_test_util.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
@@ -73,13 +74,7 @@ void FinishWithoutMore(PtyRunner& door) {
 }
 
 std::vector<std::string> ListedBooths(const test::ScratchDir& dir) {
-    const std::string text = dir.Read("BALLOTIX.CFG");
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
+    const std::vector<std::string> lines = test::CrlfLines(dir.Read("BALLOTIX.CFG"));
     std::vector<std::string> names;
     if (lines.size() < 9) return names;
     const int count = std::stoi(lines[8]);

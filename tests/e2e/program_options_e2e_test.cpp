@@ -1,53 +1,22 @@
 // The built programs asked for their usage or version, as a user or a packager does: the
 // answer on standard output, exit 0, and no session, file or terminal change before it.
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/harness/program_run.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs a program in the current (scratch) directory; its streams land in a directory of their
-// own, so the scratch directory shows only what the program wrote.
-ProgramRun RunProgram(const std::string& program, const std::string& args) {
-    std::string streams = (fs::temp_directory_path() / "bx-streams-XXXXXX").string();
-    if (mkdtemp(streams.data()) == nullptr) return {};
-    const std::string out = streams + "/out";
-    const std::string err = streams + "/err";
-    const std::string command =
-        "'" + program + "' " + args + " >'" + out + "' 2>'" + err + "' </dev/null";
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.out = ReadWhole(out);
-    run.err = ReadWhole(err);
-    std::error_code ignored;
-    fs::remove_all(streams, ignored);
-    return run;
-}
+using test::ProgramRun;
+using test::RunProgram;
 
 struct OptionCase {
     const char* name;
