@@ -1,41 +1,65 @@
-// BLOXBULL CONFIGFILE BULLETIN COLORBULLETIN
+// BLOXBULL CONFIGFILE BULLETIN COLORBULLETIN [--html FILE] [--json FILE]
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/halt.h"
 #include "base/program_request.h"
+#include "bulletin/bloxbull_options.h"
 #include "bulletin/bulletin_maker.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: bloxbull CONFIGFILE BULLETIN COLORBULLETIN\n"
+    "Usage: bloxbull CONFIGFILE BULLETIN COLORBULLETIN [--html FILE] [--json FILE]\n"
     "       bloxbull --help | --version\n"
     "\n"
     "Reads the Ballotix configuration file and every booth file it lists, and writes\n"
     "the results of all booths as a plain text BULLETIN and an ANSI COLORBULLETIN.\n"
+    "  --html FILE   also write them as a web page (one UTF-8 file, nothing loaded)\n"
+    "  --json FILE   also write them as JSON data (UTF-8; keys in bloxbull(1))\n"
+    "\n"
     "Line 4 of the configuration file, the data directory, must end in \\ or /\n"
     "unless it is empty (the booth files are then in the current directory).\n"
     "\n"
-    "Example: bloxbull BALLOTIX.CFG BLOXBULL.TXT BLOXBULL.ANS\n"
+    "Example: bloxbull BALLOTIX.CFG BLOXBULL.TXT BLOXBULL.ANS --html /var/www/votes.html\n"
     "See bloxbull(1).\n";
+
+// Colours only for someone watching a terminal, and not when NO_COLOR asks for none (set and
+// not empty, as that convention has it).
+ballotix::ConsoleColors ChooseConsoleColors(bool terminal) {
+    const char* noColor = std::getenv("NO_COLOR");
+    const bool refused = noColor != nullptr && noColor[0] != '\0';
+    return terminal && !refused ? ballotix::ConsoleColors::kShown
+                                : ballotix::ConsoleColors::kLeftOut;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> params(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (const auto exitCode = ballotix::AnswerProgramRequest(params, "bloxbull", kUsage, 1)) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ballotix::BloxbullOptions options = ballotix::ParseBloxbullOptions(args);
+    if (const auto exitCode =
+            ballotix::AnswerProgramRequest(options.params, "bloxbull", kUsage, 1)) {
         return *exitCode;
+    }
+    if (!options.fault.empty()) {
+        std::fprintf(stderr, "bloxbull: option '%s' needs a file name\nTry 'bloxbull --help'.\n",
+                     options.fault.c_str());
+        return 1;
     }
 
     ballotix::BulletinContext ctx;
     ctx.consoleOut = stdout;
     ctx.consoleIsTerminal = isatty(STDOUT_FILENO) == 1;
+    ctx.consoleColors = ChooseConsoleColors(ctx.consoleIsTerminal);
+    ctx.htmlFile = options.htmlFile;
+    ctx.jsonFile = options.jsonFile;
     try {
-        const int code = ballotix::RunBulletinMaker(ctx, params);
+        const int code = ballotix::RunBulletinMaker(ctx, options.params);
         ballotix::ShowConsole(ctx);
         return code;
     } catch (const ballotix::RunError& error) {

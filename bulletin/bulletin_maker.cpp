@@ -11,6 +11,9 @@
 #include "bulletin/bulletin_lines.h"
 #include "bulletin/bulletin_readers.h"
 #include "bulletin/console_colors.h"
+#include "bulletin/results_json.h"
+#include "bulletin/results_page.h"
+#include "bulletin/web_results.h"
 
 namespace ballotix {
 
@@ -18,6 +21,13 @@ namespace {
 
 // The console is a Linux terminal: its lines end in a bare line feed.
 constexpr std::string_view kConsoleLineEnd = "\n";
+
+// Exit code of an orderly end that wrote nothing: a parameter or the configuration missing.
+constexpr int kMissingInput = 1;
+
+std::string Colored(const BulletinContext& ctx, std::string_view code) {
+    return ctx.consoleColors == ConsoleColors::kShown ? std::string(code) : std::string();
+}
 
 void ConsoleText(BulletinContext& ctx, std::string_view text) {
     ctx.console += text;
@@ -31,7 +41,7 @@ void ConsoleLine(BulletinContext& ctx, std::string_view text) {
 void ShowUsage(BulletinContext& ctx) {
     ConsoleLine(ctx, "");
     ConsoleLine(ctx,
-                std::string(kBrightWhite) + "Syntax: PROGRAM CONFIGFILE BULLETIN COLORBULLETIN");
+                Colored(ctx, kBrightWhite) + "Syntax: PROGRAM CONFIGFILE BULLETIN COLORBULLETIN");
     ConsoleLine(ctx, "");
     ConsoleLine(ctx, "EXAMPLE;  BLOXBULL BALLOTIX.CFG C:\\GAMES\\BLT21 C:\\GAMES\\BLT21G");
     ConsoleLine(ctx, "");
@@ -45,7 +55,7 @@ void ShowUsage(BulletinContext& ctx) {
 }
 
 void ShowErrorAndUsage(BulletinContext& ctx, std::string_view message) {
-    ConsoleLine(ctx, std::string(kBrightRed) + std::string(message));
+    ConsoleLine(ctx, Colored(ctx, kBrightRed) + std::string(message));
     ShowUsage(ctx);
 }
 
@@ -72,9 +82,18 @@ void CheckOrFail(BulletinContext& ctx, const std::string& dosName) {
     if (err != 0) RaiseRunError(err);
 }
 
+// The booth file name as listed: the formed name without the data path and extension.
+std::string ListedFileName(std::string_view boothFile, std::string_view dataPath) {
+    constexpr size_t kExtensionLength = 4;  // ".vte"
+    if (boothFile.size() < dataPath.size() + kExtensionLength) return std::string(boothFile);
+    return std::string(
+        boothFile.substr(dataPath.size(), boothFile.size() - dataPath.size() - kExtensionLength));
+}
+
 // One booth's part of both bulletins, or the console error when its file cannot be opened.
+// With web set, the booth is also kept for the web page and data.
 void AddBooth(BulletinContext& ctx, TextInFile& config, std::string_view dataPath, int k,
-              TextOutFile& ascii, TextOutFile& ansi) {
+              TextOutFile& ascii, TextOutFile& ansi, WebResults* web) {
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
     const std::string boothFile = ReadBoothFileName(config, dataPath);
@@ -82,16 +101,24 @@ void AddBooth(BulletinContext& ctx, TextInFile& config, std::string_view dataPat
     TextInFile booth;
     if (OpenBoothInput(booth, boothFile) != 0) {
         ConsoleLine(ctx, "");
-        ConsoleLine(ctx, std::string(kBrightRed) + "Error, Booth " + std::to_string(k) +
-                             " vote file does not exist!" + std::string(kBrightBlue));
+        ConsoleLine(ctx, Colored(ctx, kBrightRed) + "Error, Booth " + std::to_string(k) +
+                             " vote file does not exist!" + Colored(ctx, kBrightBlue));
         return;
     }
     const BoothSummary summary = ReadBoothSummary(booth);
     WriteText(ascii, AsciiBoothHeader(summary, k));
     WriteText(ansi, AnsiBoothHeader(summary, k));
+    WebBooth* kept = nullptr;
+    if (web != nullptr) {
+        kept = &web->booths.emplace_back();
+        kept->number = k;
+        kept->file = ListedFileName(boothFile, dataPath);
+        kept->summary = summary;
+    }
     BulletinChoice choice;
     while (ReadNextChoice(booth, choice)) {
         AppendChoiceLines(choice, summary.TotalVotes, ascii.data, ansi.data);
+        if (kept != nullptr) kept->choices.push_back(choice);
     }
     WriteText(ascii, BoothFooter());
     WriteText(ansi, BoothFooter());
@@ -114,20 +141,20 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
     const auto param = [&](size_t n) { return n <= params.size() ? params[n - 1] : ""; };
     if (param(1).empty()) {
         ShowErrorAndUsage(ctx, "Error, Config file missing or invalid.");
-        return 0;
+        return kMissingInput;
     }
     if (param(2).empty()) {
         ShowErrorAndUsage(ctx, "Error, Specify an ascii bulletin file.");
-        return 0;
+        return kMissingInput;
     }
     if (param(3).empty()) {
         ShowErrorAndUsage(ctx, "Error, Specify an ansi bulletin file.");
-        return 0;
+        return kMissingInput;
     }
 
     ConsoleLine(ctx, "");
-    ConsoleLine(ctx, std::string(kBrightBlue) + "Bloxbull Bulletin maker for Ballotix 3.50.");
-    ConsoleLine(ctx, std::string(kBrightBlue) + "Written for the Ballotix voting door.");
+    ConsoleLine(ctx, Colored(ctx, kBrightBlue) + "Bloxbull Bulletin maker for Ballotix 3.50.");
+    ConsoleLine(ctx, Colored(ctx, kBrightBlue) + "Written for the Ballotix voting door.");
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
 
@@ -135,27 +162,39 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
     TextInFile config;
     if (OpenTextIn(config, param(1)) != 0) {
         ShowErrorAndUsage(ctx, "Error, Config file does not exist!");
-        return 0;
+        return kMissingInput;
     }
 
     TextOutFile ascii{param(2), {}};
     TextOutFile ansi{param(3), {}};
-    CheckOrFail(ctx, ascii.dosName);
-    CheckOrFail(ctx, ansi.dosName);
+    TextOutFile html{ctx.htmlFile, {}};
+    TextOutFile json{ctx.jsonFile, {}};
+    const bool webAsked = !html.dosName.empty() || !json.dosName.empty();
+    for (const TextOutFile* out : {&ascii, &ansi, &html, &json}) {
+        if (!out->dosName.empty()) CheckOrFail(ctx, out->dosName);
+    }
 
     ctx.currentFile = param(1);
     const BulletinConfig settings = ReadBulletinConfig(config);
+    WebResults web;
+    web.bbsName = settings.bbsName;
     WriteText(ascii, AsciiBulletinTitle());
     WriteText(ansi, AnsiBulletinTitle());
     for (int k = 1; k <= settings.boothCount; ++k) {
         ctx.currentFile = param(1);
-        AddBooth(ctx, config, settings.dataPath, k, ascii, ansi);
+        AddBooth(ctx, config, settings.dataPath, k, ascii, ansi, webAsked ? &web : nullptr);
+    }
+    if (webAsked) {
+        web.made = MakeWebStamp(ctx.madeAt ? *ctx.madeAt : std::time(nullptr));
+        if (!html.dosName.empty()) html.data = ResultsPage(web);
+        if (!json.dosName.empty()) json.data = ResultsJson(web);
     }
 
-    ctx.currentFile = ascii.dosName;
-    CommitTextFile(ascii);
-    ctx.currentFile = ansi.dosName;
-    CommitTextFile(ansi);
+    for (const TextOutFile* out : {&ascii, &ansi, &html, &json}) {
+        if (out->dosName.empty()) continue;
+        ctx.currentFile = out->dosName;
+        CommitTextFile(*out);
+    }
     ConsoleText(ctx, "Done!");
     ShowConsole(ctx);
     return 0;

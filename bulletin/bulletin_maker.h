@@ -1,11 +1,17 @@
 #pragma once
 // BLOXBULL: turns the results of all booths into an ASCII and an ANSI bulletin.
 #include <cstdio>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ballotix {
+
+// Colour escapes on the console: for someone watching a terminal, never into a file, a pipe
+// or a cron mail.
+enum class ConsoleColors { kShown, kLeftOut };
 
 struct BulletinContext {
     // Console bytes not yet shown; shown (and cleared) at every progress dot and at the end
@@ -15,6 +21,12 @@ struct BulletinContext {
     // The progress dots are shown one by one only to someone watching; into a file or pipe
     // the console goes in one piece at the end.
     bool consoleIsTerminal = false;
+    ConsoleColors consoleColors = ConsoleColors::kShown;
+    // The results web page and data to write as well; empty when not asked for.
+    std::string htmlFile;
+    std::string jsonFile;
+    // When the page and data were made; the time of the run when not set.
+    std::optional<std::time_t> madeAt;
     // The file being read or written, for the run-time error message.
     std::string currentFile;
 };
@@ -23,9 +35,11 @@ void ShowConsole(BulletinContext& ctx);
 // Shows the console so far when it is a terminal.
 void ShowProgress(BulletinContext& ctx);
 
-// Runs the program with its parameters (without the program name). Returns the exit code of
-// an orderly end (always 0); a run-time error raises RunError with ctx.currentFile naming the
-// file. Neither bulletin is replaced unless the whole run succeeds up to their writing.
+// Runs the program with its three parameters. Returns the exit code of an orderly end: 0
+// when the bulletins were written, 1 for a missing parameter or configuration file, so that
+// cron and scripts see the failure. A run-time error raises RunError with ctx.currentFile
+// naming the file. No output file is replaced unless the whole run succeeds up to their
+// writing; each is replaced atomically.
 int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& params);
 
 // The one-line message of a run-time error, e.g.

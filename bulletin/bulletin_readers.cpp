@@ -4,6 +4,7 @@ namespace ballotix {
 
 namespace {
 
+constexpr size_t kBbsNameLength = 80;
 constexpr size_t kQuestionLength = 70;
 constexpr size_t kChoiceTextLength = 70;
 constexpr std::string_view kFormedExtension = ".vte";
@@ -39,7 +40,9 @@ BulletinConfig ReadBulletinConfig(TextInFile& config) {
     BulletinConfig result;
     SkipLines(config, 3);
     result.dataPath = ReadWholeLine(config);
-    SkipLines(config, 4);
+    SkipLines(config, 1);
+    result.bbsName = ReadTextLine(config, kBbsNameLength);
+    SkipLines(config, 2);
     result.boothCount = ReadInt16(config);
     return result;
 }
@@ -56,7 +59,7 @@ std::string ReadBoothFileName(TextInFile& config, std::string_view dataPath) {
 
 BoothSummary ReadBoothSummary(TextInFile& booth) {
     BoothSummary summary;
-    SkipLines(booth, 1);
+    summary.BoothName = ReadWholeLine(booth);
     summary.Creator = ReadWholeLine(booth);
     summary.CreatedOn = ReadWholeLine(booth);
     SkipLines(booth, 2);

@@ -21,6 +21,7 @@ bool OnlyBlanksLeft(const TextInFile& input);
 // What the bulletin maker takes from the configuration's first nine lines.
 struct BulletinConfig {
     std::string dataPath;    // line 4, as written
+    std::string bbsName;     // line 6, for the web page and data
     int16_t boothCount = 0;  // line 9
 };
 // A number line that is no 16-bit number raises RunError 106.
@@ -32,6 +33,7 @@ std::string ReadBoothFileName(TextInFile& config, std::string_view dataPath);
 
 // What the bulletin shows of a booth file's first nine lines.
 struct BoothSummary {
+    std::string BoothName;  // for the web page and data; the bulletins do not show it
     std::string Creator;
     std::string CreatedOn;
     int16_t TotalVotes = 0;

@@ -44,7 +44,7 @@ TEST(BloxbullProgramTest, DemoDataGivesTheExpectedBulletins) {
     const ProgramRun run = RunBloxbull("BALLOTIX.CFG BULLETIN.TXT BULLETIN.ANS");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, test::kBulletinBanner + "....Done!");
+    EXPECT_EQ(run.out, test::kPlainBulletinBanner + "....Done!");
     EXPECT_EQ(dir.Read("BULLETIN.TXT"), Expected("BULLETIN.TXT"));
     EXPECT_EQ(dir.Read("BULLETIN.ANS"), Expected("BULLETIN.ANS"));
 
@@ -69,13 +69,15 @@ TEST(BloxbullProgramTest, NonNumberInABoothFileEndsWithItsRunError) {
     EXPECT_EQ(run.exitCode, 106);
     EXPECT_EQ(run.err, "BLOXBULL: Error in numeric format (run-time error 106) in RULES.vte\n");
     // The console up to the failing booth is shown before the error.
-    EXPECT_EQ(run.out, test::kBulletinBanner + "...");
+    EXPECT_EQ(run.out, test::kPlainBulletinBanner + "...");
     EXPECT_EQ(dir.Read("BULLETIN.TXT"), "old\r\n");
     EXPECT_EQ(dir.Read("BULLETIN.ANS"), "old colour\r\n");
     EXPECT_EQ(test::DirectoryEntries(dir.path()), before);
 }
 
-TEST(BloxbullProgramTest, OrderlyEndsWithoutBulletinsExitZero) {
+// Cron and scripts see the failure in the exit code; the console, a file here, holds no
+// colour escapes.
+TEST(BloxbullProgramTest, MissingInputEndsWithExitOneAndPlainUsage) {
     struct Case {
         std::string args;
         std::string message;
@@ -90,11 +92,10 @@ TEST(BloxbullProgramTest, OrderlyEndsWithoutBulletinsExitZero) {
         CopyDemo(dir);
         const std::vector<std::string> before = test::DirectoryEntries(dir.path());
         const ProgramRun run = RunBloxbull(c.args);
-        EXPECT_EQ(run.exitCode, 0) << c.args;
+        EXPECT_EQ(run.exitCode, 1) << c.args;
         EXPECT_EQ(run.err, "") << c.args;
-        EXPECT_NE(run.out.find("\x1b[0;31;40;1m" + c.message + "\n\n\x1b[0;37;40;1mSyntax: "),
-                  std::string::npos)
-            << c.args;
+        EXPECT_NE(run.out.find(c.message + "\n\nSyntax: "), std::string::npos) << c.args;
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << c.args;
         EXPECT_EQ(test::DirectoryEntries(dir.path()), before) << c.args;
     }
 }

@@ -121,7 +121,7 @@ TEST(BulletinMakerTest, MissingParametersShowUsageAndCreateNothing) {
         test::ScratchDir dir;
         dir.WriteLines("B.CFG", {"2", "1", "100", "", "", "", "", "0", "0"});
         BulletinContext ctx;
-        EXPECT_EQ(RunBulletinMaker(ctx, c.params), 0);
+        EXPECT_EQ(RunBulletinMaker(ctx, c.params), 1);
         EXPECT_EQ(ctx.console, kRed + c.message + "\n" + kUsage);
         EXPECT_EQ(test::DirectoryEntries(dir.path()), std::vector<std::string>{"B.CFG"});
     }
@@ -132,7 +132,7 @@ TEST(BulletinMakerTest, MissingConfigShowsUsageAndCreatesNothing) {
         test::ScratchDir dir;
         fs::create_directory(fs::path(dir.path()) / "ADIR");
         BulletinContext ctx;
-        EXPECT_EQ(RunBulletinMaker(ctx, {config, "A.TXT", "A.ANS"}), 0);
+        EXPECT_EQ(RunBulletinMaker(ctx, {config, "A.TXT", "A.ANS"}), 1);
         EXPECT_EQ(ctx.console, test::kBulletinBanner + "." + kRed +
                                    "Error, Config file does not exist!\n" + kUsage);
         EXPECT_EQ(test::DirectoryEntries(dir.path()), std::vector<std::string>{"ADIR"});

@@ -11,6 +11,10 @@ namespace ballotix::test {
 inline const std::string kBulletinBanner =
     "\n\x1b[0;34;40;1mBloxbull Bulletin maker for Ballotix 3.50.\n"
     "\x1b[0;34;40;1mWritten for the Ballotix voting door.\n";
+// The same without colours: the console of a run whose output is no terminal.
+inline const std::string kPlainBulletinBanner =
+    "\nBloxbull Bulletin maker for Ballotix 3.50.\n"
+    "Written for the Ballotix voting door.\n";
 
 // The names in a directory, sorted: shows files created, and temporary files left behind.
 inline std::vector<std::string> DirectoryEntries(const std::string& dir) {

@@ -1,0 +1,107 @@
+#include "bulletin/results_json.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+namespace ballotix {
+
+namespace {
+
+// A JSON string of UTF-8 text: quotes, backslashes and every control character escaped.
+void AppendJsonString(std::string& out, std::string_view utf8) {
+    out += '"';
+    for (const char ch : utf8) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+// The shortest text that reads back as the same double.
+void AppendJsonNumber(std::string& out, double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+void AppendKey(std::string& out, std::string_view indent, std::string_view key) {
+    out += indent;
+    AppendJsonString(out, key);
+    out += ": ";
+}
+
+void AppendTextMember(std::string& out, std::string_view indent, std::string_view key,
+                      std::string_view stored) {
+    AppendKey(out, indent, key);
+    AppendJsonString(out, WebText(stored));
+    out += ",\n";
+}
+
+void AppendChoice(std::string& out, const BulletinChoice& choice, int totalVotes) {
+    out += "        {\"text\": ";
+    AppendJsonString(out, WebText(choice.Text));
+    out += ", \"votes\": " + std::to_string(choice.Votes) + ", \"share\": ";
+    AppendJsonNumber(out, ChoiceShare(choice.Votes, totalVotes));
+    out += '}';
+}
+
+void AppendBooth(std::string& out, const WebBooth& booth) {
+    constexpr std::string_view kIndent = "      ";
+    out += "    {\n";
+    AppendKey(out, kIndent, "number");
+    out += std::to_string(booth.number) + ",\n";
+    AppendTextMember(out, kIndent, "file", booth.file);
+    AppendTextMember(out, kIndent, "name", booth.summary.BoothName);
+    AppendTextMember(out, kIndent, "question", booth.summary.Question);
+    AppendTextMember(out, kIndent, "creator", booth.summary.Creator);
+    AppendTextMember(out, kIndent, "created", booth.summary.CreatedOn);
+    AppendKey(out, kIndent, "totalVotes");
+    out += std::to_string(booth.summary.TotalVotes) + ",\n";
+    AppendKey(out, kIndent, "choices");
+    if (booth.choices.empty()) {
+        out += "[]\n";
+    } else {
+        out += "[\n";
+        for (size_t i = 0; i < booth.choices.size(); ++i) {
+            AppendChoice(out, booth.choices[i], booth.summary.TotalVotes);
+            out += i + 1 < booth.choices.size() ? ",\n" : "\n";
+        }
+        out += "      ]\n";
+    }
+    out += "    }";
+}
+
+}  // namespace
+
+std::string ResultsJson(const WebResults& results) {
+    std::string out = "{\n";
+    AppendTextMember(out, "  ", "bbs", results.bbsName);
+    AppendKey(out, "  ", "generated");
+    AppendJsonString(out, results.made.iso);
+    out += ",\n";
+    AppendKey(out, "  ", "booths");
+    if (results.booths.empty()) {
+        out += "[]\n";
+    } else {
+        out += "[\n";
+        for (size_t i = 0; i < results.booths.size(); ++i) {
+            AppendBooth(out, results.booths[i]);
+            out += i + 1 < results.booths.size() ? ",\n" : "\n";
+        }
+        out += "  ]\n";
+    }
+    out += "}\n";
+    return out;
+}
+
+}  // namespace ballotix
