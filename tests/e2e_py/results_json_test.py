@@ -60,6 +60,18 @@ class ResultsJsonTest(unittest.TestCase):
         # Texts as Unicode characters, not as \u escapes.
         self.assertIn("Café".encode("utf-8"), raw)
 
+    def test_generated_carries_the_zone_offset(self):
+        zones = {"XYZ+03:30": "-03:30", "UTC0": "+00:00", "XYZ-14": "+14:00"}
+        for zone, offset in zones.items():
+            with self.subTest(zone=zone), ScratchCopy() as copy:
+                run = copy.run("BALLOTIX.CFG", "B.TXT", "B.ANS", "--json", "d.json",
+                               "--html", "p.html", env={"TZ": zone})
+                self.assertEqual(run.returncode, 0, run.stderr)
+                generated = json.loads(copy.read("d.json"))["generated"]
+                self.assertTrue(generated.endswith(offset), generated)
+                # The page gives the same moment.
+                self.assertIn(f'<time datetime="{generated}">'.encode(), copy.read("p.html"))
+
     def test_option_forms_keep_the_bulletins_as_they_are(self):
         with ScratchCopy() as plain:
             run = plain.run("BALLOTIX.CFG", "B.TXT", "B.ANS")

@@ -1,0 +1,131 @@
+// The web page and data made in process: the bulletins beside them unchanged, exact data for a
+// small booth, and counts of a hand-edited file that do not add up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/cp437_unicode.h"
+#include "bulletin/bulletin_maker.h"
+#include "bulletin/results_json.h"
+#include "bulletin/results_page.h"
+#include "bulletin/web_results.h"
+#include "term/cp437.h"
+#include "tests/bulletin/bulletin_test_util.h"
+#include "tests/harness/session_harness.h"
+
+namespace ballotix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Until the two tables are one: the web's table must show every byte as the console does.
+TEST(WebTextTest, UnicodeTableAgreesWithTheConsoles) {
+    for (int ch = 32; ch < 256; ++ch) {
+        if (ch == 127) continue;
+        EXPECT_EQ(Cp437CharToUnicode(static_cast<unsigned char>(ch)),
+                  Cp437ToUnicode(static_cast<uint8_t>(ch)))
+            << ch;
+    }
+}
+
+TEST(WebTextTest, ControlBytesGoAndTheRestBecomesUtf8) {
+    EXPECT_EQ(WebText("Caf\x82 \x1b[2J\xc4\xb3\xdb\x7f\x01!"),
+              "Caf\xc3\xa9 [2J\xe2\x94\x80\xe2\x94\x82\xe2\x96\x88!");
+    std::string four;
+    AppendUtf8(four, 0x1F600);
+    EXPECT_EQ(four, "\xf0\x9f\x98\x80");
+}
+
+TEST(WebResultsTest, ShareStaysWithinZeroAndOne) {
+    struct Case {
+        int votes, total;
+        double share;
+    } cases[] = {{1, 4, 0.25}, {0, 0, 0.0}, {3, 0, 0.0}, {5, -2, 0.0}, {9, 3, 1.0}, {-1, 3, 0.0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChoiceShare(c.votes, c.total), c.share) << c.votes << " of " << c.total;
+    }
+}
+
+TEST(WebResultsTest, DataOfOneBoothExactly) {
+    WebResults results;
+    results.bbsName = "Back\\slash \"Board\"";
+    results.made = {"2026-12-25T18:30:05-03:30", "25 Dec 2026 18:30 -03:30"};
+    WebBooth& booth = results.booths.emplace_back();
+    booth.number = 7;
+    booth.file = "SEASONS";
+    booth.summary = {"Seasons", "ME", "3-05-94", 3, "Which \x82t\x82?"};
+    booth.choices = {{2, "Summer"}, {1, "Tab\there"}};
+    results.booths.push_back({8, "EMPTY", {"E", "", "", 0, ""}, {}});
+    EXPECT_EQ(ResultsJson(results),
+              "{\n"
+              "  \"bbs\": \"Back\\\\slash \\\"Board\\\"\",\n"
+              "  \"generated\": \"2026-12-25T18:30:05-03:30\",\n"
+              "  \"booths\": [\n"
+              "    {\n"
+              "      \"number\": 7,\n"
+              "      \"file\": \"SEASONS\",\n"
+              "      \"name\": \"Seasons\",\n"
+              "      \"question\": \"Which \xc3\xa9t\xc3\xa9?\",\n"
+              "      \"creator\": \"ME\",\n"
+              "      \"created\": \"3-05-94\",\n"
+              "      \"totalVotes\": 3,\n"
+              "      \"choices\": [\n"
+              "        {\"text\": \"Summer\", \"votes\": 2, \"share\": 0.6666666666666666},\n"
+              "        {\"text\": \"Tabhere\", \"votes\": 1, \"share\": 0.3333333333333333}\n"
+              "      ]\n"
+              "    },\n"
+              "    {\n"
+              "      \"number\": 8,\n"
+              "      \"file\": \"EMPTY\",\n"
+              "      \"name\": \"E\",\n"
+              "      \"question\": \"\",\n"
+              "      \"creator\": \"\",\n"
+              "      \"created\": \"\",\n"
+              "      \"totalVotes\": 0,\n"
+              "      \"choices\": []\n"
+              "    }\n"
+              "  ]\n"
+              "}\n");
+}
+
+TEST(WebResultsTest, CountsThatDoNotAddUpKeepBarsWithinTheirTrack) {
+    WebResults results;
+    WebBooth& booth = results.booths.emplace_back();
+    booth.number = 1;
+    booth.summary.TotalVotes = 2;
+    booth.choices = {{5, "More than all"}, {-3, "Less than none"}};
+    const std::string page = ResultsPage(results);
+    EXPECT_NE(page.find("style=\"width:100.0000%\""), std::string::npos);
+    EXPECT_NE(page.find("style=\"width:0.0000%\""), std::string::npos);
+    // The counts and percentages as the file gives them.
+    EXPECT_NE(page.find("<td class=\"num\">5</td><td class=\"share\">250.00&nbsp;%"),
+              std::string::npos);
+    EXPECT_NE(page.find("<td class=\"num\">-3</td><td class=\"share\">-150.00&nbsp;%"),
+              std::string::npos);
+}
+
+TEST(WebResultsTest, BulletinsBesideThePageAreAsWithoutIt) {
+    test::ScratchDir dir;
+    fs::copy(fs::path(SOURCE_DIR) / "tests/bulletin/data/three_booths", dir.path(),
+             fs::copy_options::recursive);
+    BulletinContext ctx;
+    ctx.htmlFile = "OUT.HTM";
+    ctx.jsonFile = "web\\OUT.JSN";
+    ctx.madeAt = 0;
+    fs::create_directory(fs::path(dir.path()) / "web");
+    EXPECT_EQ(RunBulletinMaker(ctx, {"ballotix.cfg", "OUT.TXT", "OUT.ANS"}), 0);
+    EXPECT_EQ(dir.Read("OUT.TXT"), dir.Read("expected/BULLETIN.TXT"));
+    EXPECT_EQ(dir.Read("OUT.ANS"), dir.Read("expected/BULLETIN.ANS"));
+    const std::string json = dir.Read("web/OUT.JSN");
+    EXPECT_NE(json.find("\"number\": 1,"), std::string::npos);
+    EXPECT_EQ(json.find("\"number\": 2,"), std::string::npos);  // no file: left out
+    EXPECT_NE(json.find("\"number\": 3,"), std::string::npos);
+    const std::string page = dir.Read("OUT.HTM");
+    EXPECT_NE(page.find("id=\"booth-3\""), std::string::npos);
+    EXPECT_EQ(page.find("id=\"booth-2\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ballotix
