@@ -1,4 +1,6 @@
-// Mean wall time of one bloxbull run over 100 booths of 40 choices each (goal: under 20 ms).
+// Mean wall time of one bloxbull run over 100 booths of 40 choices each: the two bulletins
+// (goal: under 20 ms), and the two bulletins with the web page and the data (goal: all four
+// files under 30 ms).
 // Usage: bloxbull_bench [runs]
 #include <fcntl.h>
 #include <spawn.h>
@@ -69,16 +71,22 @@ void MakeData(const fs::path& dir) {
     WriteLines(dir / "BALLOTIX.CFG", config);
 }
 
+enum class Outputs { kBulletins, kBulletinsAndWeb };
+
 // One run with the console sent to /dev/null; false when it does not end with exit code 0.
-bool RunOnce(const std::string& bin) {
+bool RunOnce(const std::string& bin, Outputs outputs) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    char* const argv[] = {const_cast<char*>(bin.c_str()), const_cast<char*>("BALLOTIX.CFG"),
-                          const_cast<char*>("BULLETIN.TXT"), const_cast<char*>("BULLETIN.ANS"),
-                          nullptr};
+    std::vector<std::string> args = {bin, "BALLOTIX.CFG", "BULLETIN.TXT", "BULLETIN.ANS"};
+    if (outputs == Outputs::kBulletinsAndWeb) {
+        args.insert(args.end(), {"--html", "RESULTS.HTM", "--json=RESULTS.JSN"});
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid;
-    const int err = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv, environ);
+    const int err = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (err != 0) return false;
     int status = 0;
@@ -103,11 +111,23 @@ int main(int argc, char** argv) {
     MakeData(dir);
     fs::current_path(dir);
 
-    bool ok = RunOnce(bin);  // warm-up: page cache and the program's own pages
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs && ok; ++i) ok = RunOnce(bin);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    // Mean milliseconds of a run, after a warm-up run (page cache, the program's own pages);
+    // negative when a run fails.
+    const auto meanMs = [&](Outputs outputs) {
+        if (!RunOnce(bin, outputs)) return -1.0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < runs; ++i) {
+            if (!RunOnce(bin, outputs)) return -1.0;
+        }
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return std::chrono::duration<double, std::milli>(elapsed).count() / runs;
+    };
+    const double bulletinsMs = meanMs(Outputs::kBulletins);
+    const double allMs = meanMs(Outputs::kBulletinsAndWeb);
+    const bool ok = bulletinsMs >= 0 && allMs >= 0;
     const std::uintmax_t bulletinBytes = ok ? fs::file_size(dir / "BULLETIN.ANS") : 0;
+    const std::uintmax_t pageBytes = ok ? fs::file_size(dir / "RESULTS.HTM") : 0;
+    const std::uintmax_t dataBytes = ok ? fs::file_size(dir / "RESULTS.JSN") : 0;
 
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
@@ -115,9 +135,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bloxbull did not end with exit code 0\n");
         return 1;
     }
-    const double meanMs = std::chrono::duration<double, std::milli>(elapsed).count() / runs;
-    std::printf("bloxbull: %d booths x %d choices, ANSI bulletin %ju bytes\n", kBooths, kChoices,
-                bulletinBytes);
-    std::printf("mean wall time per run over %d runs: %.2f ms (goal: under 20 ms)\n", runs, meanMs);
+    std::printf(
+        "bloxbull: %d booths x %d choices, ANSI bulletin %ju bytes, page %ju bytes, "
+        "data %ju bytes\n",
+        kBooths, kChoices, bulletinBytes, pageBytes, dataBytes);
+    std::printf("mean wall time per run over %d runs, two bulletins: %.2f ms (goal: under 20 ms)\n",
+                runs, bulletinsMs);
+    std::printf(
+        "mean wall time per run over %d runs, all four files: %.2f ms (goal: under 30 ms)\n", runs,
+        allMs);
     return 0;
 }

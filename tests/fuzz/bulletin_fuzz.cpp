@@ -1,6 +1,6 @@
 // Arbitrary bytes as a bulletin maker's configuration and as a booth file. A run-time error
-// (a bad number line) is an expected outcome; a crash, or a choice line that breaks the
-// bulletin's layout, is a bug.
+// (a bad number line) is an expected outcome; a crash, a choice line that breaks the
+// bulletin's layout, or a booth text that becomes markup of the web page, is a bug.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,8 @@
 #include "bulletin/bulletin_bar.h"
 #include "bulletin/bulletin_lines.h"
 #include "bulletin/bulletin_readers.h"
+#include "bulletin/results_json.h"
+#include "bulletin/results_page.h"
 
 namespace {
 
@@ -28,6 +30,28 @@ void CheckChoiceLine(const BulletinChoice& choice, int16_t totalVotes) {
     AnsiChoiceLine(choice, totalVotes);
 }
 
+size_t CountOf(const std::string& text, char ch) {
+    size_t n = 0;
+    for (const char c : text) n += c == ch ? 1 : 0;
+    return n;
+}
+
+// A booth text adds no markup: the page holds as many "<" and quotes as the same page with
+// every text empty. And every control byte of the data is escaped.
+void CheckWebOutputs(const WebBooth& booth) {
+    WebResults results;
+    results.booths.push_back(booth);
+    WebResults bare;
+    bare.booths.push_back({booth.number, "", {}, {}});
+    bare.booths.back().choices.resize(booth.choices.size());
+    const std::string page = ResultsPage(results);
+    if (CountOf(page, '<') != CountOf(ResultsPage(bare), '<')) std::abort();
+    if (CountOf(page, '"') != CountOf(ResultsPage(bare), '"')) std::abort();
+    for (const char c : ResultsJson(results)) {
+        if (static_cast<unsigned char>(c) < 32 && c != '\n') std::abort();
+    }
+}
+
 void ReadAsBooth(const std::string& bytes) {
     TextInFile booth;
     booth.data = bytes;
@@ -36,11 +60,14 @@ void ReadAsBooth(const std::string& bytes) {
         if (summary.Question.size() > 70) std::abort();
         AsciiBoothHeader(summary, 1);
         AnsiBoothHeader(summary, 1);
+        WebBooth web{1, "", summary, {}};
         BulletinChoice choice;
         while (ReadNextChoice(booth, choice)) {
             if (choice.Text.size() > 70) std::abort();
             CheckChoiceLine(choice, summary.TotalVotes);
+            web.choices.push_back(choice);
         }
+        CheckWebOutputs(web);
     } catch (const RunError& e) {
         if (e.number != 106) std::abort();
     }
