@@ -90,6 +90,18 @@ TEST(WebResultsTest, DataOfOneBoothExactly) {
               "}\n");
 }
 
+TEST(WebResultsTest, NoBoothsToShow) {
+    WebResults results;
+    results.made = {"2026-12-25T18:30:05+00:00", "25 Dec 2026 18:30 +00:00"};
+    EXPECT_EQ(ResultsJson(results),
+              "{\n  \"bbs\": \"\",\n  \"generated\": \"2026-12-25T18:30:05+00:00\",\n"
+              "  \"booths\": []\n}\n");
+    const std::string page = ResultsPage(results);
+    EXPECT_NE(page.find("<title>Voting results</title>"), std::string::npos);
+    EXPECT_NE(page.find("<p>There are no booths to show.</p>"), std::string::npos);
+    EXPECT_EQ(page.find("<nav"), std::string::npos);
+}
+
 TEST(WebResultsTest, CountsThatDoNotAddUpKeepBarsWithinTheirTrack) {
     WebResults results;
     WebBooth& booth = results.booths.emplace_back();
