@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/halt.h"
+#include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/records/drop_files.h"
@@ -34,7 +35,7 @@ void ReadDropFile(DoorContext& ctx) {
     }
     DropFileFacts facts;
     if (const int error = ParseDropFile(kind, bytes, ctx.config.comPort, facts); error != 0) {
-        RaiseRunError(error);
+        RaiseRunError(error, OsPath(options.dropPath + name), 0);
     }
     ctx.caller = facts.caller;
     Terminal& t = ctx.term;
