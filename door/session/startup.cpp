@@ -86,8 +86,6 @@ std::string PortOpenProblem(const Terminal& t, int16_t channel) {
     std::string line = device + ": " + SystemErrorText(ports.openErrno);
     if (ports.openErrno == EACCES || ports.openErrno == EPERM) {
         line += "; the door's user needs the " + DeviceGroup(device) + " group";
-    } else if (ports.openErrno == ENOENT) {
-        line += "; name the line's device in BXPORTS.INF";
     } else if (ports.openErrno == ENOTTY) {
         line += "; that is no serial line";
     }

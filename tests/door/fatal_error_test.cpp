@@ -146,7 +146,8 @@ TEST(AbortSession, ConnectedCallerIsToldAndKeepsTheLine) {
     const std::string message = "Invalid BBS program type: #7" + std::string(60, '!');
     EXPECT_EQ(h.Call([&] { AbortSession(h.ctx, message, 2); }), 2);
     EXPECT_EQ(h.port.sent, "\x07\r\n" + message.substr(0, 80) + "\r\n\r\n");
-    EXPECT_FALSE(h.dir.Exists("BALLOTIX.LOG"));
+    // The session's log ends with why it ended.
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), Lines({message.substr(0, 80), LogRule()}));
     EXPECT_FALSE(h.port.open);
     EXPECT_FALSE(h.port.dropLinesOnClose);
     EXPECT_EQ(h.port.closeCount, 1);  // closed once, not again by the exit procedure

@@ -64,7 +64,9 @@ TEST(Startup, EmptyNameEndsWithoutALog) {
     EXPECT_FALSE(h.dir.Exists("BALLOTIX.LOG"));
 }
 
-TEST(Startup, MissingConfigurationOnTheLocalScreenOnly) {
+// The SysOp is told on the screen, and the default log keeps the trace; the caller, not yet
+// known, is told nothing.
+TEST(Startup, MissingConfigurationOnTheLocalScreenAndInTheLog) {
     struct Case {
         std::vector<std::string> args;
         std::string name;
@@ -80,7 +82,9 @@ TEST(Startup, MissingConfigurationOnTheLocalScreenOnly) {
                   std::string::npos)
             << h.ScreenText();
         EXPECT_EQ(h.port.sent, "");
-        EXPECT_FALSE(h.dir.Exists("BALLOTIX.LOG"));
+        EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+                  "Can't find " + name + ", aborting Ballotix. Please inform SysOp.\r\n" +
+                      LogRule() + "\r\n");
     }
 }
 
@@ -99,7 +103,7 @@ struct FailureCase {
     std::vector<std::string> configLines;  // replaces BALLOTIX.CFG; empty: the sample
     bool removeLevels;
     int exitCode;
-    std::vector<std::string> log;
+    std::vector<std::string> log;  // "RULE" the LogRule, "! DIR" the node's directory
 };
 void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.name;
@@ -115,7 +119,10 @@ TEST_P(StartupFailureTest, EndsWithItsCodeAndLog) {
     if (c.removeLevels) std::remove((h.dir.path() + "/BLOXLEV.INF").c_str());
     EXPECT_EQ(h.Run({"/T"}), c.exitCode);
     std::string expected;
-    for (const std::string& line : c.log) expected += (line == "RULE" ? LogRule() : line) + "\r\n";
+    for (std::string line : c.log) {
+        if (line.starts_with("! DIR")) line = "! " + h.dir.path() + line.substr(5);
+        expected += (line == "RULE" ? LogRule() : line) + "\r\n";
+    }
     EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), expected);
     EXPECT_EQ(h.port.sent, "");
 }
@@ -138,6 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   106,
                                   {"! Fatal Error Occurred",
                                    "! The error was identified as: Error in numeric format",
+                                   "! DIR/BALLOTIX.CFG: Error in numeric format",
                                    "! Please contact the author if you cannot remedy the problem.",
                                    "~~~~~~~~"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
