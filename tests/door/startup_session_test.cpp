@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -303,6 +305,98 @@ TEST(PortsFile, MissingFileChangesNothing) {
     };
     EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), 0);
     EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace ballotix
+
+namespace ballotix {
+namespace {
+
+// Without a console of its own the door tells the system log why it ends early, naming the
+// node: its drop path, else its current directory.
+struct SystemLogCase {
+    const char* name;
+    std::vector<std::string> configLines;  // empty: no configuration at all; {"SAMPLE"}
+    std::vector<std::string> args;
+    int exitCode;
+    std::string entry;  // "NODE" stands for the node's name
+};
+void PrintTo(const SystemLogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartupSystemLogTest : public ::testing::TestWithParam<SystemLogCase> {};
+
+TEST_P(StartupSystemLogTest, EarlyEndsAreInTheSystemLog) {
+    const SystemLogCase& c = GetParam();
+    SessionHarness h;
+    std::vector<std::string> entries;
+    h.ctx.systemLog = [&](std::string_view text) { entries.emplace_back(text); };
+    if (c.configLines == std::vector<std::string>{"SAMPLE"}) {
+        WriteSampleConfig(h.dir, {});
+    } else if (!c.configLines.empty()) {
+        WriteSampleConfig(h.dir, {});
+        h.dir.WriteLines("BALLOTIX.CFG", c.configLines);
+    }
+    std::vector<std::string> args = c.args;
+    std::string node = h.dir.path();
+    for (std::string& arg : args) {
+        if (arg == "/PNODE") {
+            arg = "/P" + h.dir.path() + "/";
+            node = h.dir.path() + "/";
+        }
+    }
+    EXPECT_EQ(h.Run(args), c.exitCode);
+    std::string entry = c.entry;
+    for (size_t at; (at = entry.find("NODE")) != std::string::npos;) entry.replace(at, 4, node);
+    EXPECT_EQ(entries, std::vector<std::string>{entry});
+    EXPECT_EQ(h.port.sent, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, StartupSystemLogTest,
+    ::testing::Values(
+        SystemLogCase{"MissingConfiguration", {}, {}, 1,
+                      "node NODE: Can't find BALLOTIX.CFG, aborting Ballotix. Please inform SysOp."},
+        SystemLogCase{"MissingDropFile", {"SAMPLE"}, {"/PNODE"}, 1,
+                      "node NODE: Can't find NODEDORINFO1.DEF, aborting Ballotix."},
+        SystemLogCase{"InvalidBbsType",
+                      {"7", "1", "100", "", "", "Board", "SYSOP", "0", "0"},
+                      {},
+                      2,
+                      "node NODE: Invalid BBS program type: #7"}),
+    [](const ::testing::TestParamInfo<SystemLogCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// Anyone who may write the data directory may rewrite every vote: a directory writable by
+// all without the sticky bit is named at every start, in the log and the system log.
+TEST(Startup, WorldWritableDataDirectoryIsAWarning) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool warned;
+    };
+    for (const Case& c : {Case{"OpenToAll", 0777, true}, Case{"Sticky", 01777, false},
+                          Case{"GroupOnly", 0775, false}}) {
+        SessionHarness h;
+        std::vector<std::string> entries;
+        h.ctx.systemLog = [&](std::string_view text) { entries.emplace_back(text); };
+        WriteSampleConfig(h.dir, {});
+        ASSERT_EQ(chmod(h.dir.path().c_str(), c.mode), 0);
+        h.script.Type("bob\r qy");
+        EXPECT_EQ(h.Run({"/T", "/Q"}), 0) << c.name;
+        const std::string warning = "Warning: The current directory is writable by every user.";
+        const std::string log = h.dir.Read("BALLOTIX.LOG");
+        EXPECT_EQ(log.find(kHeader + "\r\n" + warning + "\r\n") != std::string::npos, c.warned)
+            << c.name << "\n"
+            << log;
+        EXPECT_EQ(entries == std::vector<std::string>{"node " + h.dir.path() + ": " + warning},
+                  c.warned)
+            << c.name;
+        chmod(h.dir.path().c_str(), 0700);
+    }
 }
 
 }  // namespace
