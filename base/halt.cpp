@@ -96,8 +96,8 @@ std::string RunErrorReason(const RunError& error) {
 std::string RunErrorDetail(const RunError& error, std::string_view numberText) {
     // Without a file the number's usual reason says nothing the report does not say already.
     if (error.path.empty()) return error.osError != 0 ? SystemErrorText(error.osError) : "";
-    const std::string reason = RunErrorReason(error).empty() ? std::string(numberText)
-                                                             : RunErrorReason(error);
+    const std::string reason =
+        RunErrorReason(error).empty() ? std::string(numberText) : RunErrorReason(error);
     return reason.empty() ? error.path : error.path + ": " + reason;
 }
 

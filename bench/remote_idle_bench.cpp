@@ -8,9 +8,9 @@
 //
 //   remote_idle_bench [seconds] [door]     (door: another ballotix to measure, for a before)
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -71,9 +71,7 @@ int main(int argc, char** argv) {
         // Headless under a BBS: why the door ends goes to standard error, unless that is
         // the caller's line, and to the system log, where journald or rsyslog keep it.
         ctx->term.diagnosticFd = ballotix::DiagnosticDescriptor(callerOnStdio);
-        ctx->systemLog = [](std::string_view text) {
-            ballotix::SendToSystemLog("ballotix", text);
-        };
+        ctx->systemLog = [](std::string_view text) { ballotix::SendToSystemLog("ballotix", text); };
     }
     return ballotix::RunDoorToExit(*ctx, args);
 }

@@ -57,8 +57,8 @@ void WarnOfOpenDataDirectory(DoorContext& ctx) {
     struct stat st {};
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     if ((st.st_mode & S_IWOTH) == 0 || (st.st_mode & S_ISVTX) != 0) return;
-    const std::string shown = ctx.config.dataPath.empty() ? "The current directory"
-                                                          : "Data path " + ctx.config.dataPath;
+    const std::string shown =
+        ctx.config.dataPath.empty() ? "The current directory" : "Data path " + ctx.config.dataPath;
     const std::string text = "Warning: " + shown + " is writable by every user.";
     WriteLog(ctx, text);
     SystemLogFailure(ctx, text);

@@ -42,13 +42,12 @@ TEST_P(BloxbullErrorReportTest, NamesTheFileAndTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, BloxbullErrorReportTest,
-    ::testing::Values(
-        ReportCase{"MissingDirectory", "NODIR/B.TXT", 3,
-                   "BLOXBULL: Path not found (run-time error 3) in NODIR/B.TXT",
-                   "No such file or directory"},
-        ReportCase{"BulletinIsADirectory", "OLD.TXT", 5,
-                   "BLOXBULL: File access denied (run-time error 5) in OLD.TXT",
-                   "Is a directory"}),
+    ::testing::Values(ReportCase{"MissingDirectory", "NODIR/B.TXT", 3,
+                                 "BLOXBULL: Path not found (run-time error 3) in NODIR/B.TXT",
+                                 "No such file or directory"},
+                      ReportCase{"BulletinIsADirectory", "OLD.TXT", 5,
+                                 "BLOXBULL: File access denied (run-time error 5) in OLD.TXT",
+                                 "Is a directory"}),
     [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

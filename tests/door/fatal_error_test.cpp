@@ -57,7 +57,9 @@ TEST(RunErrorDetail, NamesTheFileAndTheReason) {
         const char* expected;
     };
     const Case cases[] = {
-        {"PathAndErrno", {5, "/srv/bbs/BALLOTIX.LOG", EACCES}, "/srv/bbs/BALLOTIX.LOG: Permission denied"},
+        {"PathAndErrno",
+         {5, "/srv/bbs/BALLOTIX.LOG", EACCES},
+         "/srv/bbs/BALLOTIX.LOG: Permission denied"},
         {"FullDisk", {101, "/srv/bbs/data", ENOSPC}, "/srv/bbs/data: No space left on device"},
         // The throw site knew the file but not the errno: the number's usual reason.
         {"PathOnly", {2, "/srv/bbs/A.VTE", 0}, "/srv/bbs/A.VTE: No such file or directory"},

@@ -84,9 +84,9 @@ TEST(Startup, MissingConfigurationOnTheLocalScreenAndInTheLog) {
                   std::string::npos)
             << h.ScreenText();
         EXPECT_EQ(h.port.sent, "");
-        EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
-                  "Can't find " + name + ", aborting Ballotix. Please inform SysOp.\r\n" +
-                      LogRule() + "\r\n");
+        EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), "Can't find " + name +
+                                                  ", aborting Ballotix. Please inform SysOp.\r\n" +
+                                                  LogRule() + "\r\n");
     }
 }
 
@@ -357,9 +357,16 @@ TEST_P(StartupSystemLogTest, EarlyEndsAreInTheSystemLog) {
 INSTANTIATE_TEST_SUITE_P(
     Ends, StartupSystemLogTest,
     ::testing::Values(
-        SystemLogCase{"MissingConfiguration", {}, {}, 1,
-                      "node NODE: Can't find BALLOTIX.CFG, aborting Ballotix. Please inform SysOp."},
-        SystemLogCase{"MissingDropFile", {"SAMPLE"}, {"/PNODE"}, 1,
+        SystemLogCase{
+            "MissingConfiguration",
+            {},
+            {},
+            1,
+            "node NODE: Can't find BALLOTIX.CFG, aborting Ballotix. Please inform SysOp."},
+        SystemLogCase{"MissingDropFile",
+                      {"SAMPLE"},
+                      {"/PNODE"},
+                      1,
                       "node NODE: Can't find NODEDORINFO1.DEF, aborting Ballotix."},
         SystemLogCase{"InvalidBbsType",
                       {"7", "1", "100", "", "", "Board", "SYSOP", "0", "0"},

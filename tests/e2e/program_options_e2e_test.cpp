@@ -65,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"DoorHelpAmongSwitches", BALLOTIX_BIN, "/T /L --help", 0, "Usage: ballotix", ""},
         // What a newcomer types first: the same usage, never "Can't find BALLOTIX.CFG".
         OptionCase{"DoorShortHelp", BALLOTIX_BIN, "-h", 0, "Usage: ballotix [switch ...]", ""},
-        OptionCase{"DoorQuestionHelp", BALLOTIX_BIN, "'-?'", 0, "Usage: ballotix [switch ...]",
-                   ""},
+        OptionCase{"DoorQuestionHelp", BALLOTIX_BIN, "'-?'", 0, "Usage: ballotix [switch ...]", ""},
         OptionCase{"DoorVersion", BALLOTIX_BIN, "--version", 0, kDoorVersion.c_str(), ""},
         OptionCase{"DoorUnknownOption", BALLOTIX_BIN, "--NODE1.CFG /T", 1, "",
                    "ballotix: unknown option '--NODE1.CFG'"},

@@ -80,10 +80,10 @@ TEST_P(SerialOpenFailureTest, EndsWithThreeAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, SerialOpenFailureTest,
-    ::testing::Values(
-        OpenFailureCase{"Missing", "/dev/ttyBallotixNoSuchLine", "No such file or directory"},
-        OpenFailureCase{"NoSerialLine", "FILE",
-                        "Inappropriate ioctl for device; that is no serial line"}),
+    ::testing::Values(OpenFailureCase{"Missing", "/dev/ttyBallotixNoSuchLine",
+                                      "No such file or directory"},
+                      OpenFailureCase{"NoSerialLine", "FILE",
+                                      "Inappropriate ioctl for device; that is no serial line"}),
     [](const ::testing::TestParamInfo<OpenFailureCase>& info) {
         return std::string(info.param.name);
     });
