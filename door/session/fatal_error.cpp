@@ -58,6 +58,7 @@ constexpr std::array<std::pair<int, std::string_view>, 38> kRunErrorTexts{{
 }};
 
 constexpr size_t kMaxAbortMessage = 80;
+constexpr int kDiskWriteError = 101;
 constexpr uint8_t kLightGrey = 7;
 
 }  // namespace
@@ -66,8 +67,10 @@ std::string RunErrorText(int number, int osError) {
     for (const auto& [value, text] : kRunErrorTexts) {
         if (value == number) return std::string(text);
     }
-    // 101 (a full disk, a failed write) has no text of its own: the system's says it.
-    return osError != 0 ? SystemErrorText(osError) : std::string("Unknown error");
+    // 101 (a full disk, a failed write) has no text of its own: the system's says it, and
+    // without one the run time's name for it.
+    if (osError != 0) return SystemErrorText(osError);
+    return number == kDiskWriteError ? "Disk write error" : "Unknown error";
 }
 
 void SystemLogFailure(DoorContext& ctx, std::string_view text) {

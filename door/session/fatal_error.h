@@ -22,7 +22,8 @@ void SystemLogFailure(DoorContext& ctx, std::string_view text);
 // system's reason when ctx.runError knows them.
 void FatalErrorReport(DoorContext& ctx, int runErrorNumber);
 // The error table's text; for a number the table lacks, the system's text of the errno when
-// one is known ("No space left on device"), else "Unknown error".
+// one is known ("No space left on device"), else "Disk write error" for 101 and
+// "Unknown error" for the rest.
 std::string RunErrorText(int number, int osError = 0);
 
 }  // namespace ballotix

@@ -37,7 +37,7 @@ TEST(RunErrorText, Table) {
         // Numbers the table lacks.
         {0, "Unknown error"},
         {1, "Unknown error"},
-        {101, "Unknown error"},
+        {101, "Disk write error"},
         {163, "Unknown error"},
         {210, "Unknown error"},
         {-2, "Unknown error"},
@@ -148,7 +148,7 @@ TEST_P(FatalErrorReportTest, LogsReportsAndEndsWithTheNumber) {
 INSTANTIATE_TEST_SUITE_P(Numbers, FatalErrorReportTest,
                          ::testing::Values(ReportCase{106, "Error in numeric format"},
                                            ReportCase{2, "File not found"},
-                                           ReportCase{101, "Unknown error"}),
+                                           ReportCase{101, "Disk write error"}),
                          [](const auto& info) {
                              return "Error" + std::to_string(info.param.number);
                          });
