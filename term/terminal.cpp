@@ -1,6 +1,8 @@
 #include "term/terminal.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -66,11 +68,24 @@ void PollForInput(Terminal& t, int maxMs) {
     if (t.msUntilDeadline) limit(t.msUntilDeadline());
     // A lone ESC becomes the Esc key only once the decoder has waited for what might follow.
     if (DecoderHasPending(t.console.decoder)) limit(kLoneEscMs);
-    // poll() takes an int: a deadline days away is slept in parts.
-    timeout = std::min<int64_t>(timeout, INT32_MAX);
-    // With nothing to watch this is a plain sleep; a signal ends it early, which is wanted:
-    // the watchdog then sees the flag at once.
-    poll(fds.data(), count, static_cast<int>(timeout));
+    // With nothing to watch this is a plain sleep; SIGTERM or SIGHUP ends it early, which is
+    // wanted: the watchdog then sees the flag at once. They are held off until the sleep
+    // begins (ppoll lets them in atomically), so one that arrives just before it is not left
+    // waiting for the next deadline.
+    sigset_t ending;
+    sigset_t previous;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGHUP);
+    sigprocmask(SIG_BLOCK, &ending, &previous);
+    if (TerminationRequested() || HangupSignalled()) limit(0);
+    timespec sleep{};
+    if (timeout >= 0) {
+        sleep.tv_sec = static_cast<time_t>(timeout / 1000);
+        sleep.tv_nsec = static_cast<long>(timeout % 1000) * 1000000L;
+    }
+    ppoll(fds.data(), count, timeout >= 0 ? &sleep : nullptr, &previous);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     PumpLocalKeys(t.console, t.localKeys, t.clock->MonotonicMs());
 }
 

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 
 #include "base/clock.h"
+#include "term/local_console.h"
 #include "term/terminal.h"
 
 namespace ballotix {
@@ -38,6 +40,24 @@ TEST(IdleWaitTest, AKeyPumpedByTheFlushEndsTheWaitAtOnce) {
     t.channelOpen[1] = false;
     close(quiet[0]);
     close(quiet[1]);
+}
+
+// SIGTERM that came just before the sleep (its flag is up, its interruption is spent) ends
+// the wait at once: the watchdog ends the door the orderly way without waiting a minute.
+TEST(IdleWaitTest, ATerminationJustBeforeTheSleepEndsItAtOnce) {
+    SystemClock clock;
+    Terminal t;
+    InitTerminal(t, clock);
+    t.msUntilDeadline = [] { return int64_t{60000}; };
+    InstallSignalFlags();
+    ClearSignalFlags();
+    raise(SIGTERM);
+    ASSERT_TRUE(TerminationRequested());
+    const auto start = std::chrono::steady_clock::now();
+    PollForInput(t, kWaitUntilDue);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ClearSignalFlags();
+    EXPECT_LT(waited, std::chrono::seconds(30));
 }
 
 }  // namespace
