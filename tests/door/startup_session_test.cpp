@@ -377,6 +377,20 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// A drop file that is there but cannot be read is said to be so before the abort.
+TEST(Startup, UnreadableDropFileIsNamedBeforeTheAbort) {
+    SessionHarness h;
+    WriteSampleConfig(h.dir, {});
+    ASSERT_EQ(mkdir((h.dir.path() + "/DORINFO1.DEF").c_str(), 0755), 0);
+    const std::string node = h.dir.path() + "/";
+    EXPECT_EQ(h.Run({"/P" + node}), 1);
+    const std::string why = node + "DORINFO1.DEF: File access denied";
+    const std::string abort = "Can't find " + node + "DORINFO1.DEF, aborting Ballotix.";
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), Lines({why, abort, LogRule()}));
+    EXPECT_TRUE(Shown(h, why + "\n\n" + abort)) << h.ScreenText();
+    EXPECT_EQ(h.port.sent, "");
+}
+
 // Anyone who may write the data directory may rewrite every vote: a directory writable by
 // all without the sticky bit is named at every start, in the log and the system log.
 TEST(Startup, WorldWritableDataDirectoryIsAWarning) {
