@@ -321,7 +321,11 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
 void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
                      const std::vector<std::string>& erasures) {
     const int err = TryCommitTextFiles(dosDataDirectory, files, erasures);
-    if (err != 0) RaiseRunError(err);
+    // Which of the files failed is the commit's business; the data directory it writes in is
+    // what the SysOp looks at (a full disk, a directory that refuses changes).
+    if (err == 0) return;
+    const int reason = errno;  // before OsPath looks the name up
+    RaiseRunError(err, dosDataDirectory.empty() ? "." : OsPath(dosDataDirectory), reason);
 }
 
 void RecoverInterruptedCommits(std::string_view dosDataDirectory) {

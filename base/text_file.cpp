@@ -168,7 +168,7 @@ int OpenTextIn(TextInFile& file, std::string_view dosName) {
     }
     if (S_ISDIR(st.st_mode)) {
         close(fd);
-        return 5;
+        return DosErrorFromErrno(EISDIR, false);
     }
     // Sized to the file plus one byte, so a regular file is read in one call and the next
     // call sees its end; anything that grows meanwhile is read in doubling blocks.
@@ -181,8 +181,9 @@ int OpenTextIn(TextInFile& file, std::string_view dosName) {
         const ssize_t n = read(fd, data.data() + length, data.size() - length);
         if (n < 0) {
             if (errno == EINTR) continue;
+            const int err = errno;
             close(fd);
-            RaiseRunError(100);
+            RaiseRunError(100, file.osPath, err);
         }
         if (n == 0) break;
         length += static_cast<size_t>(n);
@@ -198,7 +199,8 @@ int OpenTextIn(TextInFile& file, std::string_view dosName) {
 
 void OpenTextInOrFail(TextInFile& file, std::string_view dosName) {
     const int err = OpenTextIn(file, dosName);
-    if (err != 0) RaiseRunError(err);
+    // errno still holds the reason the open failed.
+    if (err != 0) RaiseRunError(err, file.osPath, errno);
 }
 
 bool AtEof(const TextInFile& file) {
@@ -235,7 +237,7 @@ int32_t ReadNumber(TextInFile& file, int32_t minValue, int32_t maxValue) {
     if (end == std::string::npos) end = file.data.size();
     const auto value = ParseNumberToken(std::string_view(file.data).substr(start, end - start),
                                         minValue, maxValue);
-    if (!value) RaiseRunError(106);
+    if (!value) RaiseRunError(106, file.osPath, 0);
     file.pos = end;
     // The rest of the number's line is a comment as far as the reader is concerned.
     if (file.pos < file.data.size() && file.data[file.pos] != '\n') {
@@ -313,7 +315,9 @@ int TryCommitTextFile(const TextOutFile& file) {
 
 void CommitTextFile(const TextOutFile& file) {
     const int err = TryCommitTextFile(file);
-    if (err != 0) RaiseRunError(err);
+    if (err == 0) return;
+    const int reason = errno;  // before OsPath looks the name up
+    RaiseRunError(err, OsPath(file.dosName), reason);
 }
 
 int AppendToTextFile(std::string_view dosName, std::string_view text, bool createIfMissing) {

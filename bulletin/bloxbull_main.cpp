@@ -66,6 +66,11 @@ int main(int argc, char** argv) {
         ballotix::ShowConsole(ctx);
         const std::string message = ballotix::RunErrorMessage(error.number, ctx.currentFile);
         std::fprintf(stderr, "%s\n", message.c_str());
+        // Which file, and the system's reason: "/srv/bbs/BLT21: Permission denied".
+        if (const std::string detail = ballotix::RunErrorDetail(error, "");
+            !detail.empty() && detail != error.path) {
+            std::fprintf(stderr, "%s\n", detail.c_str());
+        }
         return error.number;
     }
 }

@@ -68,18 +68,21 @@ int CheckBulletinCreatable(std::string_view dosName) {
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     struct stat st {};
     if (stat(dir.c_str(), &st) != 0) return errno == ENOENT ? 3 : DosErrorFromErrno(errno, true);
-    if (!S_ISDIR(st.st_mode)) return 3;
+    // Each failure leaves its reason in errno for the run-time error report.
+    if (!S_ISDIR(st.st_mode)) return DosErrorFromErrno(ENOTDIR, true);
     if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         return DosErrorFromErrno(errno, true);
     }
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 5;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return DosErrorFromErrno(EISDIR, true);
     return 0;
 }
 
 void CheckOrFail(BulletinContext& ctx, const std::string& dosName) {
     ctx.currentFile = dosName;
     const int err = CheckBulletinCreatable(dosName);
-    if (err != 0) RaiseRunError(err);
+    if (err == 0) return;
+    const int reason = errno;  // before OsPath looks the name up
+    RaiseRunError(err, OsPath(dosName), reason);
 }
 
 // The booth file name as listed: the formed name without the data path and extension.

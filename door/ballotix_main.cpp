@@ -1,10 +1,13 @@
 // The door program: one caller's session from the BBS's start to the exit code it gets back.
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/clock.h"
 #include "base/program_request.h"
+#include "base/system_log.h"
 #include "door/door_context.h"
 #include "door/session/local_screen.h"
 #include "door/session/startup.h"
@@ -38,11 +41,21 @@ constexpr char kUsage[] =
     "3 the port cannot be opened, 9 no carrier, other: a run-time error number.\n"
     "See ballotix(1).\n";
 
+// "-h" and "-?" are none of the door's switches: whoever types them wants the usage.
+bool AsksForHelp(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& arg) { return arg == "-h" || arg == "-?"; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // Answered before a session starts: nothing is read, logged or drawn.
+    if (AsksForHelp(args)) {
+        std::fwrite(kUsage, 1, sizeof kUsage - 1, stdout);
+        return 0;
+    }
     if (const auto exitCode = ballotix::AnswerProgramRequest(args, "ballotix", kUsage, 1)) {
         return *exitCode;
     }
@@ -55,8 +68,10 @@ int main(int argc, char** argv) {
     // With the caller on standard input and output, that line is never the SysOp's console.
     const bool callerOnStdio = ballotix::CallerOnStandardIo(args);
     if (!ballotix::OpenLocalConsole(ctx->term.console, callerOnStdio ? 0 : -1)) {
-        // Headless under a BBS: what the SysOp would have read on the screen goes to stderr.
+        // Headless under a BBS: why the door ends goes to standard error, unless that is
+        // the caller's line, and to the system log, where journald or rsyslog keep it.
         ctx->term.diagnosticFd = ballotix::DiagnosticDescriptor(callerOnStdio);
+        ctx->systemLog = [](std::string_view text) { ballotix::SendToSystemLog("ballotix", text); };
     }
     return ballotix::RunDoorToExit(*ctx, args);
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "base/halt.h"
 #include "door/records/booth_file.h"
 #include "door/records/caller.h"
 #include "door/records/config_file.h"
@@ -48,6 +50,14 @@ struct DoorContext {
     bool infoScreenShown = false;
     // What DOOR32.SYS said about the caller's connection ("/DOOR32" only).
     Door32Drop door32Drop;
+
+    // Where failures go too when the door has no console of its own (started by a BBS with no
+    // terminal, or with standard error on the caller's line): the system log. main() installs
+    // it; empty: nowhere (tests install their own).
+    std::function<void(std::string_view text)> systemLog;
+    // The run-time error that ends the program, with its file and reason where known (number
+    // 0 until one is raised): RunToExit keeps it for the exit procedure's report.
+    RunError runError{0, {}, 0};
 
     // The exit procedure, run by RunDoorToExit at every end with the run-time error number
     // (0 when the program ends without one). Start-up installs FatalErrorReport.

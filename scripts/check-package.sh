@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks a built Debian package as a SysOp would meet it: the files it holds, Depends naming
-# the package of every shared library the programs link, an install with dpkg into a scratch
-# root, and the installed programs run: `ballotix --version`, and `bloxbull` on the installed
-# demo data, whose bulletins must equal the expected ones byte for byte.
+# Checks a built Debian package as a SysOp would meet it: the files it holds (documentation in
+# /usr/share/doc/ballotix included), no error from lintian, Depends naming the package of every
+# shared library the programs link, an install with dpkg into a scratch root, and the
+# installed programs run: `ballotix --version`, and `bloxbull` on the installed demo data,
+# whose bulletins must equal the expected ones byte for byte.
 #
 #   scripts/check-package.sh path/to/ballotix_VERSION_ARCH.deb
 set -euo pipefail
@@ -24,14 +25,26 @@ programs=(ballotix bloxbull)
 
 echo "-- files in $(basename "$deb")"
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$scratch/files"
-expected=(/usr/share/ballotix/demo/BALLOTIX.CFG /usr/share/ballotix/demo/BLOXLEV.INF)
+expected=(/usr/share/ballotix/demo/BALLOTIX.CFG /usr/share/ballotix/demo/BLOXLEV.INF
+  /usr/share/doc/ballotix/copyright /usr/share/doc/ballotix/changelog.gz
+  /usr/share/doc/ballotix/README.md)
 for program in "${programs[@]}"; do
-  expected+=("/usr/bin/$program" "/usr/share/man/man1/$program.1")
+  expected+=("/usr/bin/$program" "/usr/share/man/man1/$program.1.gz")
 done
 for file in "${expected[@]}"; do
   grep -x "$file" "$scratch/files" >/dev/null || fail "$file is not in the package"
 done
-grep -E '^/usr/(bin|share/man|share/ballotix)/.' "$scratch/files" | grep -v '/$' | sed 's/^/   /'
+grep -E '^/usr/(bin|share/man|share/doc|share/ballotix)/.' "$scratch/files" | grep -v '/$' |
+  sed 's/^/   /'
+grep -q 'MIT\|Expat' <(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/ballotix/copyright) ||
+  fail "the copyright file does not carry the licence"
+
+echo "-- lintian"
+# Errors fail the check; warnings are shown. Its note about running as root is not one.
+lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' | sed 's/^/   /' ||
+  true
+lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+echo "   lintian: no errors"
 
 echo "-- install into a scratch root"
 root="$scratch/root"
@@ -102,9 +115,9 @@ echo "   bloxbull on the installed demo data: both bulletins as expected"
 
 echo "-- the installed manual pages render without warnings"
 for program in "${programs[@]}"; do
-  page="$root/usr/share/man/man1/$program.1"
+  page="$root/usr/share/man/man1/$program.1.gz"
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || { echo "$warnings"; fail "man -l $program.1 warns"; }
+  [ -z "$warnings" ] || { echo "$warnings"; fail "man -l $program.1.gz warns"; }
 done
 echo "   man -l: ${programs[*]}"
 echo "-- package check passed: $source_dir"

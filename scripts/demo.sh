@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # Builds the door and starts a local session ("/T") on a scratch copy of the sample data.
 set -euo pipefail
+# The session is on this terminal: without one the door could only wait for keys that never
+# come, until its five minutes of inactivity are up.
+if ! { : </dev/tty; } 2>/dev/null; then
+  echo "scripts/demo.sh needs a terminal: it runs a local session on it. Start it from one." >&2
+  exit 1
+fi
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALLOTIX_TESTS=ON \

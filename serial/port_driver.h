@@ -78,6 +78,9 @@ struct PortDriver {
     // Descriptor to poll() for room while output waits to be written, -1 when none waits: a
     // wait then also ends when a slow line can take more.
     std::function<int(int port)> PortOutputWaitFd;
+    // How often a wait must look at the carrier, in ms, because no descriptor signals its
+    // drop (a modem's DCD line); 0, or an empty entry: a hang-up wakes the poll of PortPollFd.
+    std::function<int(int port)> PortCarrierCheckMs;
     std::function<void(int port, uint16_t mask)> PortClearOptions;
     std::function<void(int port, int fullMark, int resumeMark)> PortEnableSwFlow;
     std::function<void(int port, int fullMark, int resumeMark, int lines)> PortEnableHwFlow;
@@ -104,6 +107,8 @@ struct SerialPorts {
     // Open-port slots 1 to kMaxOpenPorts; entry true while a port holds it.
     bool openPortSlots[kMaxOpenPorts + 1] = {};
     uint16_t lastError = kPortOk;
+    // errno of the last failed open of a device (0: none), so the door can say why.
+    int openErrno = 0;
     // COM3/COM4 address selection: 0 PS/2 values, 1 AT values, 2 decide at open, 3 the table
     // as PortSetResources left it.
     uint8_t addressSelection = 2;

@@ -37,6 +37,8 @@ constexpr uint8_t kMsrDeltaCts = 0x01;
 constexpr uint8_t kMsrDeltaDsr = 0x02;
 constexpr uint8_t kMsrDeltaCarrier = 0x08;
 constexpr uint8_t kMsrKeptDeltas = 0x0B;
+// How often a waiting door reads the carrier of a line with modem lines.
+constexpr int kCarrierCheckMs = 1000;
 
 enum class TxBlocked : uint8_t { kFree = 0, kModemLines = 1, kXoff = 2 };
 
@@ -450,6 +452,7 @@ void ClosePort(SerialDevices& s, int port) {
 bool OpenPort(SerialDevices& s, int port, int rxSize, int txSize) {
     SerialPorts& ports = *s.ports;
     ports.lastError = kPortOk;
+    ports.openErrno = 0;
     if (!PortOpenArgumentsValid(ports, port, rxSize, txSize)) return false;
     if (Find(s, port) != nullptr) {
         ports.lastError = kPortNoSlot;  // its slot is taken by the port already open
@@ -477,6 +480,7 @@ bool OpenPort(SerialDevices& s, int port, int rxSize, int txSize) {
     };
     termios tio{};
     if (fd < 0 || tcgetattr(fd, &tio) != 0) {
+        ports.openErrno = errno;
         giveBack();
         ports.lastError = kPortNoUart;  // no line there
         return false;
@@ -680,6 +684,12 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
                        p->blocked == TxBlocked::kFree
                    ? p->fd
                    : -1;
+    };
+    d.PortCarrierCheckMs = [keep](int port) {
+        // A pty hangs up on its descriptor; a modem's carrier is a line the kernel may not
+        // turn into a hang-up (CLOCAL), so it is read once a second.
+        const DevicePort* p = Find(*keep, port);
+        return p != nullptr && p->active && p->hasModemLines ? kCarrierCheckMs : 0;
     };
     d.PortClearOptions = [keep, withPort](int port, uint16_t mask) {
         withPort(port, [mask](DevicePort& p) {

@@ -19,8 +19,6 @@ constexpr uint8_t kCtrlX = 24;
 // Most telnet and SSH clients send DEL for their Backspace key.
 constexpr uint8_t kDelete = 127;
 constexpr int kInactivitySlot = 10;
-// The longest sleep of a key wait; the wait ends sooner at the next deadline the door has.
-constexpr int kIdleWaitMs = 1000;
 constexpr size_t kMaxPrompt = 255;
 constexpr int kMaxLineText = 255;
 constexpr size_t kMaxQuestion = 80;
@@ -87,8 +85,8 @@ uint8_t PromptKey(Terminal& t, int16_t channel, std::string_view prompt) {
             taken = TakeKeyIfAny(t, channel, key);
         }
         if (taken) break;
-        // Nothing there: sleep until input arrives or the hook is due again.
-        t.waitForInput(kIdleWaitMs);
+        // Nothing there: sleep until input arrives, the line hangs up or the hook is due.
+        t.waitForInput(kWaitUntilDue);
     }
     if (t.UpdateStatusClock) t.UpdateStatusClock();
     return key;

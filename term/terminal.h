@@ -19,6 +19,9 @@
 namespace ballotix {
 
 constexpr int kMaxChannels = 20;
+// A waitForInput without a cap of its own: it ends on input, a hang-up, a signal or the
+// door's next deadline (msUntilDeadline), never sooner.
+constexpr int kWaitUntilDue = -1;
 
 // Channels 1 to kMaxChannels exist; channel c is port index c - 1.
 inline bool IsValidChannel(int16_t channel) {
@@ -41,8 +44,9 @@ struct Terminal {
     std::function<void(uint8_t scanCode)> SysOpKeyHandler;
     std::function<void()> StatusKeyCheck;     // after every SendLine
     std::function<void()> UpdateStatusClock;  // after PromptKey took a key
-    // Waits until input may be there or maxMs passed. The default polls the local console
-    // and the open ports; the test harness advances its fake clock instead.
+    // Waits until input may be there or maxMs passed (kWaitUntilDue: no limit but the
+    // deadlines). The default polls the local console and the open ports; the test harness
+    // advances its fake clock instead.
     std::function<void(int maxMs)> waitForInput;
     // Milliseconds until the door next has something to do while nobody types (a limit runs
     // out, the status clock turns a minute); the default wait sleeps no longer. Empty: none.
@@ -82,7 +86,8 @@ void FlushOutput(Terminal& t);
 // A pause: FlushOutput, then the clock's sleep.
 void Delay(Terminal& t, int ms);
 // The default waitForInput: poll() on the local console and the open ports' descriptors for
-// at most maxMs, then pumps local keys.
+// at most maxMs (kWaitUntilDue: until the next deadline, a second at most for a line whose
+// carrier no descriptor signals), then pumps local keys.
 void PollForInput(Terminal& t, int maxMs);
 
 }  // namespace ballotix

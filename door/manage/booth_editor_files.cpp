@@ -69,12 +69,14 @@ BoothFilesSeen ReadBoothFiles(const DoorContext& ctx, std::string_view name) {
     TextInFile boothIn;
     const int boothError = OpenTextIn(boothIn, BoothPathOf(ctx, name));
     if (boothError == kFileNotFound) return BoothFilesSeen{};
-    if (boothError != 0) RaiseRunError(boothError);
+    if (boothError != 0) RaiseRunError(boothError, boothIn.osPath, errno);
     BoothRecord booth;
     LoadBooth(boothIn, booth);
     TextInFile voterIn;
     const int voterError = OpenTextIn(voterIn, VoterPathOf(ctx, name));
-    if (voterError != 0 && voterError != kFileNotFound) RaiseRunError(voterError);
+    if (voterError != 0 && voterError != kFileNotFound) {
+        RaiseRunError(voterError, voterIn.osPath, errno);
+    }
     VoterList voters;
     ReadVoterList(voterIn, booth.TotalVotes, voters);
     return BoothFilesSeen{BoothText(booth), VoterText(booth.TotalVotes, voters), std::nullopt};

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "base/halt.h"
+#include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/records/drop_files.h"
 #include "door/session/access.h"
 #include "door/session/fatal_error.h"
 #include "door/session/local_screen.h"
+#include "door/session/log.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/terminal.h"
@@ -18,6 +20,7 @@ namespace ballotix {
 namespace {
 
 constexpr int16_t kMaxTypedName = 36;
+constexpr int kFileNotFound = 2;
 
 }  // namespace
 
@@ -26,7 +29,14 @@ void ReadDropFile(DoorContext& ctx) {
     const SessionOptions& options = ctx.options;
     const std::string name = DropFileName(kind, options.altDropFile);
     std::string bytes;
-    if (ReadDropFileBytes(options.dropPath + name, bytes) != 0) {
+    if (const int error = ReadDropFileBytes(options.dropPath + name, bytes); error != 0) {
+        // A drop file that is there but cannot be read is no missing one: said before the
+        // abort, so the SysOp does not look for a file that exists.
+        if (error != kFileNotFound) {
+            const std::string why = OsPath(options.dropPath + name) + ": " + RunErrorText(error);
+            ReportFailure(ctx, why, FailureShown::kNotYet);
+            TryWriteLog(ctx, why);
+        }
         AbortSession(ctx,
                      "Can't find " + options.dropPath +
                          DropFileMessageName(kind, options.altDropFile) + ", aborting Ballotix.",
@@ -34,7 +44,7 @@ void ReadDropFile(DoorContext& ctx) {
     }
     DropFileFacts facts;
     if (const int error = ParseDropFile(kind, bytes, ctx.config.comPort, facts); error != 0) {
-        RaiseRunError(error);
+        RaiseRunError(error, OsPath(options.dropPath + name), 0);
     }
     ctx.caller = facts.caller;
     Terminal& t = ctx.term;

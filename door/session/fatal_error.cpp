@@ -1,5 +1,7 @@
 #include "door/session/fatal_error.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <utility>
 
@@ -56,15 +58,39 @@ constexpr std::array<std::pair<int, std::string_view>, 38> kRunErrorTexts{{
 }};
 
 constexpr size_t kMaxAbortMessage = 80;
+constexpr int kDiskWriteError = 101;
 constexpr uint8_t kLightGrey = 7;
 
 }  // namespace
 
-std::string RunErrorText(int number) {
+std::string RunErrorText(int number, int osError) {
     for (const auto& [value, text] : kRunErrorTexts) {
         if (value == number) return std::string(text);
     }
-    return "Unknown error";
+    // 101 (a full disk, a failed write) has no text of its own: the system's says it, and
+    // without one the run time's name for it.
+    if (osError != 0) return SystemErrorText(osError);
+    return number == kDiskWriteError ? "Disk write error" : "Unknown error";
+}
+
+void SystemLogFailure(DoorContext& ctx, std::string_view text) {
+    if (!ctx.systemLog) return;
+    // Several nodes log under one name: the node directory tells them apart.
+    std::string node = ctx.options.dropPath;
+    if (node.empty()) {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd) != nullptr) node = cwd;
+    }
+    ctx.systemLog("node " + node + ": " + StripControlChars(text));
+}
+
+void ReportFailure(DoorContext& ctx, std::string_view text, FailureShown shown) {
+    if (shown == FailureShown::kNotYet) {
+        LocalFailureLine(ctx.term, text);
+    } else {
+        LocalDiagnostic(ctx.term, text);
+    }
+    SystemLogFailure(ctx, text);
 }
 
 void AbortSession(DoorContext& ctx, std::string_view message, int exitCode) {
@@ -73,17 +99,21 @@ void AbortSession(DoorContext& ctx, std::string_view message, int exitCode) {
     const int16_t channel = t.CurrentChannel;
     if (!t.LocalMode && channel != 0 && IsChannelOpen(t, channel)) {
         // A connected caller is told why, and the line stays up so the BBS gets them back.
-        LocalDiagnostic(t, text);
+        ReportFailure(ctx, text, FailureShown::kOnScreenAlready);
         SetColor(t, channel, "lred");
         SendLine(t, channel, "\x07");
         SendLine(t, channel, text);
         SendLine(t, channel, "");
         CloseChannel(t, channel, false);
         ctx.portOpen = false;  // closed here already; the exit procedure leaves it alone
+        // The session's trace ends with why it ended; a log that cannot take it does not
+        // change the exit code the BBS gets.
+        TryWriteLog(ctx, text);
+        TryWriteLog(ctx, LogRule());
         Halt(exitCode);
     }
     LocalWriteLine(t, "");
-    LocalWriteLine(t, text);
+    ReportFailure(ctx, text, FailureShown::kNotYet);
     LocalWriteLine(t, "");
     WriteLog(ctx, text);
     WriteLog(ctx, LogRule());
@@ -98,28 +128,40 @@ void FatalErrorReport(DoorContext& ctx, int runErrorNumber) {
     }
     if (runErrorNumber == 0) return;
 
+    // What failed and why, when the raise knew it: the file and the system's reason.
+    RunError error = ctx.runError;
+    if (error.number != runErrorNumber) error = RunError{runErrorNumber, {}, 0};
+    const std::string text = RunErrorText(runErrorNumber, error.osError);
+    const std::string detail = RunErrorDetail(error, text);
+
     // The log may be the very thing that failed: a write that fails here is let go, so the
     // report still reaches the screen and the door still ends with the error's own number.
     TryWriteLog(ctx, "! Fatal Error Occurred");
-    TryWriteLog(ctx, "! The error was identified as: " + RunErrorText(runErrorNumber));
+    TryWriteLog(ctx, "! The error was identified as: " + text);
+    if (!detail.empty()) TryWriteLog(ctx, "! " + detail);
     TryWriteLog(ctx, "! Please contact the author if you cannot remedy the problem.");
     TryWriteLog(ctx, "~~~~~~~~");
 
-    // The report is for the SysOp at the machine; the caller sees none of it.
+    // The report is for the SysOp at the machine (standard error while headless); the
+    // caller sees none of it.
     LocalTextColor(t, kLightGrey);
-    LocalWriteLine(t, "\x07Uh-Oh! A Fatal Error Has Occurred!");
-    LocalWriteLine(t, "");
-    LocalWriteLine(t, "If you can not rememdy the problem, please contact");
-    LocalWriteLine(t, "the Ballotix team. Describe what the door was doing");
-    LocalWriteLine(t, "when it stopped, and include the error number below");
-    LocalWriteLine(t, "and the last lines of the door's log file. The Ballotix");
-    LocalWriteLine(t, "team reads every report sent with the program's sources.");
-    LocalWriteLine(t, "");
-    LocalWriteLine(t, "Please report this information to the author:");
-    LocalWriteLine(t, "");
+    LocalFailureLine(t, "\x07Uh-Oh! A Fatal Error Has Occurred!");
+    LocalFailureLine(t, "");
+    LocalFailureLine(t, "If you can not rememdy the problem, please contact");
+    LocalFailureLine(t, "the Ballotix team. Describe what the door was doing");
+    LocalFailureLine(t, "when it stopped, and include the error number below");
+    LocalFailureLine(t, "and the last lines of the door's log file. The Ballotix");
+    LocalFailureLine(t, "team reads every report sent with the program's sources.");
+    LocalFailureLine(t, "");
+    LocalFailureLine(t, "Please report this information to the author:");
+    LocalFailureLine(t, "");
     // On DOS this line also gave the code address of the failure; a Linux process has no
-    // such segment:offset worth reporting, so the line names the program instead.
-    LocalWriteLine(t, "Runtime error " + IntToStr(runErrorNumber) + " at Ballotix.");
+    // such segment:offset worth reporting, so the line names the program instead, and the
+    // next one what failed.
+    const std::string last = "Runtime error " + IntToStr(runErrorNumber) + " at Ballotix.";
+    LocalFailureLine(t, last);
+    if (!detail.empty()) LocalFailureLine(t, detail);
+    SystemLogFailure(ctx, last + " " + text + (detail.empty() ? "" : "; " + detail));
 }
 
 }  // namespace ballotix

@@ -13,13 +13,13 @@ namespace ballotix {
 namespace {
 
 // Without a console the SysOp finds the text in the BBS's log: plain lines, no bells, no CR.
-void Mirror(Terminal& t, std::string_view text, bool endLine) {
+void Mirror(Terminal& t, std::string_view text) {
     if (t.diagnosticFd < 0 || LocalConsoleActive(t.console)) return;
     std::string plain;
     for (const char c : text) {
         if (c != '\a' && c != '\r') plain += c;
     }
-    if (endLine) plain += '\n';
+    plain += '\n';
     size_t at = 0;
     while (at < plain.size()) {
         const ssize_t n = write(t.diagnosticFd, plain.data() + at, plain.size() - at);
@@ -43,17 +43,20 @@ void ShowLocally(Terminal& t, std::string_view text) {
 
 void LocalWrite(Terminal& t, std::string_view text) {
     ShowLocally(t, text);
-    Mirror(t, text, false);
 }
 
 void LocalWriteLine(Terminal& t, std::string_view text) {
     ShowLocally(t, text);
     ShowLocally(t, "\r\n");
-    Mirror(t, text, true);
+}
+
+void LocalFailureLine(Terminal& t, std::string_view text) {
+    LocalWriteLine(t, text);
+    Mirror(t, text);
 }
 
 void LocalDiagnostic(Terminal& t, std::string_view text) {
-    Mirror(t, text, true);
+    Mirror(t, text);
 }
 
 int DiagnosticDescriptor(bool callerOnStandardIo) {

@@ -1,5 +1,7 @@
 #include "door/session/log.h"
 
+#include <cerrno>
+
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
@@ -12,18 +14,9 @@ namespace {
 constexpr std::string_view kDefaultLogFile = "BALLOTIX.LOG";
 constexpr size_t kMaxLogEntry = 80;
 
-}  // namespace
-
-std::string LogRule() {
-    return std::string(78, '\xC4');
-}
-
-void WriteLog(DoorContext& ctx, std::string_view text) {
-    const int error = TryWriteLog(ctx, text);
-    if (error != 0) RaiseRunError(error);
-}
-
-int TryWriteLog(DoorContext& ctx, std::string_view text) {
+// The append of one entry; on failure the DOS error number, the name of the file that failed
+// last in `failed` and its reason in errno.
+int AppendLogEntry(DoorContext& ctx, std::string_view text, std::string& failed) {
     const std::string entry = CutText(text, kMaxLogEntry) + "\r\n";
     if (!ctx.options.logEnabled) return 0;
 
@@ -31,6 +24,7 @@ int TryWriteLog(DoorContext& ctx, std::string_view text) {
     // one log and a crash never leaves the file open.
     const std::string configured =
         ctx.config.logFile.empty() ? std::string(kDefaultLogFile) : ctx.config.logFile;
+    failed = configured;
     int error = AppendToTextFile(configured, entry, true);
     if (error == 0) return 0;
 
@@ -39,9 +33,29 @@ int TryWriteLog(DoorContext& ctx, std::string_view text) {
     if (configured != kDefaultLogFile) {
         const std::string why =
             CutText("Error: Can't create log file " + configured + ".", kMaxLogEntry) + "\r\n";
+        failed = kDefaultLogFile;
         error = AppendToTextFile(kDefaultLogFile, why + entry, true);
     }
     return error;
+}
+
+}  // namespace
+
+std::string LogRule() {
+    return std::string(78, '\xC4');
+}
+
+void WriteLog(DoorContext& ctx, std::string_view text) {
+    std::string failed;
+    const int error = AppendLogEntry(ctx, text, failed);
+    if (error == 0) return;
+    const int reason = errno;  // before OsPath looks the name up
+    RaiseRunError(error, OsPath(failed), reason);
+}
+
+int TryWriteLog(DoorContext& ctx, std::string_view text) {
+    std::string failed;
+    return AppendLogEntry(ctx, text, failed);
 }
 
 }  // namespace ballotix

@@ -30,7 +30,7 @@ std::string_view NextToken(std::string_view line, size_t& pos) {
 int32_t NumberField(std::string_view token, int32_t maxValue) {
     if (token.empty()) return 0;
     const auto value = ParseNumberToken(token, 0, maxValue);
-    if (!value) RaiseRunError(kBadNumber);
+    if (!value) RaiseRunError(kBadNumber, OsPath("BXPORTS.INF"), 0);
     return *value;
 }
 

@@ -1,5 +1,9 @@
 #include "door/session/startup.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <utility>
 
 #include "base/halt.h"
@@ -24,6 +28,7 @@
 #include "door/session/sysop_keys.h"
 #include "door/session/watchdog.h"
 #include "door/voting/mandatory.h"
+#include "serial/serial_device_driver.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -34,11 +39,57 @@ namespace {
 constexpr uint8_t kLightRed = 12;
 
 [[noreturn]] void MissingConfiguration(DoorContext& ctx) {
-    // No configuration means no log file and no known caller: only the SysOp is told.
-    LocalWriteLine(ctx.term, "Can't find " + ctx.options.configFile +
-                                 ", aborting Ballotix. Please inform SysOp.");
-    LocalWriteLine(ctx.term, "Returning to the BBS...");
+    // No configuration means no known caller: only the SysOp is told, and the default log in
+    // the current directory keeps the trace when it can be written.
+    const std::string text =
+        "Can't find " + ctx.options.configFile + ", aborting Ballotix. Please inform SysOp.";
+    ReportFailure(ctx, text, FailureShown::kNotYet);
+    LocalFailureLine(ctx.term, "Returning to the BBS...");
+    TryWriteLog(ctx, text);
+    TryWriteLog(ctx, LogRule());
     Halt(1);
+}
+
+// Anyone who may write the data directory may rewrite every vote: said at every start. The
+// sticky bit keeps others' files safe, so such a directory is left unnamed.
+void WarnOfOpenDataDirectory(DoorContext& ctx) {
+    const std::string dir = ctx.config.dataPath.empty() ? "." : OsPath(ctx.config.dataPath);
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    if ((st.st_mode & S_IWOTH) == 0 || (st.st_mode & S_ISVTX) != 0) return;
+    const std::string shown =
+        ctx.config.dataPath.empty() ? "The current directory" : "Data path " + ctx.config.dataPath;
+    const std::string text = "Warning: " + shown + " is writable by every user.";
+    WriteLog(ctx, text);
+    SystemLogFailure(ctx, text);
+}
+
+// The group that may open a device: its own when the group may read and write it, else the
+// one Debian gives serial lines.
+std::string DeviceGroup(const std::string& device) {
+    struct stat st {};
+    if (stat(device.c_str(), &st) == 0 && st.st_gid != 0 && (st.st_mode & 060) == 060) {
+        if (const group* g = getgrgid(st.st_gid)) return g->gr_name;
+    }
+    return "dialout";
+}
+
+// Why a serial device did not open: the device and the system's reason, with a hint for the
+// usual cause. Empty when the driver has no device (the connection on standard input).
+std::string PortOpenProblem(const Terminal& t, int16_t channel) {
+    const SerialPorts& ports = t.ports;
+    if (t.usingInt14 || ports.openErrno == 0 || !IsValidChannel(channel)) return {};
+    const auto port = static_cast<size_t>(channel - 1);
+    const std::string device = ports.devicePath[port].empty()
+                                   ? DefaultDevicePath(static_cast<int>(port))
+                                   : ports.devicePath[port];
+    std::string line = device + ": " + SystemErrorText(ports.openErrno);
+    if (ports.openErrno == EACCES || ports.openErrno == EPERM) {
+        line += "; the door's user needs the " + DeviceGroup(device) + " group";
+    } else if (ports.openErrno == ENOTTY) {
+        line += "; that is no serial line";
+    }
+    return line;
 }
 
 void OpenCallerPort(DoorContext& ctx) {
@@ -47,25 +98,33 @@ void OpenCallerPort(DoorContext& ctx) {
     const std::string port = IntToStr(channel);
     if (!OpenChannel(t, channel)) {
         LocalTextColor(t, kLightRed);
-        LocalWriteLine(t, "\x07Sorry, could not open com port " + port + ". Aborting Ballotix.");
+        ReportFailure(ctx, "\x07Sorry, could not open com port " + port + ". Aborting Ballotix.",
+                      FailureShown::kNotYet);
+        std::string why;
         if (const std::string problem = Door32LineProblem(ctx);
             ctx.options.door32 && !problem.empty()) {
-            LocalWriteLine(t, problem);
+            why = problem;
         } else if (t.ports.lastError == kPortNoDriver) {
             // Said plainly, so a SysOp who left out "/IM" knows what to change.
-            LocalWriteLine(t,
-                           "This Ballotix has no serial-port driver: start it with /IM for a "
-                           "caller on standard input and output.");
+            why =
+                "This Ballotix has no serial-port driver: start it with /IM for a caller on "
+                "standard input and output.";
+        } else {
+            why = PortOpenProblem(t, channel);
         }
+        if (!why.empty()) ReportFailure(ctx, why, FailureShown::kNotYet);
         WriteLog(ctx, "Could not open com port " + port + ", exiting Ballotix!!");
+        if (!why.empty()) WriteLog(ctx, why);
         Halt(3);
     }
     ctx.portOpen = true;
     FlushChannelInput(t, channel);
     if (!CarrierPresent(t, channel)) {
         LocalTextColor(t, kLightRed);
-        LocalWriteLine(t, "\x07Sorry, no carrier found on com port " + port +
-                              ". Use /T for test mode. Aborting Ballotix.");
+        ReportFailure(ctx,
+                      "\x07Sorry, no carrier found on com port " + port +
+                          ". Use /T for test mode. Aborting Ballotix.",
+                      FailureShown::kNotYet);
         WriteLog(ctx, "Carrier lost on com port " + port + ", exiting Ballotix!!");
         Halt(9);
     }
@@ -208,6 +267,7 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
     WriteLog(ctx, LogRule());
     WriteLog(ctx, "*Ballotix* 3.50: [" + ctx.caller.name + " on at " + TimeText(now) + " on " +
                       DateText(now) + "]");
+    WarnOfOpenDataDirectory(ctx);
 
     BuildStatusInfo(ctx, ctx.caller.connectSpeed);
     DrawStatusLine(ctx);
@@ -235,6 +295,7 @@ int RunToExit(DoorContext& ctx, const std::function<void()>& body) {
         exitCode = halt.code;
     } catch (const RunError& error) {
         exitCode = runErrorNumber = error.number;
+        ctx.runError = error;
     }
     // The exit procedures, newest first; each puts back the one it replaced. One that ends
     // through a halt or a run-time error of its own sets the code for the rest of the chain.
@@ -248,6 +309,7 @@ int RunToExit(DoorContext& ctx, const std::function<void()>& body) {
             runErrorNumber = 0;
         } catch (const RunError& error) {
             exitCode = runErrorNumber = error.number;
+            ctx.runError = error;
         }
     }
     FlushOutput(ctx.term);

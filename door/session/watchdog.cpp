@@ -59,12 +59,15 @@ int64_t WatchdogMsUntilDue(DoorContext& ctx) {
     const int64_t lastMinutes = static_cast<int64_t>(ctx.caller.timeLimit) - kLastMinutes;
     const int64_t timeUp = t.stopwatch.startMs[kSessionSlot] + lastMinutes * kMinuteMs;
     const int64_t idleUp = t.stopwatch.startMs[kIdleSlot] + kIdleMinutes * kMinuteMs;
-    // The status clock turns its minute on a whole second of the time of day. Waking on those
-    // marks (a second apart, as often as an idle wait wakes anyway) puts every turn of the
-    // minute on a wake-up that happens in any case, never on one more.
-    const LocalDateTime wall = t.clock->Now();
-    const int64_t nextSecond = 1000 - wall.hundredths * 10;
-    return std::max<int64_t>(0, std::min({timeUp - now, idleUp - now, nextSecond}));
+    int64_t due = std::min(timeUp - now, idleUp - now);
+    // The status clock shows hours and minutes: only a console that shows it needs a wake-up
+    // when the minute of the time of day turns.
+    if (LocalConsoleActive(t.console)) {
+        const LocalDateTime wall = t.clock->Now();
+        const int64_t nextMinute = (60 - wall.second) * 1000 - wall.hundredths * 10;
+        due = std::min(due, nextMinute);
+    }
+    return std::max<int64_t>(0, due);
 }
 
 void SessionWatchdog(DoorContext& ctx, int16_t channel) {

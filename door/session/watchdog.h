@@ -6,8 +6,8 @@ struct DoorContext;
 
 void SessionWatchdog(DoorContext& ctx, int16_t channel);
 // Milliseconds until the watchdog or the status clock next has work: the time limit, the
-// inactivity limit or the next whole second of the time of day (on which the clock's minute
-// turns), whichever comes first (0: now).
+// inactivity limit or, when a local console shows the status clock, the next minute of the
+// time of day, whichever comes first (0: now).
 int64_t WatchdogMsUntilDue(DoorContext& ctx);
 
 }  // namespace ballotix

@@ -39,7 +39,7 @@ bool OpenVoterFile(DoorContext& ctx, int16_t booth, TextInFile& file, MissingVot
         if (missing == MissingVoterFile::kCreate) CreateMissingVoterFile(ctx, path);
         return false;
     }
-    if (unreadable == UnreadableVoterFile::kFatal) RaiseRunError(err);
+    if (unreadable == UnreadableVoterFile::kFatal) RaiseRunError(err, file.osPath, errno);
     return false;
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/halt.h"
 #include "door/door_context.h"
@@ -34,12 +37,78 @@ TEST(RunErrorText, Table) {
         // Numbers the table lacks.
         {0, "Unknown error"},
         {1, "Unknown error"},
-        {101, "Unknown error"},
+        {101, "Disk write error"},
         {163, "Unknown error"},
         {210, "Unknown error"},
         {-2, "Unknown error"},
     };
     for (const auto& [number, text] : cases) EXPECT_EQ(RunErrorText(number), text) << number;
+    // A number the table lacks takes the system's text when the errno is known; the table's
+    // own texts stay.
+    EXPECT_EQ(RunErrorText(101, ENOSPC), "No space left on device");
+    EXPECT_EQ(RunErrorText(5, EACCES), "File access denied");
+}
+
+// The line that names what failed: the file and the system's reason.
+TEST(RunErrorDetail, NamesTheFileAndTheReason) {
+    struct Case {
+        const char* name;
+        RunError error;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"PathAndErrno",
+         {5, "/srv/bbs/BALLOTIX.LOG", EACCES},
+         "/srv/bbs/BALLOTIX.LOG: Permission denied"},
+        {"FullDisk", {101, "/srv/bbs/data", ENOSPC}, "/srv/bbs/data: No space left on device"},
+        // The throw site knew the file but not the errno: the number's usual reason.
+        {"PathOnly", {2, "/srv/bbs/A.VTE", 0}, "/srv/bbs/A.VTE: No such file or directory"},
+        // No system reason at all: the table's text.
+        {"NotANumber", {106, "/srv/bbs/DOOR.SYS", 0}, "/srv/bbs/DOOR.SYS: Error in numeric format"},
+        {"ErrnoOnly", {100, "", EIO}, "Input/output error"},
+        {"Nothing", {201, "", 0}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunErrorDetail(c.error, RunErrorText(c.error.number)), c.expected) << c.name;
+    }
+}
+
+// A relative path is named from the current directory, so the SysOp knows which node's file.
+TEST(RunErrorDetail, RelativePathsAreNamedWhole) {
+    SessionHarness h;  // its scratch directory is the current one
+    RunError caught{0, {}, 0};
+    try {
+        RaiseRunError(5, "BALLOTIX.LOG", EACCES);
+    } catch (const RunError& error) {
+        caught = error;
+    }
+    EXPECT_EQ(caught.number, 5);
+    EXPECT_EQ(caught.path, h.dir.path() + "/BALLOTIX.LOG");
+    EXPECT_EQ(caught.osError, EACCES);
+}
+
+// What the exit procedure reports for an error with its file: one more line in the log and
+// on the screen, one entry in the system log, nothing to the caller.
+TEST(FatalErrorReport, NamesTheFileAndTheReasonEverywhereButTheLine) {
+    SessionHarness h;
+    std::vector<std::string> systemLog;
+    h.ctx.systemLog = [&](std::string_view text) { systemLog.emplace_back(text); };
+    h.ConnectCaller("BOB", 10);
+    h.ctx.options.dropPath = "/sbbs/node3/";
+    InstallSessionHooks(h.ctx);
+    EXPECT_EQ(h.Call([&] { RaiseRunError(5, "/srv/bbs/BALLOTIX.CFG", EACCES); }), 5);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+              Lines({"! Fatal Error Occurred", "! The error was identified as: File access denied",
+                     "! /srv/bbs/BALLOTIX.CFG: Permission denied",
+                     "! Please contact the author if you cannot remedy the problem.", "~~~~~~~~"}));
+    EXPECT_NE(h.ScreenText().find("Runtime error 5 at Ballotix.\n"
+                                  "/srv/bbs/BALLOTIX.CFG: Permission denied"),
+              std::string::npos)
+        << h.ScreenText();
+    EXPECT_EQ(systemLog, std::vector<std::string>{
+                             "node /sbbs/node3/: Runtime error 5 at Ballotix. File access denied; "
+                             "/srv/bbs/BALLOTIX.CFG: Permission denied"});
+    EXPECT_EQ(h.port.sent, "");
 }
 
 struct ReportCase {
@@ -79,7 +148,7 @@ TEST_P(FatalErrorReportTest, LogsReportsAndEndsWithTheNumber) {
 INSTANTIATE_TEST_SUITE_P(Numbers, FatalErrorReportTest,
                          ::testing::Values(ReportCase{106, "Error in numeric format"},
                                            ReportCase{2, "File not found"},
-                                           ReportCase{101, "Unknown error"}),
+                                           ReportCase{101, "Disk write error"}),
                          [](const auto& info) {
                              return "Error" + std::to_string(info.param.number);
                          });
@@ -115,6 +184,18 @@ TEST(FatalErrorReport, ReportIsShownWhenNoLogCanBeWritten) {
     }
 }
 
+// The log that cannot be written is named in the report, with the system's reason.
+TEST(FatalErrorReport, AFailedLogWriteNamesTheLog) {
+    SessionHarness h;
+    ASSERT_EQ(mkdir((h.dir.path() + "/BALLOTIX.LOG").c_str(), 0755), 0);
+    h.ConnectCaller("BOB", 10);
+    InstallSessionHooks(h.ctx);
+    EXPECT_EQ(h.Call([&] { WriteLog(h.ctx, "entry"); }), 5);
+    EXPECT_NE(h.ScreenText().find(h.dir.path() + "/BALLOTIX.LOG: Is a directory"),
+              std::string::npos)
+        << h.ScreenText();
+}
+
 TEST(FatalErrorReport, NormalEndClosesThePortAndReportsNothing) {
     SessionHarness h;
     h.ConnectCaller("BOB", 10);
@@ -146,7 +227,8 @@ TEST(AbortSession, ConnectedCallerIsToldAndKeepsTheLine) {
     const std::string message = "Invalid BBS program type: #7" + std::string(60, '!');
     EXPECT_EQ(h.Call([&] { AbortSession(h.ctx, message, 2); }), 2);
     EXPECT_EQ(h.port.sent, "\x07\r\n" + message.substr(0, 80) + "\r\n\r\n");
-    EXPECT_FALSE(h.dir.Exists("BALLOTIX.LOG"));
+    // The session's log ends with why it ended.
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), Lines({message.substr(0, 80), LogRule()}));
     EXPECT_FALSE(h.port.open);
     EXPECT_FALSE(h.port.dropLinesOnClose);
     EXPECT_EQ(h.port.closeCount, 1);  // closed once, not again by the exit procedure

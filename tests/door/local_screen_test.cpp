@@ -36,12 +36,21 @@ class HeadlessTextTest : public ::testing::Test {
     }
 };
 
-TEST_F(HeadlessTextTest, LinesArePlainText) {
-    LocalWrite(h.ctx.term, "\x07Sorry, ");
-    LocalWriteLine(h.ctx.term, "no carrier.\r");
-    LocalWriteLine(h.ctx.term, "");
+TEST_F(HeadlessTextTest, FailureLinesArePlainText) {
+    LocalFailureLine(h.ctx.term, "\x07Sorry, no carrier.\r");
+    LocalFailureLine(h.ctx.term, "");
     EXPECT_EQ(Diagnostics(), "Sorry, no carrier.\n\n");
     EXPECT_EQ(RowText(h.ctx.term.screen, 1), "Sorry, no carrier.");
+}
+
+// What only informs (the channel number, the carrier-loss lines) stays on the local screen:
+// a normal end leaves standard error empty.
+TEST_F(HeadlessTextTest, InformationStaysOnTheScreen) {
+    LocalWrite(h.ctx.term, "1");
+    LocalWriteLine(h.ctx.term, "");
+    LocalWriteLine(h.ctx.term, "Taking modem off-hook...");
+    EXPECT_EQ(Diagnostics(), "");
+    EXPECT_EQ(RowText(h.ctx.term.screen, 2), "Taking modem off-hook...");
 }
 
 TEST_F(HeadlessTextTest, AbortWithACallerOnTheLineIsCopiedToo) {
@@ -55,7 +64,7 @@ TEST_F(HeadlessTextTest, AbortWithACallerOnTheLineIsCopiedToo) {
 
 TEST_F(HeadlessTextTest, NothingWithoutADescriptor) {
     h.ctx.term.diagnosticFd = -1;
-    LocalWriteLine(h.ctx.term, "quiet");
+    LocalFailureLine(h.ctx.term, "quiet");
     EXPECT_EQ(Diagnostics(), "");
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -64,7 +66,9 @@ TEST(Startup, EmptyNameEndsWithoutALog) {
     EXPECT_FALSE(h.dir.Exists("BALLOTIX.LOG"));
 }
 
-TEST(Startup, MissingConfigurationOnTheLocalScreenOnly) {
+// The SysOp is told on the screen, and the default log keeps the trace; the caller, not yet
+// known, is told nothing.
+TEST(Startup, MissingConfigurationOnTheLocalScreenAndInTheLog) {
     struct Case {
         std::vector<std::string> args;
         std::string name;
@@ -80,7 +84,9 @@ TEST(Startup, MissingConfigurationOnTheLocalScreenOnly) {
                   std::string::npos)
             << h.ScreenText();
         EXPECT_EQ(h.port.sent, "");
-        EXPECT_FALSE(h.dir.Exists("BALLOTIX.LOG"));
+        EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), "Can't find " + name +
+                                                  ", aborting Ballotix. Please inform SysOp.\r\n" +
+                                                  LogRule() + "\r\n");
     }
 }
 
@@ -99,7 +105,7 @@ struct FailureCase {
     std::vector<std::string> configLines;  // replaces BALLOTIX.CFG; empty: the sample
     bool removeLevels;
     int exitCode;
-    std::vector<std::string> log;
+    std::vector<std::string> log;  // "RULE" the LogRule, "! DIR" the node's directory
 };
 void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.name;
@@ -115,7 +121,10 @@ TEST_P(StartupFailureTest, EndsWithItsCodeAndLog) {
     if (c.removeLevels) std::remove((h.dir.path() + "/BLOXLEV.INF").c_str());
     EXPECT_EQ(h.Run({"/T"}), c.exitCode);
     std::string expected;
-    for (const std::string& line : c.log) expected += (line == "RULE" ? LogRule() : line) + "\r\n";
+    for (std::string line : c.log) {
+        if (line.starts_with("! DIR")) line = "! " + h.dir.path() + line.substr(5);
+        expected += (line == "RULE" ? LogRule() : line) + "\r\n";
+    }
     EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), expected);
     EXPECT_EQ(h.port.sent, "");
 }
@@ -138,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   106,
                                   {"! Fatal Error Occurred",
                                    "! The error was identified as: Error in numeric format",
+                                   "! DIR/BALLOTIX.CFG: Error in numeric format",
                                    "! Please contact the author if you cannot remedy the problem.",
                                    "~~~~~~~~"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
@@ -295,6 +305,119 @@ TEST(PortsFile, MissingFileChangesNothing) {
     };
     EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), 0);
     EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace ballotix
+
+namespace ballotix {
+namespace {
+
+// Without a console of its own the door tells the system log why it ends early, naming the
+// node: its drop path, else its current directory.
+struct SystemLogCase {
+    const char* name;
+    std::vector<std::string> configLines;  // empty: no configuration at all; {"SAMPLE"}
+    std::vector<std::string> args;
+    int exitCode;
+    std::string entry;  // "NODE" stands for the node's name
+};
+void PrintTo(const SystemLogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartupSystemLogTest : public ::testing::TestWithParam<SystemLogCase> {};
+
+TEST_P(StartupSystemLogTest, EarlyEndsAreInTheSystemLog) {
+    const SystemLogCase& c = GetParam();
+    SessionHarness h;
+    std::vector<std::string> entries;
+    h.ctx.systemLog = [&](std::string_view text) { entries.emplace_back(text); };
+    if (c.configLines == std::vector<std::string>{"SAMPLE"}) {
+        WriteSampleConfig(h.dir, {});
+    } else if (!c.configLines.empty()) {
+        WriteSampleConfig(h.dir, {});
+        h.dir.WriteLines("BALLOTIX.CFG", c.configLines);
+    }
+    std::vector<std::string> args = c.args;
+    std::string node = h.dir.path();
+    for (std::string& arg : args) {
+        if (arg == "/PNODE") {
+            arg = "/P" + h.dir.path() + "/";
+            node = h.dir.path() + "/";
+        }
+    }
+    EXPECT_EQ(h.Run(args), c.exitCode);
+    std::string entry = c.entry;
+    for (size_t at; (at = entry.find("NODE")) != std::string::npos;) entry.replace(at, 4, node);
+    EXPECT_EQ(entries, std::vector<std::string>{entry});
+    EXPECT_EQ(h.port.sent, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, StartupSystemLogTest,
+    ::testing::Values(
+        SystemLogCase{
+            "MissingConfiguration",
+            {},
+            {},
+            1,
+            "node NODE: Can't find BALLOTIX.CFG, aborting Ballotix. Please inform SysOp."},
+        SystemLogCase{"MissingDropFile",
+                      {"SAMPLE"},
+                      {"/PNODE"},
+                      1,
+                      "node NODE: Can't find NODEDORINFO1.DEF, aborting Ballotix."},
+        SystemLogCase{"InvalidBbsType",
+                      {"7", "1", "100", "", "", "Board", "SYSOP", "0", "0"},
+                      {},
+                      2,
+                      "node NODE: Invalid BBS program type: #7"}),
+    [](const ::testing::TestParamInfo<SystemLogCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// A drop file that is there but cannot be read is said to be so before the abort.
+TEST(Startup, UnreadableDropFileIsNamedBeforeTheAbort) {
+    SessionHarness h;
+    WriteSampleConfig(h.dir, {});
+    ASSERT_EQ(mkdir((h.dir.path() + "/DORINFO1.DEF").c_str(), 0755), 0);
+    const std::string node = h.dir.path() + "/";
+    EXPECT_EQ(h.Run({"/P" + node}), 1);
+    const std::string why = node + "DORINFO1.DEF: File access denied";
+    const std::string abort = "Can't find " + node + "DORINFO1.DEF, aborting Ballotix.";
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), Lines({why, abort, LogRule()}));
+    EXPECT_TRUE(Shown(h, why + "\n\n" + abort)) << h.ScreenText();
+    EXPECT_EQ(h.port.sent, "");
+}
+
+// Anyone who may write the data directory may rewrite every vote: a directory writable by
+// all without the sticky bit is named at every start, in the log and the system log.
+TEST(Startup, WorldWritableDataDirectoryIsAWarning) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool warned;
+    };
+    for (const Case& c : {Case{"OpenToAll", 0777, true}, Case{"Sticky", 01777, false},
+                          Case{"GroupOnly", 0775, false}}) {
+        SessionHarness h;
+        std::vector<std::string> entries;
+        h.ctx.systemLog = [&](std::string_view text) { entries.emplace_back(text); };
+        WriteSampleConfig(h.dir, {});
+        ASSERT_EQ(chmod(h.dir.path().c_str(), c.mode), 0);
+        h.script.Type("bob\r qy");
+        EXPECT_EQ(h.Run({"/T", "/Q"}), 0) << c.name;
+        const std::string warning = "Warning: The current directory is writable by every user.";
+        const std::string log = h.dir.Read("BALLOTIX.LOG");
+        EXPECT_EQ(log.find(kHeader + "\r\n" + warning + "\r\n") != std::string::npos, c.warned)
+            << c.name << "\n"
+            << log;
+        EXPECT_EQ(entries == std::vector<std::string>{"node " + h.dir.path() + ": " + warning},
+                  c.warned)
+            << c.name;
+        chmod(h.dir.path().c_str(), 0700);
+    }
 }
 
 }  // namespace

@@ -74,6 +74,12 @@ TEST_F(VoteCommitTest, WriteFailureOnTheVoterFileLeavesBothFilesAndReportsTheErr
     const std::string log = h.dir.Read("BALLOTIX.LOG");
     EXPECT_EQ(log.find("User voted"), std::string::npos) << log;
     EXPECT_NE(log.find("! Fatal Error Occurred"), std::string::npos) << log;
+    // 101 has no text of its own: the system's says what happened, and where.
+    EXPECT_NE(log.find("! The error was identified as: No space left on device\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("! " + h.dir.path() + ": No space left on device\r\n"), std::string::npos)
+        << log;
     const std::string screen = h.ScreenText();
     EXPECT_NE(screen.find("Uh-Oh! A Fatal Error Has Occurred!"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Runtime error 101 at Ballotix."), std::string::npos) << screen;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -241,10 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
 namespace ballotix {
 namespace {
 
-// How long an idle key wait may sleep: until the time limit, the inactivity limit or the next
-// whole second of the clock, whichever is first. The harness clock starts at 13:07:00.00.
+// How long an idle key wait may sleep: until the time limit, the inactivity limit or, when a
+// console shows the status clock, its next minute, whichever is first. The harness clock
+// starts at 13:07:00.00.
 struct DueCase {
     const char* name;
+    bool console;  // a local console shows the status bar
     int16_t timeLimit;
     int64_t sessionStartedAgoMs;  // before now
     int64_t idleStartedAgoMs;
@@ -265,20 +268,29 @@ TEST_P(WatchdogDueTest, NextDeadline) {
     h.ctx.term.stopwatch.startMs[1] = h.clock.MonotonicMs() - c.sessionStartedAgoMs;
     h.ctx.term.stopwatch.startMs[10] = h.clock.MonotonicMs() - c.idleStartedAgoMs;
     h.clock.Advance(c.advanceMs);
+    // Any descriptor makes the console count as there; nothing is drawn on it here.
+    const int fd = c.console ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+    h.ctx.term.console.fd = fd;
     EXPECT_EQ(WatchdogMsUntilDue(h.ctx), c.expected);
+    h.ctx.term.console.fd = -1;
+    if (fd >= 0) close(fd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Deadlines, WatchdogDueTest,
     ::testing::Values(
-        // Plenty of time and a fresh wait: the clock's next whole second comes first.
-        DueCase{"ClockSecond", 60, 0, 0, 250, 750}, DueCase{"OnTheSecond", 60, 0, 0, 1000, 1000},
+        // Plenty of time and a fresh wait: the status clock's next minute comes first.
+        DueCase{"ClockMinute", true, 60, 0, 0, 250, kMinute - 250},
+        DueCase{"OnTheMinute", true, 60, 0, 0, kMinute, kMinute},
+        // Without a console nobody sees the clock: the inactivity limit is next.
+        DueCase{"HeadlessInactivity", false, 60, 0, 0, 250, 5 * kMinute - 250},
         // Ten minutes, 7:59.7 gone: 300 ms until only two are left.
-        DueCase{"TimeLimit", 10, 8 * kMinute - 300, 0, 0, 300},
+        DueCase{"TimeLimit", false, 10, 8 * kMinute - 300, 0, 0, 300},
+        DueCase{"TimeLimitBeforeTheMinute", true, 10, 8 * kMinute - 300, 0, 0, 300},
         // Four minutes 59.8 seconds without a key.
-        DueCase{"Inactivity", 60, 0, 5 * kMinute - 200, 0, 200},
+        DueCase{"Inactivity", false, 60, 0, 5 * kMinute - 200, 0, 200},
         // Already due (a limit of two minutes or less): at once.
-        DueCase{"AlreadyDue", 2, 0, 0, 0, 0}),
+        DueCase{"AlreadyDue", true, 2, 0, 0, 0, 0}),
     [](const ::testing::TestParamInfo<DueCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -63,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OptionCase{"DoorHelp", BALLOTIX_BIN, "--help", 0, "Usage: ballotix [switch ...]", ""},
         OptionCase{"DoorHelpAmongSwitches", BALLOTIX_BIN, "/T /L --help", 0, "Usage: ballotix", ""},
+        // What a newcomer types first: the same usage, never "Can't find BALLOTIX.CFG".
+        OptionCase{"DoorShortHelp", BALLOTIX_BIN, "-h", 0, "Usage: ballotix [switch ...]", ""},
+        OptionCase{"DoorQuestionHelp", BALLOTIX_BIN, "'-?'", 0, "Usage: ballotix [switch ...]", ""},
         OptionCase{"DoorVersion", BALLOTIX_BIN, "--version", 0, kDoorVersion.c_str(), ""},
         OptionCase{"DoorUnknownOption", BALLOTIX_BIN, "--NODE1.CFG /T", 1, "",
                    "ballotix: unknown option '--NODE1.CFG'"},
@@ -83,6 +86,18 @@ TEST(ProgramOptionsE2E, VersionIsTheWholeLine) {
     EXPECT_EQ(RunProgram(BALLOTIX_BIN, "--version").out, kDoorVersion);
     EXPECT_EQ(RunProgram(BLOXBULL_BIN, "--version").out, kBulletinVersion);
     EXPECT_EQ(RunProgram(BXSETUP_BIN, "--version").out, kSetupVersion);
+}
+
+// "-h" and "-?" give the usage "--help" gives, byte for byte.
+TEST(ProgramOptionsE2E, DoorShortHelpIsTheLongHelp) {
+    test::ScratchDir dir;
+    const ProgramRun help = RunProgram(BALLOTIX_BIN, "--help");
+    for (const char* args : {"-h", "'-?'", "/T -h"}) {
+        const ProgramRun run = RunProgram(BALLOTIX_BIN, args);
+        EXPECT_EQ(run.exitCode, 0) << args;
+        EXPECT_EQ(run.out, help.out) << args;
+        EXPECT_EQ(run.err, "") << args;
+    }
 }
 
 }  // namespace

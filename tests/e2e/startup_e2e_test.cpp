@@ -67,7 +67,9 @@ TEST(StartupE2E, MissingConfiguration) {
     EXPECT_TRUE(door.Showed("Can't find BALLOTIX.CFG, aborting Ballotix. Please inform SysOp."))
         << door.Screen();
     EXPECT_TRUE(door.Showed("Returning to the BBS...")) << door.Screen();
-    EXPECT_FALSE(door.dir.Exists("BALLOTIX.LOG"));
+    EXPECT_EQ(
+        door.dir.Read("BALLOTIX.LOG"),
+        "Can't find BALLOTIX.CFG, aborting Ballotix. Please inform SysOp.\r\n" + kRule + "\r\n");
 }
 
 TEST(StartupE2E, InvalidBbsType) {
@@ -100,8 +102,14 @@ TEST(StartupE2E, NonNumberInTheConfigurationIsAFatalError) {
     EXPECT_EQ(door.dir.Read("BALLOTIX.LOG"),
               "! Fatal Error Occurred\r\n"
               "! The error was identified as: Error in numeric format\r\n"
-              "! Please contact the author if you cannot remedy the problem.\r\n"
-              "~~~~~~~~\r\n");
+              "! " +
+                  door.dir.path() +
+                  "/BALLOTIX.CFG: Error in numeric format\r\n"
+                  "! Please contact the author if you cannot remedy the problem.\r\n"
+                  "~~~~~~~~\r\n");
+    // The report names the file on the screen too.
+    EXPECT_TRUE(door.Showed(door.dir.path() + "/BALLOTIX.CFG: Error in numeric format"))
+        << door.Screen();
 }
 
 TEST(StartupE2E, EmptyNameEndsAtOnce) {

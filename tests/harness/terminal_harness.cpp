@@ -37,7 +37,9 @@ void Deliver(Terminal& t, TestPort& port, const ScriptKey& key) {
 // One wait of the code under test: the clock runs, and at most one scripted key arrives.
 void ServeWait(Terminal& t, FakeClock& clock, TestPort& port, KeyScript& s, int maxMs) {
     FlushOutput(t);
-    const int64_t slice = std::max(maxMs, 1);
+    // A wait until the door's next deadline runs the fake clock a second at a time, so the
+    // scripted pauses and the watchdog see time pass in small steps.
+    const int64_t slice = maxMs == kWaitUntilDue ? 1000 : std::max(maxMs, 1);
     if (!s.keys.empty()) {
         // Pauses run in slices of the wait, so whatever checks the clock between waits sees
         // the time pass as it would.

@@ -2,6 +2,8 @@
 // the line without carrier, each with its texts, log line and exit code.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
@@ -36,15 +38,75 @@ bool Shown(const SessionHarness& h, const std::string& text) {
     return h.ScreenHistory().find(text) != std::string::npos;
 }
 
-TEST(SerialStartupTest, ADeviceThatCannotBeOpenedEndsWithThree) {
+// Shown across the screen's rows: a line longer than 80 columns wraps.
+bool ShownWrapped(const SessionHarness& h, std::string text) {
+    std::string seen = h.ScreenHistory();
+    std::erase(seen, '\n');
+    std::erase(text, '\n');
+    return seen.find(text) != std::string::npos;
+}
+
+// A port that does not open says which device and why, on the screen and in the log.
+struct OpenFailureCase {
+    const char* name;
+    std::string device;  // in BXPORTS.INF; "FILE" stands for a plain file of the node
+    std::string reason;  // after "device: "
+};
+void PrintTo(const OpenFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SerialOpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(SerialOpenFailureTest, EndsWithThreeAndSaysWhy) {
+    const OpenFailureCase& c = GetParam();
     SessionHarness h;
     // The door's own driver selection: the serial-device driver, as without "/IM".
     h.ctx.term.portDriverSelector = nullptr;
-    WriteBoard(h, "/dev/ttyBallotixNoSuchLine");
+    std::string device = c.device;
+    if (device == "FILE") {
+        h.dir.WriteRaw("LINE", "");
+        device = h.dir.path() + "/LINE";
+    }
+    WriteBoard(h, device);
     EXPECT_EQ(h.Run({}), 3);
-    EXPECT_TRUE(Shown(h, "Sorry, could not open com port 1. Aborting Ballotix.")) << h.ScreenText();
+    const std::string why = device + ": " + c.reason;
+    EXPECT_TRUE(ShownWrapped(h, "Sorry, could not open com port 1. Aborting Ballotix.\n" + why))
+        << h.ScreenText();
     EXPECT_EQ(h.ctx.term.ports.lastError, kPortNoUart);
-    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), "Could not open com port 1, exiting Ballotix!!\r\n");
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+              "Could not open com port 1, exiting Ballotix!!\r\n" + why.substr(0, 80) + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, SerialOpenFailureTest,
+    ::testing::Values(OpenFailureCase{"Missing", "/dev/ttyBallotixNoSuchLine",
+                                      "No such file or directory"},
+                      OpenFailureCase{"NoSerialLine", "FILE",
+                                      "Inappropriate ioctl for device; that is no serial line"}),
+    [](const ::testing::TestParamInfo<OpenFailureCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// The usual reason, a device the door's user may not open, gets the hint that mends it. Root
+// may open any device, so the driver's open is refused here the way the kernel refuses it.
+TEST(SerialStartupTest, RefusedDeviceNamesTheGroupToJoin) {
+    SessionHarness h;
+    h.ctx.term.portDriverSelector = nullptr;
+    WriteBoard(h, "/dev/ttyBallotixRefused");
+    h.ctx.term.portDriverSelector = [&h](bool) {
+        InstallSerialDeviceDriver(h.ctx.term.ports);
+        h.ctx.term.ports.driver.PortOpen = [&h](int, int, int) {
+            h.ctx.term.ports.lastError = kPortNoUart;
+            h.ctx.term.ports.openErrno = EACCES;
+            return false;
+        };
+    };
+    EXPECT_EQ(h.Run({}), 3);
+    const std::string why =
+        "/dev/ttyBallotixRefused: Permission denied; the door's user needs the dialout group";
+    EXPECT_TRUE(ShownWrapped(h, why)) << h.ScreenText();
+    EXPECT_NE(h.dir.Read("BALLOTIX.LOG").find(why.substr(0, 80) + "\r\n"), std::string::npos);
 }
 
 TEST(SerialStartupTest, ALineWithoutCarrierEndsWithNine) {

@@ -55,7 +55,7 @@ TEST_F(PromptTest, PromptKeySleepsInTheWaitAndRunsTheHooksInOrder) {
     };
     h.script.Type("k");
     EXPECT_EQ(PromptKey(t, 1, ""), 'k');
-    EXPECT_EQ(events, (std::vector<std::string>{"hook 1", "wait 1000", "hook 1", "clock"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"hook 1", "wait -1", "hook 1", "clock"}));
 }
 
 TEST_F(PromptTest, LocalKeysComeBeforeTheCallersAndExtendedKeysGoToTheSysOp) {

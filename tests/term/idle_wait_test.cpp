@@ -1,0 +1,64 @@
+// The default key wait sleeps in poll() until input, a hang-up or the door's next deadline,
+// with no cap of its own: so what wakes it must never be missed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+
+#include "base/clock.h"
+#include "term/local_console.h"
+#include "term/terminal.h"
+
+namespace ballotix {
+namespace {
+
+// A key that the flush before the sleep moved from the line into the driver's ring leaves
+// the descriptor with nothing to show: the wait must end at once, not at the deadline a
+// minute away (which this test would then take to end).
+TEST(IdleWaitTest, AKeyPumpedByTheFlushEndsTheWaitAtOnce) {
+    SystemClock clock;
+    Terminal t;
+    InitTerminal(t, clock);
+    int quiet[2];
+    ASSERT_EQ(pipe2(quiet, O_CLOEXEC), 0);
+    bool inRing = false;
+    PortDriver& d = t.ports.driver;
+    d.PortFlushOutput = [&](int) { inRing = true; };
+    d.PortCharReady = [&](int) { return inRing; };
+    d.PortCarrier = [](int) { return true; };
+    d.PortPollFd = [&](int) { return quiet[0]; };
+    d.PortOutputWaitFd = [](int) { return -1; };
+    t.channelOpen[1] = true;
+    t.msUntilDeadline = [] { return int64_t{60000}; };
+
+    const auto start = std::chrono::steady_clock::now();
+    PollForInput(t, kWaitUntilDue);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited, std::chrono::seconds(30));
+    t.channelOpen[1] = false;
+    close(quiet[0]);
+    close(quiet[1]);
+}
+
+// SIGTERM that came just before the sleep (its flag is up, its interruption is spent) ends
+// the wait at once: the watchdog ends the door the orderly way without waiting a minute.
+TEST(IdleWaitTest, ATerminationJustBeforeTheSleepEndsItAtOnce) {
+    SystemClock clock;
+    Terminal t;
+    InitTerminal(t, clock);
+    t.msUntilDeadline = [] { return int64_t{60000}; };
+    InstallSignalFlags();
+    ClearSignalFlags();
+    raise(SIGTERM);
+    ASSERT_TRUE(TerminationRequested());
+    const auto start = std::chrono::steady_clock::now();
+    PollForInput(t, kWaitUntilDue);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ClearSignalFlags();
+    EXPECT_LT(waited, std::chrono::seconds(30));
+}
+
+}  // namespace
+}  // namespace ballotix
