@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
         ballotix::WaitForConsoleInput(ui, maxMs);
     };
     ctx->programDir = ProgramDirectory();
+    if (const char* path = std::getenv("PATH")) ctx->searchPath = path;
     ctx->mouseWanted = ballotix::SetMouseReports(term.console, ballotix::MouseMode::kReportClicks);
     return ballotix::RunSetupToExit(*ctx, args);
 }
