@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     auto ctx = std::make_unique<ballotix::SetupContext>();
     ballotix::InitSetupContext(*ctx, clock);
     ballotix::InstallSignalFlags();
+    ballotix::InstallResizeFlag();
     ballotix::Terminal& term = ctx->ui.term;
     if (!ballotix::OpenLocalConsole(term.console, -1)) {
         std::fprintf(stderr, "bxsetup: cannot use the terminal.\n");
