@@ -1,4 +1,5 @@
 // The configuration form: the settings part of the configuration file in typed fields.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,14 @@ struct FormBuffers {
     int16_t comPort = 1;
     int32_t sysopLevel = 0;
     std::string dataPath, logFile, bbsName, sysopName;
+    // A number the file holds that is wider than its picture is shown whole, in as many
+    // cells as it needs, for as long as the form is open.
+    int comPortCells = 1, sysopLevelCells = 5;
 };
+
+int CellsFor(int32_t value, int picture) {
+    return std::max(static_cast<int>(IntToStr(value).size()), picture);
+}
 
 std::vector<Setting> FieldOrder(int bbsType) {
     std::vector<Setting> order = {Setting::kBbsType, Setting::kSysopLevel, Setting::kDataPath,
@@ -58,11 +66,13 @@ void DefineFields(InputForm& form, FormBuffers& b) {
             case Setting::kComPort:
                 AddField(form, n, previous, next, previous, next, 68, 7);
                 FieldWhole(form, n, b.comPort, "#", 1, 4);
+                WidenField(form, n, b.comPortCells);
                 AddMessage(form, n, "Communications Port (1-4)");
                 break;
             case Setting::kSysopLevel:
                 AddField(form, n, previous, next, previous, next, 27, 9);
                 FieldLong(form, n, b.sysopLevel, "#####", 0, 64000);
+                WidenField(form, n, b.sysopLevelCells);
                 AddMessage(form, n, "Minimum SysOp access level (up to 64,000)");
                 break;
             case Setting::kDataPath:
@@ -199,6 +209,8 @@ void ConfigForm(SetupContext& ctx) {
     b.logFile = ctx.config.logFile;
     b.bbsName = ctx.config.bbsName;
     b.sysopName = ctx.config.sysopName;
+    b.comPortCells = CellsFor(b.comPort, 1);
+    b.sysopLevelCells = CellsFor(b.sysopLevel, 5);
 
     InputForm form;
     form.fieldFg = kWhite;

@@ -50,6 +50,8 @@ constexpr const char* kPathMessage =
 constexpr const char* kLogMessage = "Please do NOT leave blank unless you are using the /L switch";
 constexpr const char* kBbsMessage = "The name of your Bulletin Board System";
 constexpr const char* kSysopMessage = "Name of System Operator(s)";
+constexpr const char* kComRange = "This field accepts a number from 1 to 4";
+constexpr const char* kLevelRange = "This field accepts a number from 0 to 64000";
 
 std::string MessageRow(const ScreenModel& s) {
     std::string row = RowText(s, 24);
@@ -189,7 +191,51 @@ TEST(ConfigForm, AnEmptyNumberFieldCannotBeLeft) {
     const int bells = h.ctx->ui.term.bellCount;
     h.Run();
     EXPECT_EQ(h.ctx->ui.term.bellCount - bells, 2);  // neither Down nor F10 leaves it
-    EXPECT_EQ(MessageRow(h.LastWait()), kLevelMessage);
+    EXPECT_EQ(MessageRow(h.LastWait()), kLevelRange);
+    EXPECT_EQ(h.FileText(), SavedConfigText(h.file));
+}
+
+// A value in the file that its field cannot hold: shown as the file has it, the message row
+// saying what the field accepts, and mended.
+TEST(ConfigForm, ValuesTheFieldsCannotHoldAreShownWholeAndCanBeMended) {
+    FormHarness h({"1", "12", "123456", "", "", "Board", "Op", "0", "0"});
+    h.Keys({kKeyDown});  // to the COM port
+    h.Keys({kKeyDown});  // refused: 12 is no COM port
+    h.Type("3");         // the first digit replaces the value
+    h.Keys({kKeyDown});  // to the SysOp level
+    h.Keys({kKeyF10});   // refused: 123456 is above the highest level
+    h.Type("64000");
+    h.Keys({kKeyF10});
+    const int bells = h.ctx->ui.term.bellCount;
+    EXPECT_EQ(h.Run(), -1);
+    EXPECT_EQ(h.ctx->ui.term.bellCount - bells, 2);
+    ASSERT_GE(h.waits.size(), 5u);
+    const ScreenModel& opened = h.waits[0];
+    EXPECT_EQ(Cells(opened, 68, 7, 2), "12");
+    EXPECT_EQ(CellAt(opened, 69, 7).attr, 0x1F);  // in the field's colours
+    EXPECT_EQ(Cells(opened, 27, 9, 6), "123456");
+    EXPECT_EQ(CellAt(opened, 32, 9).attr, 0x1F);
+    EXPECT_EQ(CellAt(opened, 33, 9), (ScreenCell{' ', 0x31}));  // the window after it
+    EXPECT_EQ(MessageRow(opened), kTypeMessage);
+    EXPECT_EQ(MessageRow(h.waits[1]), kComRange);
+    EXPECT_EQ(Cells(h.waits[1], 68, 7, 2), "12");  // the active field shows it too
+    EXPECT_EQ(MessageRow(h.waits[2]), kComRange);  // still there after the refusal
+    EXPECT_EQ(Cells(h.waits[3], 68, 7, 2), "3 ");
+    EXPECT_EQ(MessageRow(h.waits[4]), kLevelRange);
+    EXPECT_EQ(h.FileText(), SavedConfigText({"1", "3", "64000", "", "", "Board", "Op", "0", "0"}));
+}
+
+TEST(ConfigForm, F10ElsewhereGoesToAValueThatDoesNotFitAndSavesNothing) {
+    FormHarness h({"2", "1", "123456", "", "", "Board", "Op", "0", "0"});
+    h.Keys({kKeyUp});  // the SysOp name, a text that is always fine
+    h.Type("New");
+    h.Keys({kKeyF10, kKeyEsc});
+    const int bells = h.ctx->ui.term.bellCount;
+    h.Run();
+    EXPECT_EQ(h.ctx->ui.term.bellCount - bells, 1);
+    EXPECT_EQ(MessageRow(h.LastWait()), kLevelRange);
+    EXPECT_EQ(h.LastWait().cursorX, 27);
+    EXPECT_EQ(h.LastWait().cursorY, 9);
     EXPECT_EQ(h.FileText(), SavedConfigText(h.file));
 }
 
