@@ -343,6 +343,10 @@ FormEnd ProcessForm(TextUi& ui, InputForm& form, int startField) {
                     Beep(ui);
                     continue;
                 }
+                if (form.finishHook && !form.finishHook(form)) {
+                    Begin(ui, form, e, e.field);  // the field as it now holds
+                    continue;
+                }
                 return FormEnd::kFinish;
             }
         }

@@ -46,6 +46,9 @@ struct InputForm {
     std::function<void(InputForm&, int leaving, int& next, FieldMove how)> leaveHook;
     // Called for every key before the form acts on it.
     std::function<KeyHookResult(InputForm&, uint16_t key)> keyHook;
+    // Called when the key hook finishes the form and every field holds what it may (the
+    // variables hold what was typed): false keeps the form open, in the same field.
+    std::function<bool(InputForm&)> finishHook;
 };
 
 void CreateFields(InputForm& form, int count);

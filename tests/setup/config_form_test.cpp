@@ -2,8 +2,8 @@
 // field, F1, F10 and Esc, and the file it writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
-
 #include <string>
 #include <vector>
 
@@ -436,6 +436,86 @@ TEST(ConfigForm, ADoorsBoothChangeWhileTheFormIsOpenIsKept) {
     h.Run();
     changed[6] = "New Name";
     EXPECT_EQ(h.FileText(), SavedConfigText(changed));
+}
+
+// The file goes bad while the form is open; F10 then shows why in a window and the form
+// stays open with everything as typed, the file as it was.
+struct BadFileCase {
+    const char* name;
+    size_t line;  // of the fixture's file, replaced by text; 0: a directory takes its place
+    const char* text;
+    const char* reason;  // on the window's first line
+};
+// Printed as its name, so that the tests are named the same on every build.
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FileGoneBad : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(FileGoneBad, F10ShowsWhyAndKeepsTheFormAsTyped) {
+    const BadFileCase& c = GetParam();
+    FormHarness h;
+    const std::string bad = c.line == 0 ? "" : h.FileWith(c.line, c.text);
+    h.onWait = [&](size_t n) {
+        if (n != 1) return;
+        if (c.line == 0) {
+            std::filesystem::remove(h.dir.path() + "/BALLOTIX.CFG");
+            std::filesystem::create_directory(h.dir.path() + "/BALLOTIX.CFG");
+        } else {
+            h.dir.WriteRaw("BALLOTIX.CFG", bad);
+        }
+    };
+    h.Keys({kKeyUp});
+    h.Type("New Name");
+    h.Keys({kKeyF10, ' ', kKeyEsc});
+    EXPECT_EQ(h.Run(), -1);
+    const ScreenModel* window = h.WaitShowing("was not saved");
+    ASSERT_NE(window, nullptr) << test::ScreenText(h.LastWait());
+    EXPECT_NE(RowText(*window, 11).find(c.reason), std::string::npos) << RowText(*window, 11);
+    EXPECT_NE(RowText(*window, 12).find("BALLOTIX.CFG was not saved; the settings stay as typed."),
+              std::string::npos)
+        << RowText(*window, 12);
+    EXPECT_EQ(CellAt(*window, 5, 10).ch, 0xD5);
+    EXPECT_EQ(CellAt(*window, 40, 11).attr, 0x40);  // black on red
+    EXPECT_FALSE(window->cursorVisible);
+    // After a key, the form as it was, in the field being edited, with what was typed.
+    const ScreenModel& back = h.LastWait();
+    EXPECT_FALSE(test::ScreenShows(back, "was not saved"));
+    EXPECT_EQ(Cells(back, 32, 17, 8), "New Name");
+    EXPECT_EQ(MessageRow(back), kSysopMessage);
+    EXPECT_TRUE(back.cursorVisible);
+    if (c.line != 0) {
+        EXPECT_EQ(h.FileText(), bad);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form, FileGoneBad,
+    ::testing::Values(BadFileCase{"BadNumber", 3, "lots",
+                                  "Runtime error 106: Invalid numeric format."},
+                      BadFileCase{"InvalidBbsType", 1, "9", "Invalid BBS program type: #9"},
+                      BadFileCase{"TooManyBooths", 9, "101",
+                                  "Too many booths in BALLOTIX.CFG, aborting Ballotix."},
+                      BadFileCase{"ADirectoryInItsPlace", 0, "", "Dos Error (Access denied)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConfigForm, OnceTheFileIsMendedF10SavesWhatWasTyped) {
+    FormHarness h;
+    std::vector<std::string> mended = h.file;
+    mended[8] = "1";
+    mended.resize(11);  // one booth left
+    h.onWait = [&](size_t n) {
+        if (n == 1) h.dir.WriteRaw("BALLOTIX.CFG", h.FileWith(3, "lots"));
+        if (n == 11) h.dir.WriteRaw("BALLOTIX.CFG", SavedConfigText(mended));
+    };
+    h.Keys({kKeyUp});
+    h.Type("New Name");               // waits 1 to 8, then F10 at wait 9
+    h.Keys({kKeyF10, ' ', kKeyF10});  // the key for the window at wait 10
+    EXPECT_EQ(h.Run(), -1);
+    mended[6] = "New Name";
+    EXPECT_EQ(h.FileText(), SavedConfigText(mended));
+    EXPECT_EQ(h.ctx->config.sysopName, "New Name");
 }
 
 TEST(ConfigForm, AnInvalidBbsTypeStopsTheSetupWithExitCodeTwo) {
