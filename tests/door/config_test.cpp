@@ -247,13 +247,16 @@ TEST(ConfigFileTest, BoothCountBeyondTheTableIsRejected) {
     EXPECT_EQ(config.booths[1], (BoothEntry{"", ""}));
 }
 
+// Lines (0 = line 1) whose text is no number the reader takes: run-time error 106.
+struct BadNumberLine {
+    size_t line;
+    const char* text;
+};
+constexpr BadNumberLine kBadNumberLines[] = {{2, "high"}, {8, "two"}, {8, "40000"}};
+
 TEST(ConfigFileTest, BadNumbersAndMissingFileAreRunErrors) {
     ScratchDir dir;
-    const struct {
-        size_t line;
-        const char* text;
-    } cases[] = {{2, "high"}, {8, "two"}, {8, "40000"}};
-    for (const auto& c : cases) {
+    for (const BadNumberLine& c : kBadNumberLines) {
         SCOPED_TRACE(c.text);
         dir.WriteLines("BALLOTIX.CFG", WithLine(c.line, c.text));
         DoorConfig config;
@@ -277,11 +280,7 @@ TEST(ConfigFileTest, TheTryingReadGivesTheSameErrorsBackAndKeepsTheConfiguration
     ScratchDir dir;
     DoorConfig before;
     before.sysopName = "Kept";
-    const struct {
-        size_t line;
-        const char* text;
-    } cases[] = {{2, "high"}, {8, "two"}, {8, "40000"}};
-    for (const auto& c : cases) {
+    for (const BadNumberLine& c : kBadNumberLines) {
         SCOPED_TRACE(c.text);
         dir.WriteLines("BALLOTIX.CFG", WithLine(c.line, c.text));
         DoorConfig config = before;

@@ -218,6 +218,19 @@ struct LoneSetup : SetupRun {
         chmod((dir.path() + "/" + name).c_str(), 0755);
     }
     std::string ReadWork(const std::string& name) const { return dir.Read("work/" + name); }
+    // Chooses the menu item of the letter, which starts the recording door: its arguments,
+    // then back to the menu and out.
+    void LaunchAndLeave(std::string_view letter, const std::string& args) {
+        ASSERT_TRUE(ShowsMenu()) << Screen();
+        Press(letter);
+        Press("\r");
+        ASSERT_TRUE(Shows("Press any key to continue...")) << Screen();
+        EXPECT_EQ(ReadWork("ARGS.TXT"), args);
+        Press(" ");
+        ASSERT_TRUE(ShowsMenu());
+        Press(kEsc);
+        EXPECT_EQ(pty.WaitExit(kWaitMs), 0);
+    }
 };
 
 // A door that writes its arguments to ARGS.TXT in the current directory.
@@ -265,14 +278,7 @@ TEST(BxsetupE2E, TestBallotixGivesTheDoorTheTestSwitchAndTheFileName) {
     s.Script("bin/ballotix", kRecordingDoor);
     s.StartLone({"node2.cfg"});
     ASSERT_TRUE(s.Shows("Configuration File: NODE2.CFG"));
-    s.Press("T");
-    s.Press("\r");
-    ASSERT_TRUE(s.Shows("Press any key to continue...")) << s.Screen();
-    EXPECT_EQ(s.ReadWork("ARGS.TXT"), "[/T][NODE2.CFG]");
-    s.Press(" ");
-    ASSERT_TRUE(s.ShowsMenu());
-    s.Press(kEsc);
-    EXPECT_EQ(s.pty.WaitExit(kWaitMs), 0);
+    s.LaunchAndLeave("T", "[/T][NODE2.CFG]");
 }
 
 TEST(BxsetupE2E, WithoutADoorBesideItTheOneOnThePathRuns) {
@@ -282,15 +288,7 @@ TEST(BxsetupE2E, WithoutADoorBesideItTheOneOnThePathRuns) {
     s.Script("doors/ballotix", kRecordingDoor);
     s.pty.env.back().second = doors.string() + ":/usr/bin:/bin";
     s.StartLone();
-    ASSERT_TRUE(s.ShowsMenu()) << s.Screen();
-    s.Press("E");
-    s.Press("\r");
-    ASSERT_TRUE(s.Shows("Press any key to continue...")) << s.Screen();
-    EXPECT_EQ(s.ReadWork("ARGS.TXT"), "[/E][/T][BALLOTIX.CFG]");
-    s.Press(" ");
-    ASSERT_TRUE(s.ShowsMenu());
-    s.Press(kEsc);
-    EXPECT_EQ(s.pty.WaitExit(kWaitMs), 0);
+    s.LaunchAndLeave("E", "[/E][/T][BALLOTIX.CFG]");
 }
 
 TEST(BxsetupE2E, TheDoorsLastLineStaysAboveTheKeyPrompt) {
