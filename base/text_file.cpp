@@ -227,6 +227,12 @@ void SkipLines(TextInFile& file, int n) {
 }
 
 int32_t ReadNumber(TextInFile& file, int32_t minValue, int32_t maxValue) {
+    const auto value = TryReadNumber(file, minValue, maxValue);
+    if (!value) RaiseRunError(106, file.osPath, 0);
+    return *value;
+}
+
+std::optional<int32_t> TryReadNumber(TextInFile& file, int32_t minValue, int32_t maxValue) {
     const std::string_view separators(" \t\r\n");
     const size_t start = file.data.find_first_not_of(separators, file.pos);
     if (start == std::string::npos) {
@@ -237,7 +243,7 @@ int32_t ReadNumber(TextInFile& file, int32_t minValue, int32_t maxValue) {
     if (end == std::string::npos) end = file.data.size();
     const auto value = ParseNumberToken(std::string_view(file.data).substr(start, end - start),
                                         minValue, maxValue);
-    if (!value) RaiseRunError(106, file.osPath, 0);
+    if (!value) return std::nullopt;
     file.pos = end;
     // The rest of the number's line is a comment as far as the reader is concerned.
     if (file.pos < file.data.size() && file.data[file.pos] != '\n') {

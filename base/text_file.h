@@ -2,6 +2,7 @@
 // DOS text files on Linux: names looked up without regard to case, "\" mapped to "/" at the
 // operating-system boundary, CR LF written, CR LF or bare LF read, whole-file rewrites atomic.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,8 @@ void SkipLines(TextInFile& file, int n);
 // of the file it gives 0. A token that is no number or lies outside the range raises
 // RunError 106.
 int32_t ReadNumber(TextInFile& file, int32_t minValue, int32_t maxValue);
+// The same, empty instead of raising (the position then stays where it was).
+std::optional<int32_t> TryReadNumber(TextInFile& file, int32_t minValue, int32_t maxValue);
 inline int16_t ReadInt16(TextInFile& file) {
     return static_cast<int16_t>(ReadNumber(file, INT16_MIN, INT16_MAX));
 }

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     auto ctx = std::make_unique<ballotix::SetupContext>();
     ballotix::InitSetupContext(*ctx, clock);
     ballotix::InstallSignalFlags();
+    ballotix::InstallResizeFlag();
     ballotix::Terminal& term = ctx->ui.term;
     if (!ballotix::OpenLocalConsole(term.console, -1)) {
         std::fprintf(stderr, "bxsetup: cannot use the terminal.\n");
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
         ballotix::WaitForConsoleInput(ui, maxMs);
     };
     ctx->programDir = ProgramDirectory();
+    if (const char* path = std::getenv("PATH")) ctx->searchPath = path;
     ctx->mouseWanted = ballotix::SetMouseReports(term.console, ballotix::MouseMode::kReportClicks);
     return ballotix::RunSetupToExit(*ctx, args);
 }

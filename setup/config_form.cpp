@@ -1,4 +1,5 @@
 // The configuration form: the settings part of the configuration file in typed fields.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace {
 constexpr int kInvalidBbsTypeExit = 2;
 constexpr uint8_t kUpArrow = 24;
 constexpr uint8_t kDownArrow = 25;
+constexpr int kFailureLeft = 5;  // the window of a failed save, as the launch's error window
+constexpr int kFailureRight = 75;
 
 // The fields by what they edit; the COM port field exists for BBS type 1 only.
 enum class Setting { kBbsType, kComPort, kSysopLevel, kDataPath, kLogFile, kBbsName, kSysopName };
@@ -25,7 +28,14 @@ struct FormBuffers {
     int16_t comPort = 1;
     int32_t sysopLevel = 0;
     std::string dataPath, logFile, bbsName, sysopName;
+    // A number the file holds that is wider than its picture is shown whole, in as many
+    // cells as it needs, for as long as the form is open.
+    int comPortCells = 1, sysopLevelCells = 5;
 };
+
+int CellsFor(int32_t value, int picture) {
+    return std::max(static_cast<int>(IntToStr(value).size()), picture);
+}
 
 std::vector<Setting> FieldOrder(int bbsType) {
     std::vector<Setting> order = {Setting::kBbsType, Setting::kSysopLevel, Setting::kDataPath,
@@ -58,11 +68,13 @@ void DefineFields(InputForm& form, FormBuffers& b) {
             case Setting::kComPort:
                 AddField(form, n, previous, next, previous, next, 68, 7);
                 FieldWhole(form, n, b.comPort, "#", 1, 4);
+                WidenField(form, n, b.comPortCells);
                 AddMessage(form, n, "Communications Port (1-4)");
                 break;
             case Setting::kSysopLevel:
                 AddField(form, n, previous, next, previous, next, 27, 9);
                 FieldLong(form, n, b.sysopLevel, "#####", 0, 64000);
+                WidenField(form, n, b.sysopLevelCells);
                 AddMessage(form, n, "Minimum SysOp access level (up to 64,000)");
                 break;
             case Setting::kDataPath:
@@ -148,20 +160,88 @@ void ShowSupportedBbsList(TextUi& ui) {
     Halt(code);
 }
 
-// Writes the settings. A door may have changed the booth list while the form was open: the
-// file is read again inside the data directory's lock and only the settings are replaced,
-// so its booth list and line 8 are written back as they now stand.
-void SaveSettings(SetupContext& ctx, const std::string& lockedDataPath) {
-    DirectoryLock lock(lockedDataPath);
-    DoorConfig current;
-    if (FileExists(ctx.configFile) &&
-        LoadConfigFile(ctx.configFile, current) == ConfigProblem::kNone) {
-        ctx.config.reserved = current.reserved;
-        ctx.config.boothCount = current.boothCount;
-        ctx.config.booths = current.booths;
-        ctx.config.mandatoryListed = current.mandatoryListed;
+// Why the settings could not be saved: a DOS error number, a run-time error number, or a
+// configuration problem with the door's own words.
+struct SaveFailure {
+    int error = 0;
+    std::string message;  // a configuration problem's; empty for an error number
+};
+
+constexpr int kFirstRunTimeError = 100;
+
+std::string RunTimeErrorText(int error) {
+    switch (error) {
+        case 100:
+            return "Disk read error";
+        case 101:
+            return "Disk write error";
+        case 106:
+            return "Invalid numeric format";
+        case 150:
+            return "Disk is write-protected";
+        default:
+            return "Error #" + IntToStr(error);
     }
-    SaveConfigFile(ctx.configFile, ctx.config);
+}
+
+std::string FailureText(const SaveFailure& failure) {
+    if (!failure.message.empty()) return failure.message;
+    if (failure.error >= kFirstRunTimeError) {
+        return "Runtime error " + IntToStr(failure.error) + ": " + RunTimeErrorText(failure.error) +
+               ".";
+    }
+    return "Dos Error (" + DosErrorText(failure.error) + ").";
+}
+
+// Writes the settings of config. A door may have changed the booth list while the form was
+// open: the file is read again inside the data directory's lock and only the settings are
+// replaced, so its booth list and line 8 are written back as they now stand. A file that can
+// no longer be read, or cannot be written, is left as it is: false, with the reason.
+bool SaveSettings(const std::string& configFile, DoorConfig& config,
+                  const std::string& lockedDataPath, SaveFailure& failure) {
+    DirectoryLock lock(lockedDataPath);
+    if (FileExists(configFile)) {
+        DoorConfig current;
+        ConfigProblem problem = ConfigProblem::kNone;
+        failure.error = TryLoadConfigFile(configFile, current, failure.message, problem);
+        if (failure.error != 0 || problem != ConfigProblem::kNone) return false;
+        config.reserved = current.reserved;
+        config.boothCount = current.boothCount;
+        config.booths = current.booths;
+        config.mandatoryListed = current.mandatoryListed;
+    }
+    TextOutFile file{configFile, {}};
+    WriteConfigFile(file, config);
+    failure.error = TryCommitTextFile(file);
+    return failure.error == 0;
+}
+
+void ShowSaveFailure(TextUi& ui, const std::string& configFile, const SaveFailure& failure) {
+    ScreenModel& s = ui.term.screen;
+    const bool cursorShown = s.cursorVisible;
+    HideCursor(s);
+    OpenWindow(ui, kFailureLeft, 10, kFailureRight, 13, kBlack, kRed, FrameStyle::kDoubleTop);
+    WriteCenteredIn(s, kFailureLeft, kFailureRight, 11, kBlack, kRed, FailureText(failure));
+    WriteCenteredIn(s, kFailureLeft, kFailureRight, 12, kBlack, kRed,
+                    configFile + " was not saved; the settings stay as typed.");
+    WaitKey(ui);
+    CloseWindow(ui);
+    if (cursorShown) ShowCursor(s);
+}
+
+// The settings the form shows, put into config: the numbers always (the number fields edit
+// the settings themselves), the texts on F10 only.
+enum class TakeTexts { kNo, kYes };
+void TakeSettings(DoorConfig& config, const FormBuffers& b, TakeTexts texts) {
+    config.bbsType = static_cast<uint8_t>(b.bbsType);
+    config.comPort = static_cast<uint8_t>(b.comPort);
+    config.sysopLevel = b.sysopLevel;
+    if (texts == TakeTexts::kYes) {
+        config.dataPath = CutText(b.dataPath, 66);
+        config.logFile = CutText(b.logFile, 66);
+        config.bbsName = CutText(b.bbsName, 80);
+        config.sysopName = CutText(b.sysopName, 35);
+    }
 }
 
 }  // namespace
@@ -199,6 +279,8 @@ void ConfigForm(SetupContext& ctx) {
     b.logFile = ctx.config.logFile;
     b.bbsName = ctx.config.bbsName;
     b.sysopName = ctx.config.sysopName;
+    b.comPortCells = CellsFor(b.comPort, 1);
+    b.sysopLevelCells = CellsFor(b.sysopLevel, 5);
 
     InputForm form;
     form.fieldFg = kWhite;
@@ -233,23 +315,24 @@ void ConfigForm(SetupContext& ctx) {
         if (key == kKeyF10) return KeyHookResult::kFinish;
         return KeyHookResult::kNotHandled;
     };
+    // F10 saves; when that fails the form stays open with everything as typed.
+    form.finishHook = [&](InputForm&) {
+        DoorConfig next = ctx.config;
+        TakeSettings(next, b, TakeTexts::kYes);
+        SaveFailure failure;
+        if (!SaveSettings(ctx.configFile, next, lockedDataPath, failure)) {
+            ShowSaveFailure(ui, ctx.configFile, failure);
+            return false;
+        }
+        ctx.config = std::move(next);
+        return true;
+    };
 
     ShowCursor(s);
     const FormEnd end = ProcessForm(ui, form, 1);
     HideCursor(s);
     DisposeFields(form);
-
-    // The number fields edit the settings themselves; the texts only on F10.
-    ctx.config.bbsType = static_cast<uint8_t>(b.bbsType);
-    ctx.config.comPort = static_cast<uint8_t>(b.comPort);
-    ctx.config.sysopLevel = b.sysopLevel;
-    if (end == FormEnd::kFinish) {
-        ctx.config.dataPath = CutText(b.dataPath, 66);
-        ctx.config.logFile = CutText(b.logFile, 66);
-        ctx.config.bbsName = CutText(b.bbsName, 80);
-        ctx.config.sysopName = CutText(b.sysopName, 35);
-        SaveSettings(ctx, lockedDataPath);
-    }
+    if (end != FormEnd::kFinish) TakeSettings(ctx.config, b, TakeTexts::kNo);
     CloseWindow(ui);
     RestoreScreen(ui, 1);
 }

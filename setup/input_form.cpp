@@ -71,31 +71,59 @@ void Beep(TextUi& ui) {
     ++ui.term.bellCount;
 }
 
+// Whether a field's text may be stored: a number field's must be a number in its range.
+bool TextFits(const FormField& f, std::string_view text) {
+    if (!IsNumber(f)) return true;
+    int64_t value = 0;
+    return ParseNumber(text, value) && value >= f.low && value <= f.high;
+}
+
+std::string RangeMessage(const FormField& f) {
+    return "This field accepts a number from " + IntToStr(f.low) + " to " + IntToStr(f.high);
+}
+
 void DrawText(TextUi& ui, const FormField& f, std::string_view text, int offset, bool active,
               const InputForm& form) {
     const uint8_t fg = active ? form.activeFg : form.fieldFg;
     const uint8_t bg = active ? form.activeBg : form.fieldBg;
-    std::string shown(static_cast<size_t>(f.width), ' ');
-    for (int i = 0; i < f.width && offset + i < static_cast<int>(text.size()); ++i) {
+    std::string shown(static_cast<size_t>(f.cells), ' ');
+    for (int i = 0; i < f.cells && offset + i < static_cast<int>(text.size()); ++i) {
         shown[static_cast<size_t>(i)] = text[static_cast<size_t>(offset + i)];
     }
     WriteAt(ui.term.screen, f.x, f.y, fg, bg, shown);
 }
 
-void ShowMessage(TextUi& ui, const InputForm& form, const FormField& f) {
+void ShowMessage(TextUi& ui, const InputForm& form, std::string_view message) {
     ScreenModel& s = ui.term.screen;
     FillBox(s, form.messageLeft, form.messageRow, form.messageRight, form.messageRow,
             form.messageFg, form.messageBg, ' ');
-    WriteCentered(s, form.messageRow, form.messageFg, form.messageBg, f.message);
+    WriteCentered(s, form.messageRow, form.messageFg, form.messageBg, message);
 }
 
 void Begin(TextUi& ui, const InputForm& form, EditState& e, int number) {
+    const FormField& f = FieldAt(form, number);
     e.field = number;
-    e.text = ValueText(FieldAt(form, number));
+    e.text = ValueText(f);
     e.at = 0;
     e.offset = 0;
     e.fresh = true;
-    ShowMessage(ui, form, FieldAt(form, number));
+    ShowMessage(ui, form, TextFits(f, e.text) ? f.message : RangeMessage(f));
+}
+
+// The text refused: a beep, and the message row says what the field accepts.
+void Refuse(TextUi& ui, const InputForm& form, const EditState& e) {
+    Beep(ui);
+    ShowMessage(ui, form, RangeMessage(FieldAt(form, e.field)));
+}
+
+// The first number field other than the one being edited whose value does not fit it, or 0.
+int UnfitField(const InputForm& form, int editing) {
+    for (int n = 1; n <= FieldCount(form); ++n) {
+        if (n == editing || !Defined(form, n)) continue;
+        const FormField& f = FieldAt(form, n);
+        if (!TextFits(f, ValueText(f))) return n;
+    }
+    return 0;
 }
 
 void ShowActive(TextUi& ui, const InputForm& form, EditState& e) {
@@ -103,7 +131,7 @@ void ShowActive(TextUi& ui, const InputForm& form, EditState& e) {
     // A full field keeps the cursor on its last character rather than past it.
     const int at = e.at >= f.maxLength ? std::max(f.maxLength - 1, 0) : e.at;
     if (at < e.offset) e.offset = at;
-    if (at >= e.offset + f.width) e.offset = at - f.width + 1;
+    if (at >= e.offset + f.cells) e.offset = at - f.cells + 1;
     DrawText(ui, f, e.text, e.offset, true, form);
     PlaceCursor(ui.term.screen, f.x + at - e.offset, f.y);
 }
@@ -116,8 +144,9 @@ bool Commit(InputForm& form, const EditState& e) {
         *f.text = e.text;
         return true;
     }
+    if (!TextFits(f, e.text)) return false;
     int64_t value = 0;
-    if (!ParseNumber(e.text, value) || value < f.low || value > f.high) return false;
+    ParseNumber(e.text, value);
     if (f.kind == FieldKind::kWhole) {
         *f.whole = static_cast<int16_t>(value);
     } else {
@@ -155,7 +184,7 @@ int ClickedField(const InputForm& form, const MouseClick& click) {
     for (int n = 1; n <= FieldCount(form); ++n) {
         if (!Defined(form, n)) continue;
         const FormField& f = FieldAt(form, n);
-        if (click.y == f.y && click.x >= f.x && click.x < f.x + f.width) return n;
+        if (click.y == f.y && click.x >= f.x && click.x < f.x + f.cells) return n;
     }
     return 0;
 }
@@ -188,6 +217,7 @@ void FieldWhole(InputForm& form, int number, int16_t& value, std::string_view pi
     f.kind = FieldKind::kWhole;
     f.whole = &value;
     f.width = static_cast<int>(picture.size());
+    f.cells = f.width;
     f.maxLength = f.width;
     f.low = low;
     f.high = high;
@@ -200,6 +230,7 @@ void FieldLong(InputForm& form, int number, int32_t& value, std::string_view pic
     f.kind = FieldKind::kLong;
     f.longValue = &value;
     f.width = static_cast<int>(picture.size());
+    f.cells = f.width;
     f.maxLength = f.width;
     f.low = low;
     f.high = high;
@@ -212,12 +243,20 @@ void FieldText(InputForm& form, int number, std::string& value, std::string_view
     f.kind = FieldKind::kText;
     f.text = &value;
     f.width = static_cast<int>(picture.size());
+    f.cells = f.width;
     f.maxLength = std::max(maxLength, f.width);
 }
 
 void AddMessage(InputForm& form, int number, std::string_view text) {
     if (number < 1 || number > FieldCount(form)) return;
     FieldAt(form, number).message = std::string(text);
+}
+
+void WidenField(InputForm& form, int number, int cells) {
+    if (number < 1 || number > FieldCount(form)) return;
+    FormField& f = FieldAt(form, number);
+    f.cells = std::max(cells, f.width);
+    f.maxLength = std::max(f.maxLength, f.cells);
 }
 
 void DisposeFields(InputForm& form) {
@@ -266,7 +305,7 @@ FormEnd ProcessForm(TextUi& ui, InputForm& form, int startField) {
 
     auto moveTo = [&](int next, FieldMove how) {
         if (!Commit(form, e)) {
-            Beep(ui);
+            Refuse(ui, form, e);
             return;
         }
         const int leaving = e.field;
@@ -291,12 +330,24 @@ FormEnd ProcessForm(TextUi& ui, InputForm& form, int startField) {
             const KeyHookResult r = form.keyHook(form, key);
             if (r == KeyHookResult::kHandled) continue;
             if (r == KeyHookResult::kFinish) {
-                if (Commit(form, e)) {
-                    DrawField(ui, form, e.field);
-                    return FormEnd::kFinish;
+                if (!Commit(form, e)) {
+                    Refuse(ui, form, e);
+                    continue;
                 }
-                Beep(ui);
-                continue;
+                DrawField(ui, form, e.field);
+                if (const int unfit = UnfitField(form, e.field)) {
+                    // A value from the file that no field may hold is not saved unseen.
+                    const bool insert = e.insert;
+                    Begin(ui, form, e, unfit);
+                    e.insert = insert;
+                    Beep(ui);
+                    continue;
+                }
+                if (form.finishHook && !form.finishHook(form)) {
+                    Begin(ui, form, e, e.field);  // the field as it now holds
+                    continue;
+                }
+                return FormEnd::kFinish;
             }
         }
         const FormField& f = FieldAt(form, e.field);

@@ -23,8 +23,9 @@ struct FormField {
     int16_t* whole = nullptr;
     int32_t* longValue = nullptr;
     std::string* text = nullptr;
-    int width = 0;      // the picture's length: the cells shown
-    int maxLength = 0;  // characters a text may hold (scrolls when longer than width)
+    int width = 0;      // the picture's length: the digits a number may be typed with
+    int cells = 0;      // the cells shown: the picture's, or more for a wider value
+    int maxLength = 0;  // characters a text may hold (scrolls when longer than the cells)
     int32_t low = 0, high = 0;
     std::string message;
 };
@@ -45,6 +46,9 @@ struct InputForm {
     std::function<void(InputForm&, int leaving, int& next, FieldMove how)> leaveHook;
     // Called for every key before the form acts on it.
     std::function<KeyHookResult(InputForm&, uint16_t key)> keyHook;
+    // Called when the key hook finishes the form and every field holds what it may (the
+    // variables hold what was typed): false keeps the form open, in the same field.
+    std::function<bool(InputForm&)> finishHook;
 };
 
 void CreateFields(InputForm& form, int count);
@@ -57,6 +61,9 @@ void FieldLong(InputForm& form, int number, int32_t& value, std::string_view pic
 void FieldText(InputForm& form, int number, std::string& value, std::string_view picture,
                int maxLength = 0);
 void AddMessage(InputForm& form, int number, std::string_view text);
+// Shows the field in this many cells (never fewer than its picture), so that a value from a
+// file that is wider than the picture is seen whole and can be mended.
+void WidenField(InputForm& form, int number, int cells);
 void DisposeFields(InputForm& form);
 int FieldCount(const InputForm& form);
 
@@ -65,7 +72,9 @@ int FieldCount(const InputForm& form);
 bool NumberTextAcceptable(std::string_view text, int width, int32_t low, int32_t high);
 
 // Draws every field and takes input from startField until Esc or the key hook finishes.
-// A field whose text is no number in its range cannot be left (the form beeps).
+// A number field whose text is no number in its range cannot be left: the form beeps and says
+// on the message row what the field accepts (as it does on entering a field that holds such a
+// value); the key hook cannot finish the form while any number field holds one.
 FormEnd ProcessForm(TextUi& ui, InputForm& form, int startField);
 
 // Draws one field as it stands (inactive colours); for hooks that redefine fields.

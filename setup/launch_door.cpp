@@ -1,4 +1,5 @@
 // Starts the door in one of its local modes, with the terminal handed over and taken back.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -18,6 +19,9 @@ namespace ballotix {
 namespace {
 
 constexpr std::string_view kDoorProgram = "ballotix";
+constexpr int kFileNotFound = 2;
+constexpr int kErrorLeft = 5;
+constexpr int kErrorRight = 75;
 
 // After the door the terminal shows what the door left. The prompt is drawn over that: only
 // the cells that differ from the screen before the launch are sent, and once a key is read
@@ -75,9 +79,28 @@ std::string DosErrorText(int dosError) {
 }
 
 std::string DoorProgramPath(const SetupContext& ctx) {
-    if (FileExists(kDoorProgram)) return "./" + OsPath(kDoorProgram);
-    if (!ctx.programDir.empty()) return ctx.programDir + "/" + std::string(kDoorProgram);
-    return "./" + std::string(kDoorProgram);
+    // The door installed with this bxsetup, whatever state it is in: a broken one is reported,
+    // not silently replaced by another.
+    if (!ctx.programDir.empty()) {
+        const std::string beside = ctx.programDir + "/" + std::string(kDoorProgram);
+        struct stat st {};
+        if (stat(beside.c_str(), &st) == 0) return beside;
+    }
+    // Relative entries (an empty one included) would make the current directory decide.
+    std::string_view path = ctx.searchPath;
+    while (!path.empty()) {
+        const size_t colon = path.find(':');
+        const std::string_view dir = path.substr(0, colon);
+        path = colon == std::string_view::npos ? std::string_view() : path.substr(colon + 1);
+        if (dir.empty() || dir[0] != '/') continue;
+        const std::string candidate = std::string(dir) + "/" + std::string(kDoorProgram);
+        struct stat st {};
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return {};
 }
 
 std::vector<std::string> DoorArguments(std::string_view switchText, const std::string& configFile) {
@@ -107,21 +130,27 @@ void LaunchDoor(SetupContext& ctx, std::string_view switchText, std::string_view
     SaveScreen(ui, 1);
 
     // Argument by argument, never through a shell: no file name can become a command.
-    const int error =
-        RunProgram(ui.term, DoorProgramPath(ctx), DoorArguments(switchText, ctx.configFile));
+    const std::string door = DoorProgramPath(ctx);
+    const int error = door.empty()
+                          ? kFileNotFound
+                          : RunProgram(ui.term, door, DoorArguments(switchText, ctx.configFile));
     if (ctx.mouseWanted) SetMouseReports(ui.term.console, MouseMode::kReportClicks);
     DropPendingInput(ui);
 
     if (error != 0) {
-        OpenWindow(ui, 5, 10, 75, 13, kBlack, kRed, FrameStyle::kDoubleTop);
-        WriteCentered(s, 11, kBlack, kRed, "Dos Error (" + DosErrorText(error) + ").");
-        WriteCentered(s, 12, kBlack, kRed,
-                      "To " + std::string(description) + ", run BALLOTIX " + ctx.configFile + " " +
-                          std::string(switchText) + " /T from DOS.");
+        OpenWindow(ui, kErrorLeft, 10, kErrorRight, 13, kBlack, kRed, FrameStyle::kDoubleTop);
+        WriteCenteredIn(s, kErrorLeft, kErrorRight, 11, kBlack, kRed,
+                        "Dos Error (" + DosErrorText(error) + ").");
+        WriteCenteredIn(s, kErrorLeft, kErrorRight, 12, kBlack, kRed,
+                        "To " + std::string(description) + ", run BALLOTIX " + ctx.configFile +
+                            " " + std::string(switchText) + " /T from DOS.");
         WaitKey(ui);
         CloseWindow(ui);
     } else {
         KeepDoorScreen(ui.term.console);
+        // The door's last line may stand on the bottom row without a line end: the prompt
+        // goes on a fresh line below it.
+        WriteLineEnd(ui.term.console);
     }
     WriteAt(s, 1, 25, kWhite, kBlack, "Press any key to continue...");
     WaitKey(ui);

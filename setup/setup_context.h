@@ -19,9 +19,10 @@ struct SetupContext {
     TextUi ui;
     std::string configFile = "BALLOTIX.CFG";
     DoorConfig config;
-    // Where the running bxsetup lies: the door beside it is started when the current directory
-    // has none. Empty when unknown.
+    // Where the running bxsetup lies: the door beside it is the one started. Empty when unknown.
     std::string programDir;
+    // The PATH the door is looked for in when none lies beside bxsetup.
+    std::string searchPath;
     // The terminal reports mouse clicks; switched off while the door runs, on again after.
     bool mouseWanted = false;
 };
@@ -49,8 +50,10 @@ void SelectConfigFile(SetupContext& ctx);
 void ConfigForm(SetupContext& ctx);
 // switchText is "/C", "/D", "/E" or two blanks for a plain test.
 void LaunchDoor(SetupContext& ctx, std::string_view switchText, std::string_view description);
-// The door program LaunchDoor starts: ./ballotix when the current directory has one, else
-// the ballotix beside the running bxsetup.
+// The door program LaunchDoor starts: the ballotix beside the running bxsetup, else the first
+// executable ballotix in an absolute directory of the search path. Never the current
+// directory's: a shared directory must not decide what runs (the configuration file names no
+// door program). Empty when there is none.
 std::string DoorProgramPath(const SetupContext& ctx);
 // The arguments after the program name for a switch: "/C /T ", "/D /T ", "/E /T " or "/T ",
 // then the configuration file name.

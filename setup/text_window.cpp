@@ -55,6 +55,16 @@ void WriteCentered(ScreenModel& s, int y, uint8_t fg, uint8_t bg, std::string_vi
     WriteAt(s, CenteredColumn(text), y, fg, bg, text.substr(0, kScreenColumns));
 }
 
+void WriteCenteredIn(ScreenModel& s, int left, int right, int y, uint8_t fg, uint8_t bg,
+                     std::string_view text) {
+    const int room = std::max(right - left - 1, 0);
+    const std::string_view shown = text.substr(0, static_cast<size_t>(room));
+    // Centred on the screen as every other centred text, kept inside the frame.
+    const int last = right - static_cast<int>(shown.size());
+    WriteAt(s, std::clamp(CenteredColumn(shown), left + 1, std::max(last, left + 1)), y, fg, bg,
+            shown);
+}
+
 void FillBox(ScreenModel& s, int left, int top, int right, int bottom, uint8_t fg, uint8_t bg,
              uint8_t ch) {
     const uint8_t attr = Attr(fg, bg);

@@ -72,6 +72,10 @@ void WriteAt(ScreenModel& s, int x, int y, uint8_t fg, uint8_t bg, std::string_v
 // Text centred on a row of the 80 columns.
 void WriteCentered(ScreenModel& s, int y, uint8_t fg, uint8_t bg, std::string_view text);
 int CenteredColumn(std::string_view text);
+// Text centred on a row as WriteCentered does, but cut to the room between the frame columns
+// left and right of a window and kept inside them.
+void WriteCenteredIn(ScreenModel& s, int left, int right, int y, uint8_t fg, uint8_t bg,
+                     std::string_view text);
 // Every cell of the rectangle set to ch in the colours.
 void FillBox(ScreenModel& s, int left, int top, int right, int bottom, uint8_t fg, uint8_t bg,
              uint8_t ch);

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "base/halt.h"
@@ -15,6 +16,60 @@ namespace {
 
 constexpr int kMaxWaitMs = 1000;
 constexpr size_t kMaxTypedKeys = 4096;  // beyond this a flood of input is dropped
+constexpr uint16_t kKeyRedraw = 12;     // Ctrl-L
+
+// The words of text in lines of at most width characters (a longer word is cut).
+std::vector<std::string> WrapWords(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t blank = text.find(' ', at);
+        const size_t end = blank == std::string::npos ? text.size() : blank;
+        const std::string word = text.substr(at, end - at).substr(0, static_cast<size_t>(width));
+        at = end + 1;
+        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> TooSmallNotice(int columns, int rows) {
+    return WrapWords("The terminal is " + std::to_string(columns) + " columns by " +
+                         std::to_string(rows) + " rows; bxsetup needs at least " +
+                         std::to_string(kScreenColumns) + " by " + std::to_string(kScreenRows) +
+                         ". Make the window larger to go on.",
+                     std::max(columns, 1));
+}
+
+// After the terminal changed its size: while it is smaller than the screen, a notice stands in
+// the screen's place and keys typed meanwhile are dropped, as nothing they would act on can
+// be seen; then the whole screen is drawn again.
+void WaitUntilLargeEnough(TextUi& ui) {
+    Terminal& t = ui.term;
+    int columns = 0, rows = 0;
+    int shownColumns = 0, shownRows = 0;
+    while (LocalConsoleSize(t.console, columns, rows) &&
+           (columns < kScreenColumns || rows < kScreenRows)) {
+        if (TerminationRequested() || HangupSignalled()) Halt(kSignalExit);
+        if (columns != shownColumns || rows != shownRows) {
+            ShowLocalNotice(t.console, TooSmallNotice(columns, rows));
+            shownColumns = columns;
+            shownRows = rows;
+        }
+        // A resize ends the wait at once; the time limit only bounds a missed one.
+        pollfd p{t.console.fd, POLLIN, 0};
+        poll(&p, 1, kMaxWaitMs);
+        std::vector<uint16_t> dropped;
+        ReadLocalKeys(t.console, dropped, t.clock->MonotonicMs());
+        TakeResizeSignal();
+    }
+    RedrawLocalConsole(t.console);
+}
 
 uint16_t ReadKeyWord(LocalKeyQueue& keys) {
     const uint8_t ch = ReadLocalKey(keys);
@@ -28,21 +83,29 @@ InputEvent WaitInput(TextUi& ui) {
     Terminal& t = ui.term;
     for (;;) {
         if (TerminationRequested() || HangupSignalled()) Halt(kSignalExit);
+        if (TakeResizeSignal()) WaitUntilLargeEnough(ui);
         std::vector<MouseClick>& clicks = t.console.decoder.clicks;
         if (!clicks.empty()) {
             const MouseClick click = clicks.front();
             clicks.erase(clicks.begin());
             return InputEvent{InputKind::kClick, 0, click};
         }
+        uint16_t key = 0;
         if (LocalKeyWaiting(t.localKeys)) {
-            return InputEvent{InputKind::kKey, ReadKeyWord(t.localKeys), {}};
-        }
-        if (!ui.typedKeys.empty()) {
-            const uint16_t key = ui.typedKeys.front();
+            key = ReadKeyWord(t.localKeys);
+        } else if (!ui.typedKeys.empty()) {
+            key = ui.typedKeys.front();
             ui.typedKeys.pop_front();
-            return InputEvent{InputKind::kKey, key, {}};
+        } else {
+            t.waitForInput(kMaxWaitMs);
+            continue;
         }
-        t.waitForInput(kMaxWaitMs);
+        // Whatever messed up the terminal, Ctrl-L draws the screen whole again.
+        if (key == kKeyRedraw) {
+            RedrawLocalConsole(t.console);
+            continue;
+        }
+        return InputEvent{InputKind::kKey, key, {}};
     }
 }
 

@@ -17,14 +17,13 @@
 #include <cstring>
 #include <vector>
 
-#include "term/cp437.h"
-
 namespace ballotix {
 
 namespace {
 
-// Mouse reports off, colours reset and cursor shown, the cursor left where the door put it.
-constexpr char kPlainModesText[] = "\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?25h";
+// The ordinary character set, mouse reports off, colours reset and cursor shown, the cursor
+// left where the door put it.
+constexpr char kPlainModesText[] = "\x1b(B\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?25h";
 // A fresh line at the foot of the screen, for when the door's screen is full to its last row.
 constexpr char kBelowScreenText[] = "\x1b[25;1H\r\n";
 constexpr int kLeaveCursor = 0;
@@ -48,6 +47,7 @@ struct RestoreState {
 RestoreState gRestore;
 volatile sig_atomic_t gTerminationRequested = 0;
 volatile sig_atomic_t gHangupSignalled = 0;
+volatile sig_atomic_t gResizeSignalled = 0;
 
 // Plain modes, then the cursor to `row`; async-signal-safe, as the signal handlers use it.
 void WriteRestoreText(int fd, int row) {
@@ -120,6 +120,9 @@ void OnTerminate(int) {
 }
 void OnHangup(int) {
     gHangupSignalled = 1;
+}
+void OnResize(int) {
+    gResizeSignalled = 1;
 }
 
 void Install(int sig, void (*handler)(int), int flags) {
@@ -249,21 +252,6 @@ void AppendMove(std::string& out, int x, int y) {
     out += 'H';
 }
 
-// Without UTF-8 the bytes go as they are, except those a terminal would act on: control
-// bytes and the C1 range, shown as their nearest plain letters.
-void AppendRawGlyph(std::string& out, uint8_t ch) {
-    static constexpr char kC1Letters[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPf";
-    if (ch == 0) {
-        out += ' ';
-    } else if (ch < 32 || ch == 127) {
-        out += '?';
-    } else if (ch >= 0x80 && ch <= 0x9F) {
-        out += kC1Letters[ch - 0x80];
-    } else {
-        out += static_cast<char>(ch);
-    }
-}
-
 }  // namespace
 
 bool OpenLocalConsole(LocalConsole& c, int callerFd) {
@@ -285,6 +273,8 @@ bool OpenLocalConsole(LocalConsole& c, int callerFd) {
     c.rawMode = true;
     c.lost = false;
     c.utf8 = LocaleIsUtf8();
+    const char* terminalType = std::getenv("TERM");
+    c.glyphs = GlyphSetFor(c.utf8, terminalType != nullptr ? terminalType : "");
     c.drawnValid = false;
     c.drawnBells = -1;
     c.decoder = KeyDecoder{};
@@ -327,17 +317,15 @@ void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount) {
 
     int penAttr = -1;  // unknown at the start of every frame
     int termX = -1, termY = -1;
+    // The utf8 flag decides, so that a console set up by hand draws as it says.
+    GlyphWriter glyphs{c.utf8 ? GlyphSet::kUtf8 : c.glyphs, false};
     auto drawCell = [&](int x, int y) {
         const ScreenCell& cell = CellAt(screen, x, y);
         if (cell.attr != penAttr) {
             AppendSgr(out, cell.attr);
             penAttr = cell.attr;
         }
-        if (c.utf8) {
-            AppendCp437AsUtf8(out, cell.ch);
-        } else {
-            AppendRawGlyph(out, cell.ch);
-        }
+        AppendGlyph(out, glyphs, cell.ch);
         // After the last column the terminal may hold a pending wrap: move explicitly.
         termX = x < width ? x + 1 : -1;
         termY = y;
@@ -355,6 +343,7 @@ void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount) {
         }
     }
 
+    FinishGlyphs(out, glyphs);
     const bool drewCells = !out.empty();
     const int cx = std::clamp(screen.cursorX, 1, width);
     const int cy = std::clamp(screen.cursorY, 1, kScreenRows);
@@ -422,6 +411,38 @@ void ReadLocalKeys(LocalConsole& c, std::vector<uint16_t>& decoded, int64_t nowM
     ReadKeyBytes(c, decoded, nowMs, kReadChunk);
 }
 
+void WriteLineEnd(LocalConsole& c) {
+    if (c.fd < 0 || !c.rawMode) return;
+    if (!WriteAll(c.fd, "\r\n")) DropConsole(c);
+}
+
+bool LocalConsoleSize(const LocalConsole& c, int& columns, int& rows) {
+    winsize size{};
+    if (c.fd < 0 || ioctl(c.fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        return false;
+    }
+    columns = size.ws_col;
+    rows = size.ws_row;
+    return true;
+}
+
+void RedrawLocalConsole(LocalConsole& c) {
+    c.drawnValid = false;
+}
+
+void ShowLocalNotice(LocalConsole& c, const std::vector<std::string>& lines) {
+    if (c.fd < 0 || !c.rawMode) return;
+    std::string out = "\x1b(B\x1b[0m\x1b[2J";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        AppendMove(out, 1, static_cast<int>(i) + 1);
+        GlyphWriter glyphs{c.utf8 ? GlyphSet::kUtf8 : c.glyphs, false};
+        for (char ch : lines[i]) AppendGlyph(out, glyphs, static_cast<uint8_t>(ch));
+        FinishGlyphs(out, glyphs);
+    }
+    c.drawnValid = false;
+    if (!WriteAll(c.fd, out)) DropConsole(c);
+}
+
 void SuspendLocalConsole(LocalConsole& c) {
     if (c.fd < 0 || !c.rawMode) return;
     if (gRestore.fd == c.fd) gRestore.active = 0;
@@ -468,6 +489,17 @@ void InstallSignalFlags() {
     sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+void InstallResizeFlag() {
+    // Restarted calls: only the waits in poll() are meant to wake, and those always do.
+    Install(SIGWINCH, OnResize, SA_RESTART);
+}
+
+bool TakeResizeSignal() {
+    if (gResizeSignalled == 0) return false;
+    gResizeSignalled = 0;
+    return true;
+}
+
 bool TerminationRequested() {
     return gTerminationRequested != 0;
 }
@@ -479,6 +511,7 @@ bool HangupSignalled() {
 void ClearSignalFlags() {
     gTerminationRequested = 0;
     gHangupSignalled = 0;
+    gResizeSignalled = 0;
 }
 
 }  // namespace ballotix

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "term/key_decoder.h"
+#include "term/local_console_glyphs.h"
 #include "term/local_keys.h"
 #include "term/screen_model.h"
 
@@ -16,6 +17,8 @@ struct LocalConsole {
     termios saved{};
     bool rawMode = false;
     bool utf8 = false;
+    // How the screen's characters are drawn: UTF-8, or one column each without UTF-8.
+    GlyphSet glyphs = GlyphSet::kAscii;
     ScreenModel drawn;  // what the terminal shows now
     bool drawnValid = false;
     int drawnBells = -1;  // -1: not drawn yet, bells rung before that are not replayed
@@ -42,6 +45,17 @@ void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs);
 // The same, appending the decoded keys to a list of the program's own instead of the bounded
 // keyboard buffer (a program whose fields take pasted text wants every key).
 void ReadLocalKeys(LocalConsole& c, std::vector<uint16_t>& keys, int64_t nowMs);
+// A line end written to the terminal where its cursor stands (after a child program's output,
+// so that what comes next does not overwrite that program's last line).
+void WriteLineEnd(LocalConsole& c);
+// The terminal's size in columns and rows; false when it cannot tell (headless included).
+bool LocalConsoleSize(const LocalConsole& c, int& columns, int& rows);
+// The next drawing draws the whole screen, whatever the terminal shows now.
+void RedrawLocalConsole(LocalConsole& c);
+// Clears the terminal and shows these lines from its top left instead of the screen (for when
+// the screen cannot be drawn); the next drawing draws the whole screen again.
+void ShowLocalNotice(LocalConsole& c, const std::vector<std::string>& lines);
+
 // Cooked mode for a child program (the SysOp shell), raw again afterwards. The child starts
 // where the door's cursor is, in plain colours with the cursor shown and mouse reports off;
 // afterwards the whole screen is drawn again.
@@ -65,6 +79,10 @@ bool SetMouseReports(LocalConsole& c, MouseMode mode);
 void InstallSignalFlags();
 bool TerminationRequested();
 bool HangupSignalled();
+// SIGWINCH raises a flag as well (a waiting poll() returns): the terminal changed its size.
+// TakeResizeSignal gives true once for any number of changes since it was last asked.
+void InstallResizeFlag();
+bool TakeResizeSignal();
 // Lowers both flags again (for tests that run many sessions in one process).
 void ClearSignalFlags();
 

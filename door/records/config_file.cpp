@@ -1,9 +1,11 @@
 // The configuration file: settings on lines 1 to 9, the booth list, the comment block.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/halt.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/records/config_file.h"
@@ -19,6 +21,7 @@ constexpr size_t kBbsNameLength = 80;
 constexpr size_t kSysopNameLength = 35;
 constexpr size_t kBoothFileLength = 9;
 constexpr size_t kBoothDescriptionLength = 60;
+constexpr int kBadNumberError = 106;
 
 // Written after the data, so a person editing the file sees what each line means.
 constexpr std::array<std::string_view, 20> kCommentBlock = {
@@ -73,17 +76,17 @@ std::string SkipCommentBlock(TextInFile& file) {
     return {};
 }
 
-}  // namespace
-
-ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config) {
-    std::string message;
-    return LoadConfigFile(dosName, config, message);
-}
-
-ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::string& message) {
+// The reading of an opened file. A number that does not read sets error to 106 and stops
+// the reading; config is then left as it was.
+ConfigProblem ReadConfig(TextInFile& file, std::string_view dosName, DoorConfig& config,
+                         std::string& message, int& error) {
     message.clear();
-    TextInFile file;
-    OpenTextInOrFail(file, dosName);
+    error = 0;
+    auto number = [&](int32_t low, int32_t high) -> std::optional<int32_t> {
+        const auto value = TryReadNumber(file, low, high);
+        if (!value) error = kBadNumberError;
+        return value;
+    };
 
     // Filled aside, so a read that fails half way leaves the caller's configuration whole.
     DoorConfig fresh;
@@ -92,7 +95,9 @@ ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::
     fresh.comPort = comPortLine.empty()
                         ? uint8_t{1}
                         : static_cast<uint8_t>(Clamp(DigitValue(comPortLine), 0, UINT8_MAX));
-    fresh.sysopLevel = ReadInt32(file);
+    const auto sysopLevel = number(INT32_MIN, INT32_MAX);
+    if (!sysopLevel) return ConfigProblem::kNone;
+    fresh.sysopLevel = *sysopLevel;
     fresh.dataPath = CutText(AddBackslash(ReadTextLine(file, kDataPathLength)), kDataPathLength);
     fresh.logFile = ReadTextLine(file, kLogFileLength);
     if (bbsType < 1 || bbsType > 6) {
@@ -109,14 +114,15 @@ ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::
     // one rather than wrapped into a negative number that would not read back.
     fresh.reserved =
         static_cast<int32_t>(Clamp(DigitValue(ReadTextLine(file, kShortLineLength)), 0, INT32_MAX));
-    const int16_t count = ReadInt16(file);
-    if (count > kMaxBooths) {
+    const auto count = number(INT16_MIN, INT16_MAX);
+    if (!count) return ConfigProblem::kNone;
+    if (*count > kMaxBooths) {
         config = fresh;
         message = "Too many booths in " + std::string(dosName) + ", aborting Ballotix.";
         return ConfigProblem::kTooManyBooths;
     }
     // A negative count lists no booths; nothing after line 9 is taken for an entry.
-    fresh.boothCount = count < 0 ? int16_t{0} : count;
+    fresh.boothCount = static_cast<int16_t>(*count < 0 ? 0 : *count);
     for (int i = 1; i <= fresh.boothCount; ++i) {
         BoothEntry& entry = fresh.booths[i];
         entry.fileName = ReadTextLine(file, kBoothFileLength);
@@ -125,6 +131,33 @@ ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::
     }
     config = std::move(fresh);
     return ConfigProblem::kNone;
+}
+
+}  // namespace
+
+ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::string& message) {
+    TextInFile file;
+    OpenTextInOrFail(file, dosName);
+    int error = 0;
+    const ConfigProblem problem = ReadConfig(file, dosName, config, message, error);
+    if (error != 0) RaiseRunError(error);
+    return problem;
+}
+
+ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config) {
+    std::string message;
+    return LoadConfigFile(dosName, config, message);
+}
+
+int TryLoadConfigFile(std::string_view dosName, DoorConfig& config, std::string& message,
+                      ConfigProblem& problem) {
+    message.clear();
+    problem = ConfigProblem::kNone;
+    TextInFile file;
+    if (const int error = OpenTextIn(file, dosName)) return error;
+    int error = 0;
+    problem = ReadConfig(file, dosName, config, message, error);
+    return error;
 }
 
 void WriteConfigFile(TextOutFile& file, const DoorConfig& config) {

@@ -41,6 +41,11 @@ void WriteConfigFile(TextOutFile& file, const DoorConfig& config);
 // As LoadConfigFile, also giving the message the door stops with for the problem found
 // (empty for kNone), so the setup utility can stop with the same words.
 ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::string& message);
+// As that, for a program that goes on when the file cannot be read: the run-time error number
+// LoadConfigFile would raise (2, 5, ... when it cannot be opened, 106 for a bad number) comes
+// back instead, config unchanged; 0 when it was read, with problem and message as above.
+int TryLoadConfigFile(std::string_view dosName, DoorConfig& config, std::string& message,
+                      ConfigProblem& problem);
 
 std::string BoothFileName(const BoothEntry& entry);
 

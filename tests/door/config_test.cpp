@@ -247,13 +247,16 @@ TEST(ConfigFileTest, BoothCountBeyondTheTableIsRejected) {
     EXPECT_EQ(config.booths[1], (BoothEntry{"", ""}));
 }
 
+// Lines (0 = line 1) whose text is no number the reader takes: run-time error 106.
+struct BadNumberLine {
+    size_t line;
+    const char* text;
+};
+constexpr BadNumberLine kBadNumberLines[] = {{2, "high"}, {8, "two"}, {8, "40000"}};
+
 TEST(ConfigFileTest, BadNumbersAndMissingFileAreRunErrors) {
     ScratchDir dir;
-    const struct {
-        size_t line;
-        const char* text;
-    } cases[] = {{2, "high"}, {8, "two"}, {8, "40000"}};
-    for (const auto& c : cases) {
+    for (const BadNumberLine& c : kBadNumberLines) {
         SCOPED_TRACE(c.text);
         dir.WriteLines("BALLOTIX.CFG", WithLine(c.line, c.text));
         DoorConfig config;
@@ -271,6 +274,38 @@ TEST(ConfigFileTest, BadNumbersAndMissingFileAreRunErrors) {
     } catch (const RunError& e) {
         EXPECT_EQ(e.number, 2);
     }
+}
+
+TEST(ConfigFileTest, TheTryingReadGivesTheSameErrorsBackAndKeepsTheConfiguration) {
+    ScratchDir dir;
+    DoorConfig before;
+    before.sysopName = "Kept";
+    for (const BadNumberLine& c : kBadNumberLines) {
+        SCOPED_TRACE(c.text);
+        dir.WriteLines("BALLOTIX.CFG", WithLine(c.line, c.text));
+        DoorConfig config = before;
+        std::string message;
+        ConfigProblem problem = ConfigProblem::kTooManyBooths;
+        EXPECT_EQ(TryLoadConfigFile("BALLOTIX.CFG", config, message, problem), 106);
+        EXPECT_EQ(config, before);
+        EXPECT_EQ(problem, ConfigProblem::kNone);
+    }
+    DoorConfig config = before;
+    std::string message;
+    ConfigProblem problem = ConfigProblem::kNone;
+    EXPECT_EQ(TryLoadConfigFile("NOSUCH.CFG", config, message, problem), 2);
+    EXPECT_EQ(config, before);
+
+    dir.WriteLines("BALLOTIX.CFG", WithLine(0, "9"));
+    EXPECT_EQ(TryLoadConfigFile("BALLOTIX.CFG", config, message, problem), 0);
+    EXPECT_EQ(problem, ConfigProblem::kInvalidBbsType);
+    EXPECT_EQ(message, "Invalid BBS program type: #9");
+
+    dir.WriteLines("BALLOTIX.CFG", SampleLines());
+    EXPECT_EQ(TryLoadConfigFile("BALLOTIX.CFG", config, message, problem), 0);
+    EXPECT_EQ(problem, ConfigProblem::kNone);
+    EXPECT_EQ(config.sysopName, "Sam Sysop");
+    EXPECT_EQ(config.boothCount, 2);
 }
 
 TEST(ConfigFileTest, FailedWriteIsARunErrorAndLeavesNoFile) {

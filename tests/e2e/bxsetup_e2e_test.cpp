@@ -197,10 +197,50 @@ void CopyDemo(const ScratchDir& dir) {
     }
 }
 
+// bxsetup copied alone into a folder of its own under the scratch directory, started in
+// another one, work, with a search path that holds no door: a door beside it, on the path or
+// in work is only the test's own.
+struct LoneSetup : SetupRun {
+    std::filesystem::path bin = std::filesystem::path(dir.path()) / "bin";
+    std::filesystem::path work = std::filesystem::path(dir.path()) / "work";
+    LoneSetup() {
+        std::filesystem::create_directory(bin);
+        std::filesystem::create_directory(work);
+        std::filesystem::copy_file(BXSETUP_BIN, bin / "bxsetup");
+        pty.env.push_back({"PATH", "/usr/bin:/bin"});
+    }
+    void StartLone(const std::vector<std::string>& args = {}) {
+        ASSERT_TRUE(pty.Start((bin / "bxsetup").string(), args, work.string()));
+    }
+    // An executable script at name, relative to the scratch directory.
+    void Script(const std::string& name, const std::string& text) const {
+        dir.WriteRaw(name, text);
+        chmod((dir.path() + "/" + name).c_str(), 0755);
+    }
+    std::string ReadWork(const std::string& name) const { return dir.Read("work/" + name); }
+    // Chooses the menu item of the letter, which starts the recording door: its arguments,
+    // then back to the menu and out.
+    void LaunchAndLeave(std::string_view letter, const std::string& args) {
+        ASSERT_TRUE(ShowsMenu()) << Screen();
+        Press(letter);
+        Press("\r");
+        ASSERT_TRUE(Shows("Press any key to continue...")) << Screen();
+        EXPECT_EQ(ReadWork("ARGS.TXT"), args);
+        Press(" ");
+        ASSERT_TRUE(ShowsMenu());
+        Press(kEsc);
+        EXPECT_EQ(pty.WaitExit(kWaitMs), 0);
+    }
+};
+
+// A door that writes its arguments to ARGS.TXT in the current directory.
+constexpr const char* kRecordingDoor =
+    "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > ARGS.TXT\n";
+
 TEST(BxsetupE2E, TestBallotixRunsTheDoorAndWaitsForAKey) {
     SetupRun s;
     CopyDemo(s.dir);
-    std::filesystem::create_symlink(BALLOTIX_BIN, std::filesystem::path(s.dir.path()) / "ballotix");
+    // No door in the directory: the one built beside bxsetup is found.
     s.Start();
     ASSERT_TRUE(s.ShowsMenu());
     s.Press("T");
@@ -233,17 +273,39 @@ TEST(BxsetupE2E, TestBallotixRunsTheDoorAndWaitsForAKey) {
 }
 
 TEST(BxsetupE2E, TestBallotixGivesTheDoorTheTestSwitchAndTheFileName) {
-    SetupRun s;
-    s.dir.WriteRaw("NODE2.CFG", ConfigText(kBoard));
-    s.dir.WriteRaw("ballotix",
-                   "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > ARGS.TXT\n");
-    chmod((s.dir.path() + "/ballotix").c_str(), 0755);
-    s.Start({"node2.cfg"});
+    LoneSetup s;
+    s.dir.WriteRaw("work/NODE2.CFG", ConfigText(kBoard));
+    s.Script("bin/ballotix", kRecordingDoor);
+    s.StartLone({"node2.cfg"});
     ASSERT_TRUE(s.Shows("Configuration File: NODE2.CFG"));
+    s.LaunchAndLeave("T", "[/T][NODE2.CFG]");
+}
+
+TEST(BxsetupE2E, WithoutADoorBesideItTheOneOnThePathRuns) {
+    LoneSetup s;
+    const std::filesystem::path doors = std::filesystem::path(s.dir.path()) / "doors";
+    std::filesystem::create_directory(doors);
+    s.Script("doors/ballotix", kRecordingDoor);
+    s.pty.env.back().second = doors.string() + ":/usr/bin:/bin";
+    s.StartLone();
+    s.LaunchAndLeave("E", "[/E][/T][BALLOTIX.CFG]");
+}
+
+TEST(BxsetupE2E, TheDoorsLastLineStaysAboveTheKeyPrompt) {
+    LoneSetup s;
+    // Fills the screen, its last line without a line end, on the bottom row.
+    s.Script("bin/ballotix",
+             "#!/bin/sh\ni=1; while [ $i -le 30 ]; do echo \"door line $i\"; "
+             "i=$((i+1)); done; printf 'LAST DOOR LINE'\n");
+    s.StartLone();
+    ASSERT_TRUE(s.ShowsMenu()) << s.Screen();
     s.Press("T");
     s.Press("\r");
     ASSERT_TRUE(s.Shows("Press any key to continue...")) << s.Screen();
-    EXPECT_EQ(s.dir.Read("ARGS.TXT"), "[/T][NODE2.CFG]");
+    s.Settle();
+    EXPECT_EQ(s.Row(25).substr(0, 28), "Press any key to continue...") << s.Screen();
+    EXPECT_EQ(s.Row(24), "LAST DOOR LINE") << s.Screen();
+    EXPECT_EQ(s.Row(23), "door line 30") << s.Screen();
     s.Press(" ");
     ASSERT_TRUE(s.ShowsMenu());
     s.Press(kEsc);
@@ -251,20 +313,18 @@ TEST(BxsetupE2E, TestBallotixGivesTheDoorTheTestSwitchAndTheFileName) {
 }
 
 TEST(BxsetupE2E, WithoutADoorProgramTheDosErrorWindowAppears) {
-    SetupRun s;
-    // bxsetup alone in a directory of its own, so that no door lies beside it either.
-    const std::filesystem::path bin = std::filesystem::path(s.dir.path()) / "bin";
-    std::filesystem::create_directory(bin);
-    std::filesystem::copy_file(BXSETUP_BIN, bin / "bxsetup");
-    const std::filesystem::path work = std::filesystem::path(s.dir.path()) / "work";
-    std::filesystem::create_directory(work);
-    ASSERT_TRUE(s.pty.Start((bin / "bxsetup").string(), {}, work.string()));
+    LoneSetup s;
+    // The current directory's door is never started: a shared directory must not decide what
+    // runs.
+    s.Script("work/ballotix", kRecordingDoor);
+    s.StartLone();
     ASSERT_TRUE(s.ShowsMenu()) << s.Screen();
     s.Press("C");
     s.Press("\r");
     ASSERT_TRUE(s.Shows("Dos Error (File not found).")) << s.Screen();
     ASSERT_TRUE(s.Shows("To create a new booth, run BALLOTIX BALLOTIX.CFG /C /T from DOS."))
         << s.Screen();
+    EXPECT_FALSE(s.dir.Exists("work/ARGS.TXT"));
     s.Press(" ");
     ASSERT_TRUE(s.Shows("Press any key to continue...")) << s.Screen();
     s.Settle();

@@ -66,5 +66,34 @@ TEST(LocalTerminalE2E, ClosedTerminalEndsTheSessionAtOnce) {
     EXPECT_EQ(log.find("\r\n", closed) + 2, log.size() - rule.size() - 2) << log;
 }
 
+TEST(LocalTerminalE2E, WithoutUtf8TheConsoleSendsOnlyAsciiOneColumnACell) {
+    LocalDoor door;
+    door.pty.env = {{"LANG", "C"}};
+    ASSERT_TRUE(door.pty.Start(BALLOTIX_BIN, {"/T"}, door.dir.path()));
+    struct Step {
+        std::string prompt, keys;
+    } steps[] = {
+        {"Enter user name to use [Enter=quit]:", "bob\r"},
+        {"Press any key to continue...", " "},
+        {"Press any key to continue...", " "},
+        {"Ballotix Command [?=help]:", "R"},
+        {"Which Booth?", "1\r"},
+        {"G)raph Results", "G"},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(door.AtPrompt(step.prompt)) << step.prompt << "\n"
+                                                << PtyScreenText(door.pty.Screen());
+        door.pty.Write(step.keys);
+    }
+    ASSERT_TRUE(door.AtPrompt("Press any key to continue...")) << PtyScreenText(door.pty.Screen());
+    const std::string& out = door.pty.Output();
+    for (size_t i = 0; i < out.size(); ++i) {
+        ASSERT_LT(static_cast<uint8_t>(out[i]), 128) << "at " << i << ": " << out.substr(i, 20);
+    }
+    // The bars of the graph, full blocks on a PC, are drawn with a stand-in of one column.
+    EXPECT_NE(PtyScreenText(door.pty.Screen()).find("###"), std::string::npos)
+        << PtyScreenText(door.pty.Screen());
+}
+
 }  // namespace
 }  // namespace ballotix

@@ -2,8 +2,8 @@
 // field, F1, F10 and Esc, and the file it writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
-
 #include <string>
 #include <vector>
 
@@ -50,6 +50,8 @@ constexpr const char* kPathMessage =
 constexpr const char* kLogMessage = "Please do NOT leave blank unless you are using the /L switch";
 constexpr const char* kBbsMessage = "The name of your Bulletin Board System";
 constexpr const char* kSysopMessage = "Name of System Operator(s)";
+constexpr const char* kComRange = "This field accepts a number from 1 to 4";
+constexpr const char* kLevelRange = "This field accepts a number from 0 to 64000";
 
 std::string MessageRow(const ScreenModel& s) {
     std::string row = RowText(s, 24);
@@ -189,7 +191,51 @@ TEST(ConfigForm, AnEmptyNumberFieldCannotBeLeft) {
     const int bells = h.ctx->ui.term.bellCount;
     h.Run();
     EXPECT_EQ(h.ctx->ui.term.bellCount - bells, 2);  // neither Down nor F10 leaves it
-    EXPECT_EQ(MessageRow(h.LastWait()), kLevelMessage);
+    EXPECT_EQ(MessageRow(h.LastWait()), kLevelRange);
+    EXPECT_EQ(h.FileText(), SavedConfigText(h.file));
+}
+
+// A value in the file that its field cannot hold: shown as the file has it, the message row
+// saying what the field accepts, and mended.
+TEST(ConfigForm, ValuesTheFieldsCannotHoldAreShownWholeAndCanBeMended) {
+    FormHarness h({"1", "12", "123456", "", "", "Board", "Op", "0", "0"});
+    h.Keys({kKeyDown});  // to the COM port
+    h.Keys({kKeyDown});  // refused: 12 is no COM port
+    h.Type("3");         // the first digit replaces the value
+    h.Keys({kKeyDown});  // to the SysOp level
+    h.Keys({kKeyF10});   // refused: 123456 is above the highest level
+    h.Type("64000");
+    h.Keys({kKeyF10});
+    const int bells = h.ctx->ui.term.bellCount;
+    EXPECT_EQ(h.Run(), -1);
+    EXPECT_EQ(h.ctx->ui.term.bellCount - bells, 2);
+    ASSERT_GE(h.waits.size(), 5u);
+    const ScreenModel& opened = h.waits[0];
+    EXPECT_EQ(Cells(opened, 68, 7, 2), "12");
+    EXPECT_EQ(CellAt(opened, 69, 7).attr, 0x1F);  // in the field's colours
+    EXPECT_EQ(Cells(opened, 27, 9, 6), "123456");
+    EXPECT_EQ(CellAt(opened, 32, 9).attr, 0x1F);
+    EXPECT_EQ(CellAt(opened, 33, 9), (ScreenCell{' ', 0x31}));  // the window after it
+    EXPECT_EQ(MessageRow(opened), kTypeMessage);
+    EXPECT_EQ(MessageRow(h.waits[1]), kComRange);
+    EXPECT_EQ(Cells(h.waits[1], 68, 7, 2), "12");  // the active field shows it too
+    EXPECT_EQ(MessageRow(h.waits[2]), kComRange);  // still there after the refusal
+    EXPECT_EQ(Cells(h.waits[3], 68, 7, 2), "3 ");
+    EXPECT_EQ(MessageRow(h.waits[4]), kLevelRange);
+    EXPECT_EQ(h.FileText(), SavedConfigText({"1", "3", "64000", "", "", "Board", "Op", "0", "0"}));
+}
+
+TEST(ConfigForm, F10ElsewhereGoesToAValueThatDoesNotFitAndSavesNothing) {
+    FormHarness h({"2", "1", "123456", "", "", "Board", "Op", "0", "0"});
+    h.Keys({kKeyUp});  // the SysOp name, a text that is always fine
+    h.Type("New");
+    h.Keys({kKeyF10, kKeyEsc});
+    const int bells = h.ctx->ui.term.bellCount;
+    h.Run();
+    EXPECT_EQ(h.ctx->ui.term.bellCount - bells, 1);
+    EXPECT_EQ(MessageRow(h.LastWait()), kLevelRange);
+    EXPECT_EQ(h.LastWait().cursorX, 27);
+    EXPECT_EQ(h.LastWait().cursorY, 9);
     EXPECT_EQ(h.FileText(), SavedConfigText(h.file));
 }
 
@@ -390,6 +436,86 @@ TEST(ConfigForm, ADoorsBoothChangeWhileTheFormIsOpenIsKept) {
     h.Run();
     changed[6] = "New Name";
     EXPECT_EQ(h.FileText(), SavedConfigText(changed));
+}
+
+// The file goes bad while the form is open; F10 then shows why in a window and the form
+// stays open with everything as typed, the file as it was.
+struct BadFileCase {
+    const char* name;
+    size_t line;  // of the fixture's file, replaced by text; 0: a directory takes its place
+    const char* text;
+    const char* reason;  // on the window's first line
+};
+// Printed as its name, so that the tests are named the same on every build.
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FileGoneBad : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(FileGoneBad, F10ShowsWhyAndKeepsTheFormAsTyped) {
+    const BadFileCase& c = GetParam();
+    FormHarness h;
+    const std::string bad = c.line == 0 ? "" : h.FileWith(c.line, c.text);
+    h.onWait = [&](size_t n) {
+        if (n != 1) return;
+        if (c.line == 0) {
+            std::filesystem::remove(h.dir.path() + "/BALLOTIX.CFG");
+            std::filesystem::create_directory(h.dir.path() + "/BALLOTIX.CFG");
+        } else {
+            h.dir.WriteRaw("BALLOTIX.CFG", bad);
+        }
+    };
+    h.Keys({kKeyUp});
+    h.Type("New Name");
+    h.Keys({kKeyF10, ' ', kKeyEsc});
+    EXPECT_EQ(h.Run(), -1);
+    const ScreenModel* window = h.WaitShowing("was not saved");
+    ASSERT_NE(window, nullptr) << test::ScreenText(h.LastWait());
+    EXPECT_NE(RowText(*window, 11).find(c.reason), std::string::npos) << RowText(*window, 11);
+    EXPECT_NE(RowText(*window, 12).find("BALLOTIX.CFG was not saved; the settings stay as typed."),
+              std::string::npos)
+        << RowText(*window, 12);
+    EXPECT_EQ(CellAt(*window, 5, 10).ch, 0xD5);
+    EXPECT_EQ(CellAt(*window, 40, 11).attr, 0x40);  // black on red
+    EXPECT_FALSE(window->cursorVisible);
+    // After a key, the form as it was, in the field being edited, with what was typed.
+    const ScreenModel& back = h.LastWait();
+    EXPECT_FALSE(test::ScreenShows(back, "was not saved"));
+    EXPECT_EQ(Cells(back, 32, 17, 8), "New Name");
+    EXPECT_EQ(MessageRow(back), kSysopMessage);
+    EXPECT_TRUE(back.cursorVisible);
+    if (c.line != 0) {
+        EXPECT_EQ(h.FileText(), bad);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form, FileGoneBad,
+    ::testing::Values(BadFileCase{"BadNumber", 3, "lots",
+                                  "Runtime error 106: Invalid numeric format."},
+                      BadFileCase{"InvalidBbsType", 1, "9", "Invalid BBS program type: #9"},
+                      BadFileCase{"TooManyBooths", 9, "101",
+                                  "Too many booths in BALLOTIX.CFG, aborting Ballotix."},
+                      BadFileCase{"ADirectoryInItsPlace", 0, "", "Dos Error (Access denied)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConfigForm, OnceTheFileIsMendedF10SavesWhatWasTyped) {
+    FormHarness h;
+    std::vector<std::string> mended = h.file;
+    mended[8] = "1";
+    mended.resize(11);  // one booth left
+    h.onWait = [&](size_t n) {
+        if (n == 1) h.dir.WriteRaw("BALLOTIX.CFG", h.FileWith(3, "lots"));
+        if (n == 11) h.dir.WriteRaw("BALLOTIX.CFG", SavedConfigText(mended));
+    };
+    h.Keys({kKeyUp});
+    h.Type("New Name");               // waits 1 to 8, then F10 at wait 9
+    h.Keys({kKeyF10, ' ', kKeyF10});  // the key for the window at wait 10
+    EXPECT_EQ(h.Run(), -1);
+    mended[6] = "New Name";
+    EXPECT_EQ(h.FileText(), SavedConfigText(mended));
+    EXPECT_EQ(h.ctx->config.sysopName, "New Name");
 }
 
 TEST(ConfigForm, AnInvalidBbsTypeStopsTheSetupWithExitCodeTwo) {

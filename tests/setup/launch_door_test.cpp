@@ -28,6 +28,12 @@ void MakeExecutable(const SetupHarness& h, const std::string& name, const std::s
 constexpr const char* kRecordingDoor =
     "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > ARGS.TXT\n";
 
+// The folder the running bxsetup lies in, for the door beside it.
+void InstallBeside(SetupHarness& h) {
+    std::filesystem::create_directories(std::filesystem::path(h.dir.path()) / "bin");
+    h.ctx->programDir = h.dir.path() + "/bin";
+}
+
 struct SwitchCase {
     const char* name;
     const char* switchText;
@@ -43,7 +49,8 @@ class DoorSwitches : public ::testing::TestWithParam<SwitchCase> {};
 
 TEST_P(DoorSwitches, RunTheDoorWithTheParametersOfTheSwitch) {
     SetupHarness h;
-    MakeExecutable(h, "ballotix", kRecordingDoor);
+    InstallBeside(h);
+    MakeExecutable(h, "bin/ballotix", kRecordingDoor);
     h.ctx->configFile = "NODE 2.CFG";  // a blank stays inside its argument
     DrawBackground(*h.ctx);
     const ScreenModel before = h.Screen();
@@ -70,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Launch, DoorSwitches,
 
 struct FailureCase {
     const char* name;
-    int setup;  // 0 none, 1 not executable, 2 no program format, 3 a directory
+    int setup;  // beside bxsetup: 0 none, 1 not executable, 2 no program format, 3 a directory;
+                // 4 none there but a working one in the current directory
     const char* text;
 };
 // Printed as its name, so that the tests are named the same on every build.
@@ -82,15 +90,20 @@ class DoorStartFailures : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(DoorStartFailures, ShowTheDosErrorWindow) {
     SetupHarness h;
+    InstallBeside(h);
     switch (GetParam().setup) {
         case 1:
-            h.dir.WriteRaw("ballotix", "#!/bin/sh\n");
+            h.dir.WriteRaw("bin/ballotix", "#!/bin/sh\n");
             break;
         case 2:
-            MakeExecutable(h, "ballotix", std::string("\x7f\x45\x4c\x46garbage", 11));
+            MakeExecutable(h, "bin/ballotix", std::string("\x7f\x45\x4c\x46garbage", 11));
             break;
         case 3:
-            std::filesystem::create_directory(std::filesystem::path(h.dir.path()) / "ballotix");
+            std::filesystem::create_directory(std::filesystem::path(h.dir.path()) / "bin/ballotix");
+            break;
+        case 4:
+            MakeExecutable(h, "ballotix", kRecordingDoor);
+            h.ctx->searchPath = ":.:bin";  // relative entries name the current directory
             break;
         default:
             break;
@@ -116,14 +129,36 @@ TEST_P(DoorStartFailures, ShowTheDosErrorWindow) {
     EXPECT_FALSE(test::ScreenShows(h.waits[1], "Dos Error"));
     EXPECT_EQ(test::Cells(h.waits[1], 1, 25, 28), "Press any key to continue...");
     EXPECT_EQ(h.Screen().cells, before.cells);
+    EXPECT_FALSE(h.dir.Exists("ARGS.TXT"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Launch, DoorStartFailures,
                          ::testing::Values(FailureCase{"Missing", 0, "File not found"},
                                            FailureCase{"NotExecutable", 1, "Access denied"},
                                            FailureCase{"NoProgram", 2, "Invalid format"},
-                                           FailureCase{"Directory", 3, "Access denied"}),
+                                           FailureCase{"Directory", 3, "Access denied"},
+                                           FailureCase{"OnlyInTheCurrentDirectory", 4,
+                                                       "File not found"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LaunchDoor, AFileNameLongerThanTheWindowIsCutToIt) {
+    SetupHarness h;
+    const std::string name = std::string(67, 'N') + ".CFG";  // 71 characters
+    h.ctx->configFile = name;
+    DrawBackground(*h.ctx);
+    const ScreenModel before = h.Screen();
+    h.Keys({' ', ' '});
+    h.Call([&] { LaunchDoor(*h.ctx, "/C", "create a new booth"); });
+    ASSERT_FALSE(h.waits.empty());
+    const ScreenModel& window = h.waits[0];
+    // The frame stays whole and the text fills the inside from its start.
+    EXPECT_EQ(CellAt(window, 5, 12).ch, 0xB3);
+    EXPECT_EQ(CellAt(window, 75, 12).ch, 0xB3);
+    EXPECT_EQ(test::Cells(window, 6, 12, 69),
+              ("To create a new booth, run BALLOTIX " + name).substr(0, 69));
+    EXPECT_EQ(CellAt(window, 4, 12), CellAt(before, 4, 12));
+    EXPECT_EQ(CellAt(window, 76, 12), CellAt(before, 76, 12));
+}
 
 TEST(LaunchDoor, TheTestLaunchAdviceKeepsItsBlanks) {
     SetupHarness h;
@@ -135,18 +170,30 @@ TEST(LaunchDoor, TheTestLaunchAdviceKeepsItsBlanks) {
         << test::ScreenText(h.waits[0]);
 }
 
-TEST(LaunchDoor, TheDoorBesideTheProgramWhenTheDirectoryHasNone) {
+TEST(LaunchDoor, TheDoorBesideTheProgramComesFirstThenThePathNeverTheCurrentDirectory) {
     SetupHarness h;
-    std::filesystem::create_directory(std::filesystem::path(h.dir.path()) / "bin");
-    MakeExecutable(h, "bin/ballotix", kRecordingDoor);
-    h.ctx->programDir = h.dir.path() + "/bin";
-    EXPECT_EQ(DoorProgramPath(*h.ctx), h.dir.path() + "/bin/ballotix");
+    const std::string root = h.dir.path();
+    for (const char* dir : {"bin", "path1", "path2", "rel"}) {
+        std::filesystem::create_directory(std::filesystem::path(root) / dir);
+    }
+    MakeExecutable(h, "ballotix", kRecordingDoor);      // the current directory's: never
+    MakeExecutable(h, "rel/ballotix", kRecordingDoor);  // a relative path entry: never
+    h.dir.WriteRaw("path1/ballotix", "not executable\n");
+    MakeExecutable(h, "path2/ballotix", kRecordingDoor);
+    h.ctx->searchPath = "rel::.:" + root + "/path1:" + root + "/path2";
+    EXPECT_EQ(DoorProgramPath(*h.ctx), root + "/path2/ballotix");
     h.Keys({' '});
     h.Call([&] { LaunchDoor(*h.ctx, "  ", "test Ballotix"); });
     EXPECT_EQ(h.dir.Read("ARGS.TXT"), "/T\nBALLOTIX.CFG\n");
 
-    MakeExecutable(h, "BALLOTIX", kRecordingDoor);  // the current directory's comes first
-    EXPECT_EQ(DoorProgramPath(*h.ctx), "./BALLOTIX");
+    h.ctx->programDir = root + "/bin";  // nothing beside bxsetup yet: still the path's
+    EXPECT_EQ(DoorProgramPath(*h.ctx), root + "/path2/ballotix");
+    MakeExecutable(h, "bin/ballotix", kRecordingDoor);
+    EXPECT_EQ(DoorProgramPath(*h.ctx), root + "/bin/ballotix");
+
+    h.ctx->programDir.clear();
+    h.ctx->searchPath = "rel::.";
+    EXPECT_EQ(DoorProgramPath(*h.ctx), "");
 }
 
 TEST(LaunchDoor, AnAbsoluteOrTinyFileNameReachesTheDoorAsAFileName) {

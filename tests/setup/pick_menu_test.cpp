@@ -50,6 +50,22 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"Esc", {kKeyDown, kKeyEsc}, kMenuEscape}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PickMenu, CtrlLDrawsTheScreenAnewAndIsNoKey) {
+    SetupHarness h;
+    h.Keys({kKeyDown, 12, kKeyEnter});
+    std::vector<bool> drawnValid;
+    h.onWait = [&](size_t) {
+        drawnValid.push_back(h.ctx->ui.term.console.drawnValid);
+        h.ctx->ui.term.console.drawnValid = true;  // as after a drawing
+    };
+    int chosen = -1;
+    h.Call([&] { chosen = PickMenu(h.ctx->ui, kMenuTitle, kMenuSubtitle, SetupMenuItems(), 1); });
+    EXPECT_EQ(chosen, 2);  // Ctrl-L neither chose nor moved
+    ASSERT_EQ(drawnValid.size(), 3u);
+    EXPECT_TRUE(drawnValid[1]);   // Down: only what changed
+    EXPECT_FALSE(drawnValid[2]);  // Ctrl-L: everything
+}
+
 TEST(PickMenu, ShowsTitleSubtitleItemsAndTheBar) {
     SetupHarness h;
     h.Keys({kKeyDown, kKeyEsc});

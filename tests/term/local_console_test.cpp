@@ -100,13 +100,35 @@ TEST_F(PipeConsole, PcAttributesBecomeAnsiColours) {
     }
 }
 
-TEST_F(PipeConsole, WithoutUtf8BytesGoRawButNeverAsControls) {
+bool AllBelow128(const std::string& text) {
+    for (char c : text) {
+        if (static_cast<uint8_t>(c) >= 128) return false;
+    }
+    return true;
+}
+
+TEST_F(PipeConsole, WithoutUtf8LinesUseTheLineDrawingSetOneColumnEach) {
     console.utf8 = false;
-    ConsoleWriteText(screen, "a\xc4\xdb\x0c\x9b\x82\x7f");
+    console.glyphs = GlyphSet::kLineDrawing;
+    ConsoleWriteText(screen,
+                     "a\xc9\xcd\xbb"
+                     "b\xb1\x82\x0c\x7f\xdb\xb3");
     const std::string out = Render();
-    EXPECT_PRED2(Has, out, "a\xc4\xdb?ce?");
-    EXPECT_PRED2(Lacks, out, "\x9b");
+    EXPECT_PRED2(Has, out, "a\x1b(0lqk\x1b(Bb\x1b(0a\x1b(Be*^#\x1b(0x\x1b(B");
+    EXPECT_TRUE(AllBelow128(out)) << out;
     EXPECT_PRED2(Lacks, out, "\x0c");
+    // The frame ends in the ordinary set: later output of anyone is not drawn in lines.
+    EXPECT_LT(out.rfind("\x1b(0"), out.rfind("\x1b(B"));
+}
+
+TEST_F(PipeConsole, WithoutUtf8OnADumbTerminalEverythingIsAscii) {
+    console.utf8 = false;
+    console.glyphs = GlyphSet::kAscii;
+    ConsoleWriteText(screen, "a\xc9\xcd\xbb\xb3\xb1\x9b\x18\x19");
+    const std::string out = Render();
+    EXPECT_PRED2(Has, out, "a+=+|:c^v");
+    EXPECT_PRED2(Lacks, out, "\x1b(0");
+    EXPECT_TRUE(AllBelow128(out)) << out;
 }
 
 TEST_F(PipeConsole, BellsRungSinceTheLastFrame) {
