@@ -140,7 +140,7 @@ ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::
     OpenTextInOrFail(file, dosName);
     int error = 0;
     const ConfigProblem problem = ReadConfig(file, dosName, config, message, error);
-    if (error != 0) RaiseRunError(error);
+    if (error != 0) RaiseRunError(error, file.osPath, 0);
     return problem;
 }
 
