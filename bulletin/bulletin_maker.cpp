@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "base/file_replace.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "bulletin/bulletin_lines.h"
@@ -142,6 +143,9 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
     TextOutFile ansi{param(3), {}};
     CheckOrFail(ctx, ascii.dosName);
     CheckOrFail(ctx, ansi.dosName);
+    // What an earlier run, killed while writing, left beside the bulletins.
+    RemoveLeftOverTempsOf(ascii.dosName);
+    RemoveLeftOverTempsOf(ansi.dosName);
 
     ctx.currentFile = param(1);
     const BulletinConfig settings = ReadBulletinConfig(config);

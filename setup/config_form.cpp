@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "base/directory_lock.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
@@ -152,7 +153,7 @@ void ShowSupportedBbsList(TextUi& ui) {
 // file is read again inside the data directory's lock and only the settings are replaced,
 // so its booth list and line 8 are written back as they now stand.
 void SaveSettings(SetupContext& ctx, const std::string& lockedDataPath) {
-    DirectoryLock lock(lockedDataPath);
+    DirectoryLock lock(lockedDataPath, ctx.configFile);
     DoorConfig current;
     if (FileExists(ctx.configFile) &&
         LoadConfigFile(ctx.configFile, current) == ConfigProblem::kNone) {

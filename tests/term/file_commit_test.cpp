@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/directory_lock.h"
 #include "base/file_commit.h"
 #include "base/text_file.h"
 #include "tests/harness/session_harness.h"
@@ -90,7 +91,7 @@ TEST_P(CommitKilledTest, NextLockHolderCompletesTheChange) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         SetCommitFaultsForTest({0, GetParam().stop});
-        DirectoryLock lock("");
+        DirectoryLock lock("", "");
         TryCommitTextFiles("", NewFiles());
         _exit(0);  // not reached when the stop works
     }
@@ -101,7 +102,7 @@ TEST_P(CommitKilledTest, NextLockHolderCompletesTheChange) {
     EXPECT_TRUE(dir.Exists(std::string(kCommitJournalName)));
     EXPECT_GT(Entries(dir.path()).size(), 4u);
 
-    { DirectoryLock lock(""); }
+    { DirectoryLock lock("", ""); }
     EXPECT_EQ(dir.Read("A.VTE"), "new a");
     EXPECT_EQ(dir.Read("A.DAT"), "new b");
     EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.DAT", "A.VTE", "BALLOTIX.LCK"}));
@@ -142,7 +143,7 @@ TEST_F(FileCommitTest, KilledErasureIsCompletedByTheNextLockHolder) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         SetCommitFaultsForTest({0, CommitStop::kAfterFirstRename});
-        DirectoryLock lock("");
+        DirectoryLock lock("", "");
         TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"A.DAT"});
         _exit(0);
     }
@@ -151,7 +152,7 @@ TEST_F(FileCommitTest, KilledErasureIsCompletedByTheNextLockHolder) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     EXPECT_EQ(dir.Read("A.DAT"), "old b");
 
-    { DirectoryLock lock(""); }
+    { DirectoryLock lock("", ""); }
     EXPECT_EQ(dir.Read("A.VTE"), "new a");
     EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.VTE", "BALLOTIX.LCK"}));
 }
@@ -167,7 +168,7 @@ TEST_F(FileCommitTest, JournalErasesOnlyFilesOfTheDoorsOwnDirectories) {
     dir.WriteRaw("BALLOTIX.JNL", "BALLOTIX COMMIT 1\n4\n" + here + "/.A.VTE.bxjt-abcdef\n" + here +
                                      "/A.VTE\n-\n" + here + "/OTHER/X.DOC\n-\n" + here +
                                      "/B.DOC\n-\n" + here + "/A.DAT\nEND\n");
-    { DirectoryLock lock(""); }
+    { DirectoryLock lock("", ""); }
     EXPECT_EQ(dir.Read("A.VTE"), "new a");
     EXPECT_FALSE(dir.Exists("A.DAT"));
     EXPECT_EQ(dir.Read("OTHER/X.DOC"), "elsewhere");
@@ -183,7 +184,7 @@ TEST_F(FileCommitTest, LockHolderRemovesOnlyCommitTemporaryFilesOfItsDirectory) 
                              "NOTE.bxjt-abcdef", "OTHER/.X.bxjt-qqqqqq"}) {
         dir.WriteRaw(name, "voter names");
     }
-    { DirectoryLock lock(""); }
+    { DirectoryLock lock("", ""); }
     EXPECT_EQ(Entries(dir.path()), kept);
     EXPECT_TRUE(dir.Exists("OTHER/.X.bxjt-qqqqqq"));
 }
@@ -202,7 +203,7 @@ TEST_F(FileCommitTest, JournalOfStrangeEntriesIsNotFollowed) {
     for (const std::string& journal : journals) {
         dir.WriteRaw("BALLOTIX.JNL", journal);
         dir.WriteRaw(".A.VTE.bxjt-abcdef", "planted");
-        { DirectoryLock lock(""); }
+        { DirectoryLock lock("", ""); }
         EXPECT_EQ(dir.Read("A.VTE"), "old a") << journal;
         EXPECT_EQ(dir.Read("B.TXT"), "bystander") << journal;
         EXPECT_FALSE(dir.Exists("BALLOTIX.JNL")) << journal;
@@ -218,7 +219,7 @@ TEST_F(FileCommitTest, JournalThatCouldNotBeCompletedStopsTheNextChange) {
     dir.WriteRaw(".C.VTE.bxjt-abcdef", "new c");
     dir.WriteRaw("BALLOTIX.JNL", "BALLOTIX COMMIT 1\n1\n" + here + "/.C.VTE.bxjt-abcdef\n" + here +
                                      "/C.VTE\nEND\n");
-    { DirectoryLock lock(""); }
+    { DirectoryLock lock("", ""); }
     EXPECT_TRUE(dir.Exists("BALLOTIX.JNL"));
     EXPECT_TRUE(dir.Exists(".C.VTE.bxjt-abcdef"));
     EXPECT_EQ(TryCommitTextFiles("", NewFiles()), 5);
