@@ -151,8 +151,9 @@ void ShowSupportedBbsList(TextUi& ui) {
 
 // Writes the settings. A door may have changed the booth list while the form was open: the
 // file is read again inside the data directory's lock and only the settings are replaced,
-// so its booth list and line 8 are written back as they now stand.
-void SaveSettings(SetupContext& ctx, const std::string& lockedDataPath) {
+// so its booth list and line 8 are written back as they now stand. Returns the DOS error
+// number of the rewrite (5 for a file the SysOp may not write), 0 when saved.
+int SaveSettings(SetupContext& ctx, const std::string& lockedDataPath) {
     DirectoryLock lock(lockedDataPath, ctx.configFile);
     DoorConfig current;
     if (FileExists(ctx.configFile) &&
@@ -162,7 +163,18 @@ void SaveSettings(SetupContext& ctx, const std::string& lockedDataPath) {
         ctx.config.booths = current.booths;
         ctx.config.mandatoryListed = current.mandatoryListed;
     }
-    SaveConfigFile(ctx.configFile, ctx.config);
+    TextOutFile file{ctx.configFile, {}};
+    WriteConfigFile(file, ctx.config);
+    return TryCommitTextFile(file);
+}
+
+// The file stays as it was; the settings as typed stay in the form.
+void ShowSaveError(TextUi& ui, int error) {
+    OpenWindow(ui, 5, 10, 75, 13, kBlack, kRed, FrameStyle::kDoubleTop);
+    WriteCentered(ui.term.screen, 11, kBlack, kRed, "Dos Error (" + DosErrorText(error) + ").");
+    WriteCentered(ui.term.screen, 12, kBlack, kRed, "The configuration file was not saved.");
+    WaitKey(ui);
+    CloseWindow(ui);
 }
 
 }  // namespace
@@ -235,22 +247,25 @@ void ConfigForm(SetupContext& ctx) {
         return KeyHookResult::kNotHandled;
     };
 
-    ShowCursor(s);
-    const FormEnd end = ProcessForm(ui, form, 1);
-    HideCursor(s);
-    DisposeFields(form);
+    for (;;) {
+        ShowCursor(s);
+        const FormEnd end = ProcessForm(ui, form, 1);
+        HideCursor(s);
 
-    // The number fields edit the settings themselves; the texts only on F10.
-    ctx.config.bbsType = static_cast<uint8_t>(b.bbsType);
-    ctx.config.comPort = static_cast<uint8_t>(b.comPort);
-    ctx.config.sysopLevel = b.sysopLevel;
-    if (end == FormEnd::kFinish) {
+        // The number fields edit the settings themselves; the texts only on F10.
+        ctx.config.bbsType = static_cast<uint8_t>(b.bbsType);
+        ctx.config.comPort = static_cast<uint8_t>(b.comPort);
+        ctx.config.sysopLevel = b.sysopLevel;
+        if (end != FormEnd::kFinish) break;
         ctx.config.dataPath = CutText(b.dataPath, 66);
         ctx.config.logFile = CutText(b.logFile, 66);
         ctx.config.bbsName = CutText(b.bbsName, 80);
         ctx.config.sysopName = CutText(b.sysopName, 35);
-        SaveSettings(ctx, lockedDataPath);
+        const int error = SaveSettings(ctx, lockedDataPath);
+        if (error == 0) break;
+        ShowSaveError(ui, error);
     }
+    DisposeFields(form);
     CloseWindow(ui);
     RestoreScreen(ui, 1);
 }
