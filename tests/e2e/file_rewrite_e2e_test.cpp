@@ -16,6 +16,7 @@
 
 #include "tests/door/door_test_util.h"
 #include "tests/e2e/door_steps.h"
+#include "tests/harness/program_run.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
 
@@ -374,6 +375,18 @@ TEST_F(ReadOnlyFiles, ACreateEndsWithAccessDenied) {
     EXPECT_EQ(door.WaitExit(kPatienceMs), 5) << PtyScreenText(door.Screen());
     ExpectUnchanged();
     EXPECT_FALSE(dir.Exists("Fresh.VTE"));
+}
+
+TEST_F(ReadOnlyFiles, BloxbullEndsWithAccessDenied) {
+    dir.WriteRaw("BLT21", "old bulletin");
+    MakeReadOnly("BLT21");
+    const test::ProgramRun run = test::RunProgram(BLOXBULL_BIN, "BALLOTIX.CFG BLT21 BLT21G");
+    EXPECT_EQ(run.exitCode, 5) << run.out << run.err;
+    EXPECT_NE(run.err.find("BLOXBULL: File access denied (run-time error 5) in BLT21"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(dir.Read("BLT21"), "old bulletin");
+    ExpectUnchanged();
 }
 
 TEST_F(ReadOnlyFiles, BxsetupShowsTheDosErrorAndKeepsTheFile) {
