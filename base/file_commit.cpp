@@ -148,12 +148,17 @@ bool ParseJournal(const std::string& text, std::vector<JournalEntry>& entries) {
     return true;
 }
 
+// A journal that is no regular file (a FIFO would block the lock holder for good) counts as
+// one that cannot be read.
 bool ReadWhole(const std::string& osPath, std::string& text) {
-    int fd;
-    do {
-        fd = open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    } while (fd < 0 && errno == EINTR);
+    const int fd =
+        OpenRetrying(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
     char buffer[4096];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);

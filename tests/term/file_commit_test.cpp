@@ -226,5 +226,24 @@ TEST_F(FileCommitTest, JournalThatCouldNotBeCompletedStopsTheNextChange) {
     EXPECT_EQ(dir.Read("A.VTE"), "old a");
 }
 
+// A FIFO in the journal's place would block the lock holder for good in open().
+TEST_F(FileCommitTest, JournalThatIsAFifoNeitherBlocksNorIsFollowed) {
+    ASSERT_EQ(mkfifo("BALLOTIX.JNL", 0666), 0);
+    dir.WriteRaw(".A.VTE.bxjt-abcdef", "new a");
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(20);  // a lock holder that blocks ends here, and the test fails
+        { DirectoryLock lock("", ""); }
+        _exit(TryCommitTextFiles("", NewFiles()));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the lock holder blocked";
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+    // Whatever the journal may name stays until it is mended.
+    EXPECT_TRUE(dir.Exists(".A.VTE.bxjt-abcdef"));
+    EXPECT_EQ(dir.Read("A.VTE"), "old a");
+}
+
 }  // namespace
 }  // namespace ballotix
