@@ -13,24 +13,16 @@
 #include "base/halt.h"
 #include "base/os_files.h"
 #include "base/text_file.h"
+#include "base/text_helpers.h"
 
 namespace ballotix {
 namespace {
 
 constexpr int kAccessDenied = 5;
 
-char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // True when name ends in ext (".VTE"), letters without regard to case.
 bool HasExtension(std::string_view name, std::string_view ext) {
-    if (name.size() <= ext.size()) return false;
-    const std::string_view tail = name.substr(name.size() - ext.size());
-    for (size_t i = 0; i < ext.size(); ++i) {
-        if (UpperAscii(tail[i]) != ext[i]) return false;
-    }
-    return true;
+    return name.size() > ext.size() && UpperCase(name.substr(name.size() - ext.size())) == ext;
 }
 
 std::string WithSeparator(std::string_view dosDirectory) {

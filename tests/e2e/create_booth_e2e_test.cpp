@@ -45,17 +45,6 @@ void FinishWithoutMore(PtyRunner& door) {
     Follow(door, test::CreateStepsToTheEnd());
 }
 
-std::vector<std::string> ListedBooths(const test::ScratchDir& dir) {
-    const std::vector<std::string> lines = test::CrlfLines(dir.Read("BALLOTIX.CFG"));
-    std::vector<std::string> names;
-    if (lines.size() < 9) return names;
-    const int count = std::stoi(lines[8]);
-    for (int i = 0; i < count && 9 + 2 * i < static_cast<int>(lines.size()); ++i) {
-        names.push_back(lines[9 + 2 * i]);
-    }
-    return names;
-}
-
 TEST(CreateBoothE2E, CreateOnlyModeMakesOneBoothAndExitsZero) {
     test::ScratchDir dir;
     test::WriteConfig(dir, 2, 100, {{"OLD", "Old booth"}});
@@ -66,7 +55,8 @@ TEST(CreateBoothE2E, CreateOnlyModeMakesOneBoothAndExitsZero) {
     FinishWithoutMore(door);
     EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
 
-    EXPECT_EQ(ListedBooths(dir), (std::vector<std::string>{"OLD", "Fresh"}));
+    EXPECT_EQ(test::ListedBooths(dir.Read("BALLOTIX.CFG")),
+              (std::vector<std::string>{"OLD", "Fresh"}));
     EXPECT_EQ(dir.Read("Fresh.VTE"),
               test::CrlfText({"Booth fresh", "LOCAL SYSOP", TodayShort(), "no", "no", "0", "0",
                               "Which one?", "1", "0", "Yes"}));
@@ -93,7 +83,7 @@ TEST(CreateBoothE2E, TwoNodesCreatingAtOnceKeepBothBooths) {
     EXPECT_EQ(one.WaitExit(kPatienceMs), 0) << PtyScreenText(one.Screen());
     EXPECT_EQ(two.WaitExit(kPatienceMs), 0) << PtyScreenText(two.Screen());
 
-    std::vector<std::string> listed = ListedBooths(dir);
+    std::vector<std::string> listed = test::ListedBooths(dir.Read("BALLOTIX.CFG"));
     ASSERT_EQ(listed.size(), 3u) << dir.Read("BALLOTIX.CFG");
     EXPECT_EQ(listed[0], "OLD");
     if (listed[1] == "South") std::swap(listed[1], listed[2]);

@@ -1,11 +1,13 @@
 #pragma once
-// Typing into a built door under a pseudo-terminal prompt by prompt, and the key sequences
-// that several end-to-end tests share.
+// Typing into a built door under a pseudo-terminal prompt by prompt, the key sequences that
+// several end-to-end tests share, and the booth list of the configuration it wrote.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tests/door/door_test_util.h"
 #include "tests/harness/pty_runner.h"
 
 namespace ballotix::test {
@@ -50,6 +52,18 @@ inline std::vector<DoorStep> CreateStepsToConfirmation(const std::string& caller
 // After the confirmation: no explanation file, no further booth; the door then ends.
 inline std::vector<DoorStep> CreateStepsToTheEnd() {
     return {{"before the user votes (.DOC file)?", "n"}, {"Create another booth?", "n"}};
+}
+
+// The file names of the booths a configuration file lists, in order.
+inline std::vector<std::string> ListedBooths(std::string_view configBytes) {
+    const std::vector<std::string> lines = CrlfLines(configBytes);
+    std::vector<std::string> names;
+    if (lines.size() < 9) return names;
+    const int count = std::stoi(lines[8]);
+    for (int i = 0; i < count && 9 + 2 * i < static_cast<int>(lines.size()); ++i) {
+        names.push_back(lines[9 + 2 * i]);
+    }
+    return names;
 }
 
 }  // namespace ballotix::test

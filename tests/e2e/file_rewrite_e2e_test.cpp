@@ -99,17 +99,6 @@ void WriteBoard(const ScratchDir& dir, const std::string& cfg, const std::string
                     "Create level", "0", "Delete level", "0"});
 }
 
-std::vector<std::string> ListedBooths(const std::string& configBytes) {
-    const std::vector<std::string> lines = CrlfLines(configBytes);
-    std::vector<std::string> names;
-    if (lines.size() < 9) return names;
-    const int count = std::stoi(lines[8]);
-    for (int i = 0; i < count && 9 + 2 * i < static_cast<int>(lines.size()); ++i) {
-        names.push_back(lines[9 + 2 * i]);
-    }
-    return names;
-}
-
 // A local caller signs on and votes on booth 1 for choice.
 std::vector<DoorStep> VoteSteps(const std::string& caller, const std::string& choice) {
     return {
@@ -187,7 +176,7 @@ TEST_P(KilledCreate, WithTheConfigurationElsewhereLeavesNoTemporaryFile) {
     const std::vector<std::string> expected = GetParam().decided
                                                   ? std::vector<std::string>{"SEASONS", "Fresh"}
                                                   : std::vector<std::string>{"SEASONS"};
-    EXPECT_EQ(ListedBooths(dir.Read("CFG/BALLOTIX.CFG")), expected);
+    EXPECT_EQ(test::ListedBooths(dir.Read("CFG/BALLOTIX.CFG")), expected);
     EXPECT_EQ(dir.Exists("DATA/Fresh.VTE"), GetParam().decided);
     ExpectInStep(dir.Read("DATA/SEASONS.VTE"), dir.Read("DATA/SEASONS.DAT"), 1);
 }
@@ -293,7 +282,7 @@ TEST_F(LinkedConfiguration, ACreateInTheDoorSavesTheTarget) {
     test::FollowSteps(door, test::CreateStepsToTheEnd(), kPatienceMs);
     EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
 
-    EXPECT_EQ(ListedBooths(dir.Read("SHARED/MAIN.CFG")),
+    EXPECT_EQ(test::ListedBooths(dir.Read("SHARED/MAIN.CFG")),
               (std::vector<std::string>{"SEASONS", "Fresh"}));
     EXPECT_TRUE(dir.Exists("DATA/Fresh.VTE"));
     ExpectLinkKept();

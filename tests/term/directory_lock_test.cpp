@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,16 +23,6 @@ namespace ballotix {
 namespace {
 
 using test::ScratchDir;
-
-template <typename F>
-std::optional<int> RunErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.number;
-    }
-    return std::nullopt;
-}
 
 // Whether another process could take the lock of the directory right now.
 bool OtherProcessCanLock(const std::string& lockPath) {
@@ -91,7 +80,12 @@ TEST_P(LockFileRefused, IsAccessDeniedAndCreatesNothingOutside) {
     ASSERT_EQ(mkdir("OUTSIDE", 0755), 0);
     dir.WriteRaw("OUTSIDE/KEPT.LCK", "kept");
     GetParam().make();
-    EXPECT_EQ(RunErrorOf([] { DirectoryLock lock("DATA\\", ""); }), 5);
+    try {
+        DirectoryLock lock("DATA\\", "");
+        ADD_FAILURE() << "the lock was taken";
+    } catch (const RunError& error) {
+        EXPECT_EQ(error.number, 5);
+    }
     EXPECT_FALSE(dir.Exists("OUTSIDE/MADE.LCK"));
     EXPECT_EQ(dir.Read("OUTSIDE/KEPT.LCK"), "kept");
 }
