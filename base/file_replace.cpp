@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "base/halt.h"
@@ -34,17 +36,23 @@ std::string InDirectory(const std::string& dir, std::string_view name) {
     return path;
 }
 
-bool ReadLink(const std::string& path, off_t sizeHint, std::string& link) {
-    size_t size = sizeHint > 0 ? static_cast<size_t>(sizeHint) + 1 : 256;
-    for (;;) {
-        std::vector<char> buffer(size);
-        const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+// The text of a symbolic link; false with errno set (EINVAL: no link) on failure.
+bool ReadLink(const std::string& path, std::string& link) {
+    char buffer[1024];
+    ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) < sizeof buffer) {
+        link.assign(buffer, static_cast<size_t>(n));
+        return true;
+    }
+    for (size_t size = 2 * sizeof buffer;; size *= 2) {
+        link.resize(size);
+        n = readlink(path.c_str(), link.data(), size);
         if (n < 0) return false;
-        if (static_cast<size_t>(n) < buffer.size()) {
-            link.assign(buffer.data(), static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < size) {
+            link.resize(static_cast<size_t>(n));
             return true;
         }
-        size *= 2;  // the link changed meanwhile, or its size was not known
     }
 }
 
@@ -133,13 +141,13 @@ std::string_view FinalNameOfTemp(std::string_view name) {
 int WriteTargetOf(const std::string& osPath, std::string& target) {
     std::string path = osPath;
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        std::string link;
+        // No link (or nothing there, or a path that cannot be looked at): the path itself,
+        // and what follows reports whatever stands in the way.
+        if (!ReadLink(path, link)) {
             target = std::move(path);
             return 0;
         }
-        std::string link;
-        if (!ReadLink(path, st.st_size, link)) return DosErrorFromErrno(errno, true);
         if (link.empty()) return 3;
         path = link[0] == '/' ? link : InDirectory(DirectoryOf(path), link);
     }
@@ -205,15 +213,18 @@ void RemoveLeftOverTemps(const std::string& osDir, const FinalNameFilter& belong
     std::vector<std::string> links;
     ScanDirectory(osDir, belongs, temps, &links);
     for (const std::string& name : temps) RemoveIfLeftOver(InDirectory(osDir, name));
+    // Many links may point into one directory: it is read once for all their targets.
+    std::map<std::string, std::set<std::string, std::less<>>> targetsByDirectory;
     for (const std::string& name : links) {
         const std::string path = InDirectory(osDir, name);
         std::string target;
         if (WriteTargetOf(path, target) != 0 || target == path) continue;
-        const std::string targetName = BaseOf(target);
-        const std::string targetDir = DirectoryOf(target);
+        targetsByDirectory[DirectoryOf(target)].insert(BaseOf(target));
+    }
+    for (const auto& [targetDir, names] : targetsByDirectory) {
         std::vector<std::string> beside;
         ScanDirectory(
-            targetDir, [&](std::string_view final) { return final == targetName; }, beside,
+            targetDir, [&](std::string_view final) { return names.count(final) > 0; }, beside,
             nullptr);
         for (const std::string& temp : beside) RemoveIfLeftOver(InDirectory(targetDir, temp));
     }
