@@ -98,8 +98,10 @@ int CreateLockedTemp(const std::string& target, std::string& path) {
 // Removes one left-over temporary file, unless it is no regular file or its writer still
 // holds it.
 void RemoveIfLeftOver(const std::string& path) {
-    const int fd =
-        OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = OpenRetrying(path.c_str(), O_RDONLY | kFlags);
+    // A file of a write-only mode is still locked and removed: flock needs no read access.
+    if (fd < 0 && errno == EACCES) fd = OpenRetrying(path.c_str(), O_WRONLY | kFlags);
     if (fd < 0) return;
     struct stat held {};
     struct stat now {};

@@ -99,9 +99,12 @@ void WriteBoard(const ScratchDir& dir, const std::string& cfg, const std::string
                     "Create level", "0", "Delete level", "0"});
 }
 
+enum class Explanation { kNone, kShown };
+
 // A local caller signs on and votes on booth 1 for choice.
-std::vector<DoorStep> VoteSteps(const std::string& caller, const std::string& choice) {
-    return {
+std::vector<DoorStep> VoteSteps(const std::string& caller, const std::string& choice,
+                                Explanation explanation = Explanation::kNone) {
+    std::vector<DoorStep> steps = {
         {"Enter user name to use [Enter=quit]:", caller + "\r"},
         {"Press any key to continue...", " "},  // the name taken
         {"Press any key to continue...", " "},  // the banner
@@ -109,6 +112,10 @@ std::vector<DoorStep> VoteSteps(const std::string& caller, const std::string& ch
         {"Which Booth?", "1\r"},
         {"Which Choice?", choice + "\r"},
     };
+    if (explanation == Explanation::kShown) {
+        steps.insert(steps.end() - 1, {"Press any key to continue...", " "});
+    }
+    return steps;
 }
 
 const std::vector<DoorStep> kLeaveAfterTheVote = {
@@ -120,10 +127,11 @@ const std::vector<DoorStep> kLeaveAfterTheVote = {
 
 // A whole vote of a caller who then quits; the door's exit code.
 int VoteAndQuit(const std::string& workDir, const std::vector<std::string>& args,
-                const std::string& caller, const std::string& choice) {
+                const std::string& caller, const std::string& choice,
+                Explanation explanation = Explanation::kNone) {
     PtyRunner door;
     EXPECT_TRUE(door.Start(BALLOTIX_BIN, args, workDir));
-    test::FollowSteps(door, VoteSteps(caller, choice), kPatienceMs);
+    test::FollowSteps(door, VoteSteps(caller, choice, explanation), kPatienceMs);
     test::FollowSteps(door, kLeaveAfterTheVote, kPatienceMs);
     const int code = door.WaitExit(kPatienceMs);
     EXPECT_EQ(code, 0) << PtyScreenText(door.Screen());
@@ -140,53 +148,91 @@ void ExpectInStep(const std::string& booth, const std::string& voters, int total
     EXPECT_EQ(std::stoi(b[9]) + std::stoi(b[11]), total) << booth;
 }
 
-struct CreateKill {
+enum class Change { kCreate, kDelete };
+
+struct ChangeKill {
     const char* name;
+    Change change;
     const char* point;  // for BX_KILL_ON_RENAME
-    bool decided;       // the journal was in place: the booth is created after all
+    bool decided;       // the journal was in place: the change is made after all
 };
-void PrintTo(const CreateKill& c, std::ostream* os) {
+void PrintTo(const ChangeKill& c, std::ostream* os) {
     *os << c.name;
 }
 
-class KilledCreate : public ::testing::TestWithParam<CreateKill> {};
+class KilledChange : public ::testing::TestWithParam<ChangeKill> {};
 
-// The configuration in CFG, the data in DATA, the door working in NODE.
-TEST_P(KilledCreate, WithTheConfigurationElsewhereLeavesNoTemporaryFile) {
+// The configuration in CFG, the data in DATA, the door and its .DOC files in NODE.
+TEST_P(KilledChange, WithTheConfigurationElsewhereLeavesNoTemporaryFile) {
+    const ChangeKill& c = GetParam();
     ScratchDir dir;
     for (const char* d : {"CFG", "DATA", "NODE"}) fs::create_directory(d);
-    WriteBoard(dir, "CFG/BALLOTIX.CFG", dir.path() + "/DATA/", "DATA", {"SEASONS"});
+    WriteBoard(dir, "CFG/BALLOTIX.CFG", dir.path() + "/DATA/", "DATA", {"SEASONS", "OTHER"});
+    dir.WriteRaw("DATA/SEASONS.DAT", "");
+    dir.WriteRaw("DATA/OTHER.DAT", "");
+    dir.WriteLines("NODE/SEASONS.DOC", {"Why we ask"});
     const std::string cfg = dir.path() + "/CFG/BALLOTIX.CFG";
     {
         PtyRunner door;
-        door.env = KillAt(GetParam().point);
-        ASSERT_TRUE(door.Start(BALLOTIX_BIN, {"/C", "/T", cfg}, dir.path() + "/NODE"));
-        test::FollowSteps(door, test::CreateStepsToConfirmation("Local Sysop", "fresh"),
-                          kPatienceMs);
-        door.Write("\r");
+        door.env = KillAt(c.point);
+        if (c.change == Change::kCreate) {
+            ASSERT_TRUE(door.Start(BALLOTIX_BIN, {"/C", "/T", cfg}, dir.path() + "/NODE"));
+            test::FollowSteps(door, test::CreateStepsToConfirmation("Local Sysop", "fresh"),
+                              kPatienceMs);
+            door.Write("\r");
+        } else {
+            ASSERT_TRUE(door.Start(BALLOTIX_BIN, {"/D", "/T", cfg}, dir.path() + "/NODE"));
+            test::FollowSteps(door,
+                              {{"Enter user name", "Local Sysop\r"},
+                               {"Press any key to continue...", " "},
+                               {"Which Booth?", "1\r"},
+                               {"Press any key to continue...", " "},  // the booth shown
+                               {"Are you sure you want to DELETE this booth?", "y"}},
+                              kPatienceMs);
+        }
         ASSERT_EQ(door.WaitExit(kPatienceMs), kKilled) << PtyScreenText(door.Screen());
     }
     // Killed in the middle: the configuration's temporary file is still beside it, or the
     // journal still names it.
     EXPECT_TRUE(HasHiddenEntryIn(dir.path() + "/CFG") || dir.Exists("DATA/BALLOTIX.JNL"));
 
-    VoteAndQuit(dir.path() + "/NODE", {"/T", cfg}, "Next Caller", "1");
+    // The next door to take the lock: after a create a vote on the first booth; after a
+    // delete, which its readers may not see until then, a create.
+    const bool seasonsGone = c.change == Change::kDelete && c.decided;
+    std::vector<std::string> listed = {"SEASONS", "OTHER"};
+    if (c.change == Change::kCreate) {
+        VoteAndQuit(dir.path() + "/NODE", {"/T", cfg}, "Next Caller", "1", Explanation::kShown);
+        ExpectInStep(dir.Read("DATA/SEASONS.VTE"), dir.Read("DATA/SEASONS.DAT"), 1);
+        if (c.decided) listed.push_back("Fresh");
+    } else {
+        PtyRunner door;
+        ASSERT_TRUE(door.Start(BALLOTIX_BIN, {"/C", "/T", cfg}, dir.path() + "/NODE"));
+        test::FollowSteps(door, test::CreateStepsToConfirmation("Local Sysop", "later"),
+                          kPatienceMs);
+        door.Write("\r");
+        test::FollowSteps(door, test::CreateStepsToTheEnd(), kPatienceMs);
+        EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
+        if (c.decided) listed.erase(listed.begin());
+        listed.push_back("Later");
+    }
     EXPECT_EQ(HiddenEntriesUnder(dir.path()), std::vector<std::string>{});
     EXPECT_FALSE(dir.Exists("DATA/BALLOTIX.JNL"));
-    const std::vector<std::string> expected = GetParam().decided
-                                                  ? std::vector<std::string>{"SEASONS", "Fresh"}
-                                                  : std::vector<std::string>{"SEASONS"};
-    EXPECT_EQ(test::ListedBooths(dir.Read("CFG/BALLOTIX.CFG")), expected);
-    EXPECT_EQ(dir.Exists("DATA/Fresh.VTE"), GetParam().decided);
-    ExpectInStep(dir.Read("DATA/SEASONS.VTE"), dir.Read("DATA/SEASONS.DAT"), 1);
+    EXPECT_EQ(test::ListedBooths(dir.Read("CFG/BALLOTIX.CFG")), listed);
+    EXPECT_EQ(dir.Exists("DATA/Fresh.VTE"), c.change == Change::kCreate && c.decided);
+    for (const char* file : {"DATA/SEASONS.VTE", "DATA/SEASONS.DAT", "NODE/SEASONS.DOC"}) {
+        EXPECT_EQ(dir.Exists(file), !seasonsGone) << file;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    KillPoints, KilledCreate,
-    ::testing::Values(CreateKill{"BeforeTheJournal", "before:BALLOTIX.JNL", false},
-                      CreateKill{"AfterTheJournal", "after:BALLOTIX.JNL", true},
-                      CreateKill{"AfterTheConfiguration", "after:BALLOTIX.CFG", true}),
-    [](const ::testing::TestParamInfo<CreateKill>& info) { return info.param.name; });
+    KillPoints, KilledChange,
+    ::testing::Values(
+        ChangeKill{"CreateBeforeTheJournal", Change::kCreate, "before:BALLOTIX.JNL", false},
+        ChangeKill{"CreateAfterTheJournal", Change::kCreate, "after:BALLOTIX.JNL", true},
+        ChangeKill{"CreateAfterTheConfiguration", Change::kCreate, "after:BALLOTIX.CFG", true},
+        ChangeKill{"DeleteBeforeTheJournal", Change::kDelete, "before:BALLOTIX.JNL", false},
+        ChangeKill{"DeleteAfterTheJournal", Change::kDelete, "after:BALLOTIX.JNL", true}),
+    [](const ::testing::TestParamInfo<ChangeKill>& info) { return info.param.name; });
 
 TEST(KilledVoteE2E, FirstVoteOnABoothWithoutVoterFileLeavesNoTemporaryFile) {
     ScratchDir dir;
