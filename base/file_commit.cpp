@@ -104,10 +104,14 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 
 // Erases one file of a decided change, as far as it can: a file that cannot be erased (a
 // directory that takes no changes) stays, an orphan, and never holds up the change or the
-// next one. Only a regular file is erased: a journal never removes a directory or a link.
+// next one. Only a regular file or a symbolic link is erased, never a directory. A link goes
+// and its target stays: it may be the booth of another board that links it in too, and a
+// link left behind would make a later booth of the same name overwrite that target.
 void EraseDecided(const std::string& osPath) {
     struct stat st {};
-    if (lstat(osPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(osPath.c_str());
+    if (lstat(osPath.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+        unlink(osPath.c_str());
+    }
 }
 
 std::string JournalText(const std::vector<JournalEntry>& entries) {

@@ -130,6 +130,21 @@ TEST_F(FileCommitTest, AnErasureThatCannotBeDoneLeavesTheChangeComplete) {
     EXPECT_EQ(dir.Read("A.VTE"), "newer a");
 }
 
+// A booth file linked in from another board: deleting the booth here removes the link, and a
+// new booth of the same name later is a file of its own, never a rewrite of the other board's.
+TEST_F(FileCommitTest, ErasingALinkRemovesTheLinkAndKeepsItsTarget) {
+    std::filesystem::create_directory(dir.path() + "/SHARED");
+    dir.WriteRaw("SHARED/B.VTE", "other board");
+    ASSERT_EQ(symlink("SHARED/B.VTE", "B.VTE"), 0);
+    EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"B.VTE"}), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/B.VTE"));
+    EXPECT_FALSE(dir.Exists("B.VTE"));
+    EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"B.VTE", "new booth"}}), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/B.VTE"));
+    EXPECT_EQ(dir.Read("B.VTE"), "new booth");
+    EXPECT_EQ(dir.Read("SHARED/B.VTE"), "other board");
+}
+
 TEST_F(FileCommitTest, WriteFailureErasesNothing) {
     SetCommitFaultsForTest({1, CommitStop::kNone});
     EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"A.DAT"}), 101);
