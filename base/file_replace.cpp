@@ -223,7 +223,9 @@ void RemoveLeftOverTemps(const std::string& osDir, const FinalNameFilter& belong
         if (WriteTargetOf(path, target) != 0 || target == path) continue;
         targetsByDirectory[DirectoryOf(target)].insert(BaseOf(target));
     }
-    for (const auto& [targetDir, names] : targetsByDirectory) {
+    for (const auto& entry : targetsByDirectory) {
+        const std::string& targetDir = entry.first;
+        const std::set<std::string, std::less<>>& names = entry.second;
         std::vector<std::string> beside;
         ScanDirectory(
             targetDir, [&](std::string_view final) { return names.count(final) > 0; }, beside,
