@@ -7,7 +7,8 @@
 //   <path of the file to erase>
 //   END
 // The journal is itself written to a temporary file and renamed into place, so it is either
-// whole or absent: its presence is the moment the change is decided.
+// whole or absent: its presence is the moment the change is decided. A final path is the
+// file itself, never a symbolic link to it: links are written through and stay.
 #include "base/file_commit.h"
 
 #include <dirent.h>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/file_replace.h"
 #include "base/halt.h"
 #include "base/os_files.h"
 
@@ -29,8 +31,6 @@ namespace {
 
 constexpr std::string_view kJournalHeader = "BALLOTIX COMMIT 1";
 constexpr std::string_view kJournalEnd = "END";
-constexpr std::string_view kTempMark = ".bxjt-";
-constexpr size_t kTempSuffixLength = 6;  // mkostemp's XXXXXX
 constexpr size_t kMaxJournalFiles = 64;
 // In place of a temporary file's name: the entry erases its final file.
 constexpr std::string_view kEraseMark = "-";
@@ -67,61 +67,14 @@ bool Exists(const std::string& osPath) {
     return lstat(osPath.c_str(), &st) == 0;
 }
 
-mode_t ModeFor(const std::string& target) {
-    struct stat old {};
-    if (stat(target.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) return old.st_mode & 07777;
-    // umask can only be read by setting it; the programs are single-threaded.
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes `data` to a new synced temporary file beside `target`; its path goes to `temp`.
-// Returns the DOS error number, 0 on success; on failure no temporary file is left.
-int WriteTempFile(const std::string& target, std::string_view data, bool injectFailure,
-                  std::string& temp) {
-    const std::string dir = DirectoryOf(target);
-    std::string pattern = (dir == "/" ? std::string("/") : dir + "/") + "." + BaseOf(target) +
-                          std::string(kTempMark) + "XXXXXX";
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return DosErrorFromErrno(errno, true);
-    temp = pattern;
-    const auto fail = [&](int err) {
-        close(fd);
-        unlink(temp.c_str());
-        temp.clear();
-        return DosErrorFromErrno(err, true);
-    };
-    if (injectFailure) return fail(ENOSPC);
-    if (!WriteAll(fd, data)) return fail(errno);
-    if (fchmod(fd, ModeFor(target)) != 0) return fail(errno);
-    if (fsync(fd) != 0) return fail(errno);
-    if (close(fd) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
-        temp.clear();
-        return DosErrorFromErrno(err, true);
-    }
-    return 0;
-}
-
-// True for the name of one of our own temporary files: "." + name + ".bxjt-" + 6 characters.
-bool IsCommitTempName(std::string_view name) {
-    const size_t tail = kTempMark.size() + kTempSuffixLength;
-    return name.size() > tail + 1 && name[0] == '.' &&
-           name.substr(name.size() - tail, kTempMark.size()) == kTempMark;
-}
-
 // A journal entry is only ever one of our temporary files renamed over its own final file in
 // the same directory; anything else in a journal is not followed.
 bool IsSoundEntry(const std::string& temp, const std::string& final) {
     if (temp.empty() || final.empty() || temp[0] != '/' || final[0] != '/') return false;
     if (DirectoryOf(temp) != DirectoryOf(final)) return false;
     const std::string tempBase = BaseOf(temp);
-    std::string prefix(1, '.');
-    prefix.append(BaseOf(final)).append(kTempMark);
-    return IsCommitTempName(tempBase) && tempBase.size() == prefix.size() + kTempSuffixLength &&
-           tempBase.compare(0, prefix.size(), prefix) == 0;
+    const std::string_view finalOfTemp = FinalNameOfTemp(tempBase);
+    return !finalOfTemp.empty() && finalOfTemp == BaseOf(final);
 }
 
 struct JournalEntry {
@@ -130,10 +83,16 @@ struct JournalEntry {
     bool Erases() const { return temp == kEraseMark; }
 };
 
+// The commit's own view of an entry: its temporary file still held.
+struct PendingFile {
+    JournalEntry entry;
+    HeldTempFile temp;
+};
+
 // An erasure names a file of ours by its absolute path, never one of our temporary files.
 bool IsSoundErasure(const JournalEntry& e) {
     return e.Erases() && !e.final.empty() && e.final[0] == '/' && e.final.back() != '/' &&
-           !IsCommitTempName(BaseOf(e.final));
+           FinalNameOfTemp(BaseOf(e.final)).empty();
 }
 
 bool SameDirectory(const std::string& a, const std::string& b) {
@@ -145,10 +104,14 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 
 // Erases one file of a decided change, as far as it can: a file that cannot be erased (a
 // directory that takes no changes) stays, an orphan, and never holds up the change or the
-// next one. Only a regular file is erased: a journal never removes a directory or a link.
+// next one. Only a regular file or a symbolic link is erased, never a directory. A link goes
+// and its target stays: it may be the booth of another board that links it in too, and a
+// link left behind would make a later booth of the same name overwrite that target.
 void EraseDecided(const std::string& osPath) {
     struct stat st {};
-    if (lstat(osPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(osPath.c_str());
+    if (lstat(osPath.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+        unlink(osPath.c_str());
+    }
 }
 
 std::string JournalText(const std::vector<JournalEntry>& entries) {
@@ -189,12 +152,17 @@ bool ParseJournal(const std::string& text, std::vector<JournalEntry>& entries) {
     return true;
 }
 
+// A journal that is no regular file (a FIFO would block the lock holder for good) counts as
+// one that cannot be read.
 bool ReadWhole(const std::string& osPath, std::string& text) {
-    int fd;
-    do {
-        fd = open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    } while (fd < 0 && errno == EINTR);
+    const int fd =
+        OpenRetrying(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
     char buffer[4096];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -224,26 +192,29 @@ void StopHereIfAsked(CommitStop point) {
     if (faults.stop == point) raise(SIGKILL);
 }
 
-void RemoveTemps(const std::vector<JournalEntry>& entries) {
-    for (const JournalEntry& e : entries) {
-        if (!e.temp.empty() && !e.Erases()) unlink(e.temp.c_str());
-    }
+void DiscardTemps(std::vector<PendingFile>& pending) {
+    for (PendingFile& p : pending) DiscardTempFile(p.temp);
 }
 
-// Removes the commit temporary files of one directory (no journal names them any more).
-void RemoveLeftOverTemps(const std::string& dir) {
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return;
-    std::vector<std::string> leftOver;
-    while (const dirent* e = readdir(d)) {
-        if (IsCommitTempName(e->d_name)) leftOver.emplace_back(e->d_name);
+void ReleaseTemps(std::vector<PendingFile>& pending) {
+    for (PendingFile& p : pending) ReleaseTempFile(p.temp);
+}
+
+// The final path of a file to write (its link's target) or to erase (the name itself).
+// Returns the DOS error number.
+int FinalPathOf(std::string_view dosName, bool throughLinks, std::string& path) {
+    // OsPath already names an existing file that differs only in case, so the rename
+    // replaces that file instead of leaving two.
+    path = OsPath(dosName);
+    if (path.empty() || path.back() == '/') return 3;
+    if (!MakeAbsolute(path)) return DosErrorFromErrno(errno, true);
+    if (throughLinks) {
+        const int err = WriteTargetOf(path, path);
+        if (err != 0) return err;
+        if (!MakeAbsolute(path)) return DosErrorFromErrno(errno, true);
     }
-    closedir(d);
-    for (const std::string& name : leftOver) {
-        const std::string path = (dir == "/" ? std::string("/") : dir + "/") + name;
-        struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
-    }
+    if (path.find('\n') != std::string::npos) return 3;  // no journal line could hold it
+    return 0;
 }
 
 }  // namespace
@@ -259,44 +230,50 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
     const std::string dataDir = DirectoryOf(journal);
     if (Exists(journal)) return 5;
 
-    std::vector<JournalEntry> entries;
+    std::vector<PendingFile> pending;
     for (const TextOutFile& file : files) {
-        // OsPath already names an existing file that differs only in case, so the rename
-        // replaces that file instead of leaving two.
-        std::string target = OsPath(file.dosName);
-        if (target.empty() || target.back() == '/') return 3;
-        if (!MakeAbsolute(target)) return DosErrorFromErrno(errno, true);
-        if (target.find('\n') != std::string::npos) return 3;  // no journal line could hold it
-        entries.push_back(JournalEntry{"", std::move(target)});
+        PendingFile p;
+        int err = FinalPathOf(file.dosName, true, p.entry.final);
+        // A file that may not be written holds up the whole change before anything is written.
+        if (err == 0) err = CheckReplaceable(p.entry.final);
+        if (err != 0) return err;
+        pending.push_back(std::move(p));
     }
     for (const std::string& name : erasures) {
-        std::string target = OsPath(name);
-        if (target.empty() || target.back() == '/') return 3;
-        if (!MakeAbsolute(target)) return DosErrorFromErrno(errno, true);
-        if (target.find('\n') != std::string::npos) return 3;
-        entries.push_back(JournalEntry{std::string(kEraseMark), std::move(target)});
+        PendingFile p;
+        p.entry.temp = kEraseMark;
+        const int err = FinalPathOf(name, false, p.entry.final);
+        if (err != 0) return err;
+        pending.push_back(std::move(p));
     }
 
     for (size_t i = 0; i < files.size(); ++i) {
-        const bool inject = faults.failWriteOfFile == static_cast<int>(i + 1);
-        const int err = WriteTempFile(entries[i].final, files[i].data, inject, entries[i].temp);
+        const InjectedFault fault = faults.failWriteOfFile == static_cast<int>(i + 1)
+                                        ? InjectedFault::kDiskFull
+                                        : InjectedFault::kNone;
+        PendingFile& p = pending[i];
+        const int err = WriteHeldTempFile(p.entry.final, files[i].data, p.temp, fault);
         if (err != 0) {
-            RemoveTemps(entries);
+            DiscardTemps(pending);
             return err;
         }
+        p.entry.temp = p.temp.path;
     }
+    std::vector<JournalEntry> entries;
+    for (const PendingFile& p : pending) entries.push_back(p.entry);
 
     // The temporary files' names must be durable before the journal that names them: a
     // journal whose temporary file is gone counts that file as renamed already.
     SyncDirectoriesOf(entries);
-    std::string journalTemp;
-    int err = WriteTempFile(journal, JournalText(entries), false, journalTemp);
-    if (err == 0 && rename(journalTemp.c_str(), journal.c_str()) != 0) {
+    HeldTempFile journalTemp;
+    int err = WriteHeldTempFile(journal, JournalText(entries), journalTemp);
+    if (err == 0 && rename(journalTemp.path.c_str(), journal.c_str()) != 0) {
         err = DosErrorFromErrno(errno, true);
-        unlink(journalTemp.c_str());
+        DiscardTempFile(journalTemp);
     }
+    ReleaseTempFile(journalTemp);
     if (err != 0) {
-        RemoveTemps(entries);
+        DiscardTemps(pending);
         return err;
     }
     SyncDirectory(dataDir);
@@ -308,10 +285,13 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         if (e.Erases()) {
             EraseDecided(e.final);
         } else if (rename(e.temp.c_str(), e.final.c_str()) != 0) {
-            return DosErrorFromErrno(errno, true);
+            err = DosErrorFromErrno(errno, true);
+            ReleaseTemps(pending);
+            return err;
         }
         if (i == 0) StopHereIfAsked(CommitStop::kAfterFirstRename);
     }
+    ReleaseTemps(pending);
     SyncDirectoriesOf(entries);
     unlink(journal.c_str());
     SyncDirectory(dataDir);
@@ -328,36 +308,34 @@ void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOu
     RaiseRunError(err, dosDataDirectory.empty() ? "." : OsPath(dosDataDirectory), reason);
 }
 
-void RecoverInterruptedCommits(std::string_view dosDataDirectory) {
+bool RecoverInterruptedCommits(std::string_view dosDataDirectory) {
     const std::string journal = JournalPath(dosDataDirectory);
     const std::string dataDir = DirectoryOf(journal);
     std::string text;
     if (!ReadWhole(journal, text)) {
         // A journal that is there but cannot be read may name any of the temporary files.
-        if (Exists(journal)) return;
-    } else {
-        std::vector<JournalEntry> entries;
-        if (ParseJournal(text, entries)) {
-            // A temporary file that is gone was renamed before the crash.
-            for (const JournalEntry& e : entries) {
-                if (e.Erases()) {
-                    // Only where this door keeps files: the data directory and its own working
-                    // directory. Elsewhere the file stays, an orphan at worst.
-                    const std::string dir = DirectoryOf(e.final);
-                    if (SameDirectory(dir, dataDir) || SameDirectory(dir, "."))
-                        EraseDecided(e.final);
-                } else if (Exists(e.temp) && rename(e.temp.c_str(), e.final.c_str()) != 0) {
-                    return;  // tried again by the next lock holder; its files stay
-                }
-            }
-            SyncDirectoriesOf(entries);
-        }
-        // A journal that is not ours whole (edited by hand) cannot be followed; the files
-        // then stay as they are.
-        unlink(journal.c_str());
-        SyncDirectory(dataDir);
+        return !Exists(journal);
     }
-    RemoveLeftOverTemps(dataDir);
+    std::vector<JournalEntry> entries;
+    if (ParseJournal(text, entries)) {
+        // A temporary file that is gone was renamed before the crash.
+        for (const JournalEntry& e : entries) {
+            if (e.Erases()) {
+                // Only where this door keeps files: the data directory and its own working
+                // directory. Elsewhere the file stays, an orphan at worst.
+                const std::string dir = DirectoryOf(e.final);
+                if (SameDirectory(dir, dataDir) || SameDirectory(dir, ".")) EraseDecided(e.final);
+            } else if (Exists(e.temp) && rename(e.temp.c_str(), e.final.c_str()) != 0) {
+                return false;  // tried again by the next lock holder; its files stay
+            }
+        }
+        SyncDirectoriesOf(entries);
+    }
+    // A journal that is not ours whole (edited by hand) cannot be followed; the files
+    // then stay as they are.
+    unlink(journal.c_str());
+    SyncDirectory(dataDir);
+    return true;
 }
 
 }  // namespace ballotix

@@ -12,9 +12,9 @@
 
 namespace ballotix {
 
-// The journal's name in the data directory. Its temporary files, and those of the files it
-// names, are hidden files "." + final name + ".bxjt-" + six characters, each beside its
-// final file.
+// The journal's name in the data directory. Its temporary file, and those of the files it
+// names, follow the one pattern of base/file_replace.h, each beside its final file (a
+// symbolic link's target: the journal names the targets, and the links stay).
 inline constexpr std::string_view kCommitJournalName = "BALLOTIX.JNL";
 
 // Puts every file in place, in order, then erases the files named in `erasures` (DOS names),
@@ -22,18 +22,20 @@ inline constexpr std::string_view kCommitJournalName = "BALLOTIX.JNL";
 // stays as it is and holds up nothing. The journal lives in dosDataDirectory (a data path as the
 // configuration gives it, "" = current directory); the files may lie elsewhere.
 // Returns the DOS error number (0 on success); on a failure before the journal is written
-// every file is as it was. A failure after it (a rename refused) leaves the journal, and the
-// next lock holder completes the change. A journal that could not be completed before is in
-// the way of a new change (5, access denied), so no change is ever mixed with another.
+// every file is as it was. A file the user may not replace (CheckReplaceable) stops the
+// change before anything is written. A failure after it (a rename refused) leaves the journal, and
+// the next lock holder completes the change. A journal that could not be completed before is in the
+// way of a new change (5, access denied), so no change is ever mixed with another.
 int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
                        const std::vector<std::string>& erasures = {});
 // The same, raising RunError with the DOS error number on failure.
 void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
                      const std::vector<std::string>& erasures = {});
 
-// Finishes what a crashed commit left in the directory: completes a journal's renames and
-// removes temporary files that no journal names. DirectoryLock runs it once the lock is held.
-void RecoverInterruptedCommits(std::string_view dosDataDirectory);
+// Finishes what a crashed commit left in the directory: completes a journal's renames.
+// DirectoryLock runs it once the lock is held. False when a journal is still there (it could
+// not be read or completed): its temporary files, wherever they are, must then stay.
+bool RecoverInterruptedCommits(std::string_view dosDataDirectory);
 
 // Test seam: faults for the commits that follow in this process, until replaced.
 enum class CommitStop {

@@ -269,63 +269,6 @@ void WriteTextLine(TextOutFile& file, std::string_view line) {
     file.data.append("\r\n");
 }
 
-int TryCommitTextFile(const TextOutFile& file) {
-    // OsPath already names an existing file that differs only in case, so the rename below
-    // replaces that file instead of leaving two.
-    const std::string target = OsPath(file.dosName);
-    if (target.empty() || target.back() == '/') return 3;
-    const std::string dir = DirectoryOf(target);
-    const size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-
-    mode_t mode;
-    struct stat old {};
-    if (stat(target.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) {
-        mode = old.st_mode & 07777;
-    } else {
-        // umask can only be read by setting it; the programs are single-threaded.
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    std::string temp = (dir == "/" ? std::string("/") : dir + "/") + "." + base + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return DosErrorForName(errno, target, true);
-    temp = name.data();
-
-    const auto fail = [&](int err) {
-        close(fd);
-        unlink(temp.c_str());
-        return DosErrorFromErrno(err, true);
-    };
-    if (!WriteAll(fd, file.data)) return fail(errno);
-    if (fchmod(fd, mode) != 0) return fail(errno);
-    if (fsync(fd) != 0) return fail(errno);
-    if (close(fd) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
-        return DosErrorFromErrno(err, true);
-    }
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
-        return DosErrorFromErrno(err, true);
-    }
-    // The new file is in place; a directory that cannot be synced does not undo that.
-    SyncDirectory(dir);
-    return 0;
-}
-
-void CommitTextFile(const TextOutFile& file) {
-    const int err = TryCommitTextFile(file);
-    if (err == 0) return;
-    const int reason = errno;  // before OsPath looks the name up
-    RaiseRunError(err, OsPath(file.dosName), reason);
-}
-
 int AppendToTextFile(std::string_view dosName, std::string_view text, bool createIfMissing) {
     const std::string path = OsPath(dosName);
     // Read access too: the tail is searched for an end-of-file character.
@@ -360,26 +303,6 @@ int EraseFile(std::string_view dosName) {
     const std::string path = OsPath(dosName);
     if (unlink(path.c_str()) != 0) return DosErrorForName(errno, path, true);
     return 0;
-}
-
-DirectoryLock::DirectoryLock(std::string_view dosDirectory) {
-    std::string name(dosDirectory);
-    if (!name.empty() && name.back() != '\\' && name.back() != '/') name += '\\';
-    name += "BALLOTIX.LCK";
-    // Without a lock file (missing or read-only directory) the operation goes ahead and its
-    // own reads and writes report the failure the caller expects.
-    fd_ = OpenRetrying(OsPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) return;
-    int locked;
-    do {
-        locked = flock(fd_, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    // What a holder killed in the middle of a change left is finished before anyone reads.
-    if (locked == 0) RecoverInterruptedCommits(dosDirectory);
-}
-
-DirectoryLock::~DirectoryLock() {
-    if (fd_ >= 0) close(fd_);
 }
 
 }  // namespace ballotix

@@ -61,8 +61,9 @@ struct TextOutFile {
 void WriteText(TextOutFile& file, std::string_view text);
 void WriteTextLine(TextOutFile& file, std::string_view line);  // line + CR LF
 // Writes a temporary file in the same directory, fsyncs it, renames it over the old file
-// (or over a file that differs only in case), fsyncs the directory. Raises RunError with the
-// DOS error number on failure; the old file is then untouched.
+// (or over a file that differs only in case), fsyncs the directory; a symbolic link is
+// written through (base/file_replace.h). Raises RunError with the DOS error number on
+// failure (5 for a file the user may not write); the old file is then untouched.
 void CommitTextFile(const TextOutFile& file);
 // The same, returning the DOS error number instead of raising (0 on success).
 int TryCommitTextFile(const TextOutFile& file);
@@ -74,23 +75,5 @@ int AppendToTextFile(std::string_view dosName, std::string_view text, bool creat
 
 // Removes a file; returns the DOS error number, 0 on success.
 int EraseFile(std::string_view dosName);
-
-// An exclusive flock on a stable lock file of a directory, held for one read-modify-write of
-// that directory's files and released on destruction. Never held while waiting for a key.
-// Once it holds the lock it finishes any change that a killed holder left half done
-// (RecoverInterruptedCommits of base/file_commit.h).
-class DirectoryLock {
-  public:
-    // dosDirectory is a data path as the configuration gives it ("" = current directory).
-    // When the lock file cannot be opened (missing or read-only directory) nothing is locked
-    // and the reads and writes that follow report the failure themselves.
-    explicit DirectoryLock(std::string_view dosDirectory);
-    ~DirectoryLock();
-    DirectoryLock(const DirectoryLock&) = delete;
-    DirectoryLock& operator=(const DirectoryLock&) = delete;
-
-  private:
-    int fd_ = -1;
-};
 
 }  // namespace ballotix

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "base/file_replace.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "bulletin/bulletin_lines.h"
@@ -174,7 +175,10 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
     TextOutFile json{ctx.jsonFile, {}};
     const bool webAsked = !html.dosName.empty() || !json.dosName.empty();
     for (const TextOutFile* out : {&ascii, &ansi, &html, &json}) {
-        if (!out->dosName.empty()) CheckOrFail(ctx, out->dosName);
+        if (out->dosName.empty()) continue;
+        CheckOrFail(ctx, out->dosName);
+        // What an earlier run, killed while writing, left beside the file.
+        RemoveLeftOverTempsOf(out->dosName);
     }
 
     ctx.currentFile = param(1);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/directory_lock.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
@@ -199,7 +200,7 @@ std::string FailureText(const SaveFailure& failure) {
 // no longer be read, or cannot be written, is left as it is: false, with the reason.
 bool SaveSettings(const std::string& configFile, DoorConfig& config,
                   const std::string& lockedDataPath, SaveFailure& failure) {
-    DirectoryLock lock(lockedDataPath);
+    DirectoryLock lock(lockedDataPath, configFile);
     if (FileExists(configFile)) {
         DoorConfig current;
         ConfigProblem problem = ConfigProblem::kNone;

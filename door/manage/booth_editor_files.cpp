@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/directory_lock.h"
 #include "base/file_commit.h"
 #include "base/halt.h"
 #include "base/text_file.h"
@@ -97,7 +98,7 @@ struct SaveAttempt {
 // it out of the list (it is then listed again at the end).
 SaveAttempt TryWriteBooth(DoorContext& ctx, EditorPass& pass, bool entryMayBeGone) {
     SaveAttempt attempt;
-    DirectoryLock lock(ctx.config.dataPath);
+    DirectoryLock lock(ctx.config.dataPath, ctx.options.configFile);
     attempt.found = ReadBoothFiles(ctx, pass.sourceName);
     DoorConfig fresh;
     if (LoadConfigFile(ctx.options.configFile, fresh, attempt.message) != ConfigProblem::kNone) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/directory_lock.h"
 #include "base/file_commit.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
@@ -243,7 +244,7 @@ enum class AddOutcome { kAdded, kListFull, kNameTaken, kConfigProblem };
 // the new booth file written in one commit. number is the new booth's place in the list.
 AddOutcome AppendBooth(DoorContext& ctx, const BoothForm& form, int16_t& number,
                        ConfigProblem& problem, std::string& message) {
-    DirectoryLock lock(ctx.config.dataPath);
+    DirectoryLock lock(ctx.config.dataPath, ctx.options.configFile);
     problem = RereadConfig(ctx, message);
     if (problem != ConfigProblem::kNone) return AddOutcome::kConfigProblem;
     DoorConfig& config = ctx.config;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/directory_lock.h"
 #include "base/file_commit.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
@@ -162,7 +163,7 @@ int FindListed(const DoorConfig& config, const BoothEntry& entry) {
 RemoveOutcome RemoveLocked(DoorContext& ctx, const DeletePass& pass,
                            std::vector<ErasedBooth>& erased, ConfigProblem& problem,
                            std::string& message) {
-    DirectoryLock lock(ctx.config.dataPath);
+    DirectoryLock lock(ctx.config.dataPath, ctx.options.configFile);
     problem = RereadConfig(ctx, message);
     if (problem != ConfigProblem::kNone) return RemoveOutcome::kConfigProblem;
     DoorConfig& config = ctx.config;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/directory_lock.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
@@ -25,7 +26,7 @@ enum class UnreadableVoterFile { kFatal, kNotVoted };
 // Another node may be creating the voter file at the same moment with its first vote in
 // it, so it is created under the lock and only when it is still missing there.
 void CreateMissingVoterFile(DoorContext& ctx, const std::string& path) {
-    DirectoryLock lock(ctx.config.dataPath);
+    DirectoryLock lock(ctx.config.dataPath, ctx.options.configFile);
     if (!FileExists(path)) CommitTextFile(TextOutFile{path, ""});
 }
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "base/directory_lock.h"
 #include "base/file_commit.h"
 #include "base/halt.h"
 #include "base/text_file.h"
@@ -56,7 +57,7 @@ int32_t ApplyChoice(BoothRecord& booth, const VoteRequest& request) {
 VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& request) {
     const std::string boothPath = BoothFilePath(ctx.config, booth);
     const std::string voterPath = VoterFilePath(ctx.config, booth);
-    DirectoryLock lock(ctx.config.dataPath);
+    DirectoryLock lock(ctx.config.dataPath, ctx.options.configFile);
 
     const BoothOpening opening = OpenBoothFiles(ctx, booth, BoothReader::kRecordVote);
     if (opening == BoothOpening::kBoothMissing) return VoteOutcome::kBoothMissing;

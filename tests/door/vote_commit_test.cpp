@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/directory_lock.h"
 #include "base/file_commit.h"
 #include "base/text_file.h"
 #include "door/door_context.h"
@@ -198,7 +199,7 @@ TEST_F(VoteCommitTest, RandomKillsNeverSplitAVote) {
     }
     ASSERT_GE(confirmed, (kRounds + kFinishEvery - 1) / kFinishEvery * kVotesPerDoor);
 
-    { DirectoryLock lock(""); }
+    { DirectoryLock lock("", ""); }
     TextInFile in;
     ASSERT_EQ(OpenTextIn(in, "SEASONS.VTE"), 0);
     BoothRecord booth;

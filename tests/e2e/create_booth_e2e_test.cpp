@@ -10,6 +10,7 @@
 
 #include "tests/door/door_test_util.h"
 #include "tests/door/manage_test_util.h"
+#include "tests/e2e/door_steps.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
 
@@ -22,33 +23,8 @@ constexpr int kPatienceMs = 30000;
 using test::PtyRunner;
 using test::PtyScreenText;
 
-// Keys are typed only once the door waits at the step's prompt: keys typed on the console
-// while the door writes are dropped.
-struct Step {
-    std::string prompt;
-    std::string keys;
-};
-
-// From the start of "/C /T" up to the confirmation question, for a booth named name.
-std::vector<Step> StepsToConfirmation(const std::string& caller, const std::string& name) {
-    return {
-        {"Enter user name", caller + "\r"},
-        {"Press any key to continue...", " "},  // the name taken
-        {"Enter a shortened name for the booth:", name + "\r"},
-        {"Booth Description:", "About " + name + "\r"},
-        {"Enter booth name:", "Booth " + name + "\r"},
-        {"Would you like users to add choices?", "n"},
-        {"Can users change their votes?", "n"},
-        {"Is this booth mandatory?", "n"},
-        {"Enter minimum access level [0-64000]:", "0\r"},
-        {">", "Which one?\r"},  // under "Enter the question below."
-        {"Enter Choice #1:", "Yes\r"},
-        {"Enter Choice #2:", "\r"},
-        {"Are you finished entering all the choices?", "y"},
-        {"Press any key to continue", " "},
-        {"Are you sure you want to create this booth?", ""},
-    };
-}
+using Step = test::DoorStep;
+using test::CreateStepsToConfirmation;
 
 // Month without a leading zero, two-digit day and year, as the booth file's creation date.
 std::string TodayShort() {
@@ -62,26 +38,11 @@ std::string TodayShort() {
 }
 
 void Follow(PtyRunner& door, const std::vector<Step>& steps) {
-    for (const Step& step : steps) {
-        ASSERT_TRUE(door.WaitForPrompt(step.prompt, kPatienceMs)) << step.prompt << "\n"
-                                                                  << PtyScreenText(door.Screen());
-        door.Write(step.keys);
-    }
+    test::FollowSteps(door, steps, kPatienceMs);
 }
 
 void FinishWithoutMore(PtyRunner& door) {
-    Follow(door, {{"before the user votes (.DOC file)?", "n"}, {"Create another booth?", "n"}});
-}
-
-std::vector<std::string> ListedBooths(const test::ScratchDir& dir) {
-    const std::vector<std::string> lines = test::CrlfLines(dir.Read("BALLOTIX.CFG"));
-    std::vector<std::string> names;
-    if (lines.size() < 9) return names;
-    const int count = std::stoi(lines[8]);
-    for (int i = 0; i < count && 9 + 2 * i < static_cast<int>(lines.size()); ++i) {
-        names.push_back(lines[9 + 2 * i]);
-    }
-    return names;
+    Follow(door, test::CreateStepsToTheEnd());
 }
 
 TEST(CreateBoothE2E, CreateOnlyModeMakesOneBoothAndExitsZero) {
@@ -89,12 +50,13 @@ TEST(CreateBoothE2E, CreateOnlyModeMakesOneBoothAndExitsZero) {
     test::WriteConfig(dir, 2, 100, {{"OLD", "Old booth"}});
     PtyRunner door;
     ASSERT_TRUE(door.Start(BALLOTIX_BIN, {"/C", "/T", "BALLOTIX.CFG"}, dir.path()));
-    Follow(door, StepsToConfirmation("Local Sysop", "fresh"));
+    Follow(door, CreateStepsToConfirmation("Local Sysop", "fresh"));
     door.Write("\r");
     FinishWithoutMore(door);
     EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
 
-    EXPECT_EQ(ListedBooths(dir), (std::vector<std::string>{"OLD", "Fresh"}));
+    EXPECT_EQ(test::ListedBooths(dir.Read("BALLOTIX.CFG")),
+              (std::vector<std::string>{"OLD", "Fresh"}));
     EXPECT_EQ(dir.Read("Fresh.VTE"),
               test::CrlfText({"Booth fresh", "LOCAL SYSOP", TodayShort(), "no", "no", "0", "0",
                               "Which one?", "1", "0", "Yes"}));
@@ -107,8 +69,8 @@ TEST(CreateBoothE2E, TwoNodesCreatingAtOnceKeepBothBooths) {
     PtyRunner one, two;
     ASSERT_TRUE(one.Start(BALLOTIX_BIN, {"/C", "/T", "BALLOTIX.CFG"}, dir.path()));
     ASSERT_TRUE(two.Start(BALLOTIX_BIN, {"/C", "/T", "BALLOTIX.CFG"}, dir.path()));
-    const std::vector<Step> stepsOne = StepsToConfirmation("Node One", "north");
-    const std::vector<Step> stepsTwo = StepsToConfirmation("Node Two", "south");
+    const std::vector<Step> stepsOne = CreateStepsToConfirmation("Node One", "north");
+    const std::vector<Step> stepsTwo = CreateStepsToConfirmation("Node Two", "south");
     for (size_t i = 0; i < stepsOne.size(); ++i) {
         Follow(one, {stepsOne[i]});
         Follow(two, {stepsTwo[i]});
@@ -121,7 +83,7 @@ TEST(CreateBoothE2E, TwoNodesCreatingAtOnceKeepBothBooths) {
     EXPECT_EQ(one.WaitExit(kPatienceMs), 0) << PtyScreenText(one.Screen());
     EXPECT_EQ(two.WaitExit(kPatienceMs), 0) << PtyScreenText(two.Screen());
 
-    std::vector<std::string> listed = ListedBooths(dir);
+    std::vector<std::string> listed = test::ListedBooths(dir.Read("BALLOTIX.CFG"));
     ASSERT_EQ(listed.size(), 3u) << dir.Read("BALLOTIX.CFG");
     EXPECT_EQ(listed[0], "OLD");
     if (listed[1] == "South") std::swap(listed[1], listed[2]);

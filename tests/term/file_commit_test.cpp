@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/directory_lock.h"
 #include "base/file_commit.h"
 #include "base/text_file.h"
 #include "tests/harness/session_harness.h"
@@ -90,7 +91,7 @@ TEST_P(CommitKilledTest, NextLockHolderCompletesTheChange) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         SetCommitFaultsForTest({0, GetParam().stop});
-        DirectoryLock lock("");
+        DirectoryLock lock("", "");
         TryCommitTextFiles("", NewFiles());
         _exit(0);  // not reached when the stop works
     }
@@ -101,7 +102,7 @@ TEST_P(CommitKilledTest, NextLockHolderCompletesTheChange) {
     EXPECT_TRUE(dir.Exists(std::string(kCommitJournalName)));
     EXPECT_GT(Entries(dir.path()).size(), 4u);
 
-    { DirectoryLock lock(""); }
+    { DirectoryLock lock("", ""); }
     EXPECT_EQ(dir.Read("A.VTE"), "new a");
     EXPECT_EQ(dir.Read("A.DAT"), "new b");
     EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.DAT", "A.VTE", "BALLOTIX.LCK"}));
@@ -129,6 +130,21 @@ TEST_F(FileCommitTest, AnErasureThatCannotBeDoneLeavesTheChangeComplete) {
     EXPECT_EQ(dir.Read("A.VTE"), "newer a");
 }
 
+// A booth file linked in from another board: deleting the booth here removes the link, and a
+// new booth of the same name later is a file of its own, never a rewrite of the other board's.
+TEST_F(FileCommitTest, ErasingALinkRemovesTheLinkAndKeepsItsTarget) {
+    std::filesystem::create_directory(dir.path() + "/SHARED");
+    dir.WriteRaw("SHARED/B.VTE", "other board");
+    ASSERT_EQ(symlink("SHARED/B.VTE", "B.VTE"), 0);
+    EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"B.VTE"}), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/B.VTE"));
+    EXPECT_FALSE(dir.Exists("B.VTE"));
+    EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"B.VTE", "new booth"}}), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/B.VTE"));
+    EXPECT_EQ(dir.Read("B.VTE"), "new booth");
+    EXPECT_EQ(dir.Read("SHARED/B.VTE"), "other board");
+}
+
 TEST_F(FileCommitTest, WriteFailureErasesNothing) {
     SetCommitFaultsForTest({1, CommitStop::kNone});
     EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"A.DAT"}), 101);
@@ -142,7 +158,7 @@ TEST_F(FileCommitTest, KilledErasureIsCompletedByTheNextLockHolder) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         SetCommitFaultsForTest({0, CommitStop::kAfterFirstRename});
-        DirectoryLock lock("");
+        DirectoryLock lock("", "");
         TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"A.DAT"});
         _exit(0);
     }
@@ -151,7 +167,7 @@ TEST_F(FileCommitTest, KilledErasureIsCompletedByTheNextLockHolder) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     EXPECT_EQ(dir.Read("A.DAT"), "old b");
 
-    { DirectoryLock lock(""); }
+    { DirectoryLock lock("", ""); }
     EXPECT_EQ(dir.Read("A.VTE"), "new a");
     EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.VTE", "BALLOTIX.LCK"}));
 }
@@ -167,7 +183,7 @@ TEST_F(FileCommitTest, JournalErasesOnlyFilesOfTheDoorsOwnDirectories) {
     dir.WriteRaw("BALLOTIX.JNL", "BALLOTIX COMMIT 1\n4\n" + here + "/.A.VTE.bxjt-abcdef\n" + here +
                                      "/A.VTE\n-\n" + here + "/OTHER/X.DOC\n-\n" + here +
                                      "/B.DOC\n-\n" + here + "/A.DAT\nEND\n");
-    { DirectoryLock lock(""); }
+    { DirectoryLock lock("", ""); }
     EXPECT_EQ(dir.Read("A.VTE"), "new a");
     EXPECT_FALSE(dir.Exists("A.DAT"));
     EXPECT_EQ(dir.Read("OTHER/X.DOC"), "elsewhere");
@@ -183,7 +199,7 @@ TEST_F(FileCommitTest, LockHolderRemovesOnlyCommitTemporaryFilesOfItsDirectory) 
                              "NOTE.bxjt-abcdef", "OTHER/.X.bxjt-qqqqqq"}) {
         dir.WriteRaw(name, "voter names");
     }
-    { DirectoryLock lock(""); }
+    { DirectoryLock lock("", ""); }
     EXPECT_EQ(Entries(dir.path()), kept);
     EXPECT_TRUE(dir.Exists("OTHER/.X.bxjt-qqqqqq"));
 }
@@ -202,7 +218,7 @@ TEST_F(FileCommitTest, JournalOfStrangeEntriesIsNotFollowed) {
     for (const std::string& journal : journals) {
         dir.WriteRaw("BALLOTIX.JNL", journal);
         dir.WriteRaw(".A.VTE.bxjt-abcdef", "planted");
-        { DirectoryLock lock(""); }
+        { DirectoryLock lock("", ""); }
         EXPECT_EQ(dir.Read("A.VTE"), "old a") << journal;
         EXPECT_EQ(dir.Read("B.TXT"), "bystander") << journal;
         EXPECT_FALSE(dir.Exists("BALLOTIX.JNL")) << journal;
@@ -218,10 +234,29 @@ TEST_F(FileCommitTest, JournalThatCouldNotBeCompletedStopsTheNextChange) {
     dir.WriteRaw(".C.VTE.bxjt-abcdef", "new c");
     dir.WriteRaw("BALLOTIX.JNL", "BALLOTIX COMMIT 1\n1\n" + here + "/.C.VTE.bxjt-abcdef\n" + here +
                                      "/C.VTE\nEND\n");
-    { DirectoryLock lock(""); }
+    { DirectoryLock lock("", ""); }
     EXPECT_TRUE(dir.Exists("BALLOTIX.JNL"));
     EXPECT_TRUE(dir.Exists(".C.VTE.bxjt-abcdef"));
     EXPECT_EQ(TryCommitTextFiles("", NewFiles()), 5);
+    EXPECT_EQ(dir.Read("A.VTE"), "old a");
+}
+
+// A FIFO in the journal's place would block the lock holder for good in open().
+TEST_F(FileCommitTest, JournalThatIsAFifoNeitherBlocksNorIsFollowed) {
+    ASSERT_EQ(mkfifo("BALLOTIX.JNL", 0666), 0);
+    dir.WriteRaw(".A.VTE.bxjt-abcdef", "new a");
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(20);  // a lock holder that blocks ends here, and the test fails
+        { DirectoryLock lock("", ""); }
+        _exit(TryCommitTextFiles("", NewFiles()));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the lock holder blocked";
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+    // Whatever the journal may name stays until it is mended.
+    EXPECT_TRUE(dir.Exists(".A.VTE.bxjt-abcdef"));
     EXPECT_EQ(dir.Read("A.VTE"), "old a");
 }
 

@@ -340,33 +340,5 @@ TEST_F(TextFileTest, EraseFile) {
     EXPECT_EQ(EraseFile(Path("OLD.DOC")), 2);
 }
 
-// Whether another process could take the lock of the directory right now.
-bool OtherProcessCanLock(const std::string& lockPath) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT, 0666);
-        const bool got = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
-        _exit(got ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-TEST_F(TextFileTest, DirectoryLockExcludesAnotherProcess) {
-    const std::string lockPath = Path("BALLOTIX.LCK");
-    {
-        DirectoryLock lock(dir_ + "\\");
-        EXPECT_FALSE(OtherProcessCanLock(lockPath));
-    }
-    EXPECT_TRUE(OtherProcessCanLock(lockPath));
-    {
-        DirectoryLock lock(dir_);
-        EXPECT_FALSE(OtherProcessCanLock(lockPath));
-    }
-    // The lock file stays: replacing it would let two processes hold "the" lock.
-    EXPECT_EQ(Entries(), std::vector<std::string>{"BALLOTIX.LCK"});
-}
-
 }  // namespace
 }  // namespace ballotix

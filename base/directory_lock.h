@@ -1,0 +1,33 @@
+#pragma once
+// The exclusive lock of a data directory, held for one read-modify-write of its files.
+#include <string_view>
+
+namespace ballotix {
+
+// The lock file's name in the data directory. It is never replaced by a rename.
+inline constexpr std::string_view kLockFileName = "BALLOTIX.LCK";
+
+// An exclusive flock on the data directory's lock file, released on destruction. Never held
+// while waiting for a key. Once it holds the lock it finishes any change that a killed holder
+// left half done (RecoverInterruptedCommits of base/file_commit.h) and removes the temporary
+// files killed writers left of the files the lock guards: booth, voter and journal files in
+// the data directory, the configuration file in its directory, the explanation (.DOC) files
+// in the working directory, and the targets of those of them that are symbolic links.
+class DirectoryLock {
+  public:
+    // dosDirectory is a data path as the configuration gives it ("" = current directory);
+    // dosConfigFile the configuration file of that data directory ("" when none is written).
+    // When the lock file cannot be opened (missing or read-only directory) nothing is locked
+    // and the reads and writes that follow report the failure themselves. A lock file that is
+    // a symbolic link or no regular file raises RunError 5: it is never followed, so no file
+    // is ever created outside the data directory in its name.
+    DirectoryLock(std::string_view dosDirectory, std::string_view dosConfigFile);
+    ~DirectoryLock();
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+}  // namespace ballotix
