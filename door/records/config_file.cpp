@@ -13,8 +13,6 @@ namespace ballotix {
 namespace {
 
 constexpr size_t kShortLineLength = 10;  // lines 1, 2, 8 and the comment lines
-constexpr size_t kDataPathLength = 66;
-constexpr size_t kLogFileLength = 66;
 constexpr size_t kBbsNameLength = 80;
 constexpr size_t kSysopNameLength = 35;
 constexpr size_t kBoothFileLength = 9;
@@ -83,7 +81,7 @@ ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config) {
 ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::string& message) {
     message.clear();
     TextInFile file;
-    OpenTextInOrFail(file, dosName);
+    OpenTextInOrFail(file, dosName, kMaxConfigFileBytes);
 
     // Filled aside, so a read that fails half way leaves the caller's configuration whole.
     DoorConfig fresh;
@@ -93,8 +91,9 @@ ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::
                         ? uint8_t{1}
                         : static_cast<uint8_t>(Clamp(DigitValue(comPortLine), 0, UINT8_MAX));
     fresh.sysopLevel = ReadInt32(file);
-    fresh.dataPath = CutText(AddBackslash(ReadTextLine(file, kDataPathLength)), kDataPathLength);
-    fresh.logFile = ReadTextLine(file, kLogFileLength);
+    // Paths are used whole, however deep the board is installed.
+    fresh.dataPath = AddBackslash(ReadTextLine(file, kMaxOsPath));
+    fresh.logFile = ReadTextLine(file, kMaxOsPath);
     if (bbsType < 1 || bbsType > 6) {
         fresh.bbsType = static_cast<uint8_t>(Clamp(bbsType, 0, UINT8_MAX));
         config = fresh;
@@ -152,6 +151,11 @@ void SaveConfigFile(std::string_view dosName, const DoorConfig& config) {
     TextOutFile file{std::string(dosName), {}};
     WriteConfigFile(file, config);
     CommitTextFile(file);
+}
+
+bool IsPlainBoothName(std::string_view fileName) {
+    if (!fileName.empty() && fileName[0] == '!') fileName.remove_prefix(1);
+    return IsPlainFileName(fileName);
 }
 
 std::string BoothFileName(const BoothEntry& entry) {

@@ -13,6 +13,10 @@ namespace ballotix {
 namespace {
 
 constexpr size_t kValueLength = 15;
+// Six pairs of a label (free text, a line's width) and a value line; a larger file is damaged.
+constexpr size_t kLabelLength = 80;
+constexpr size_t kMaxLevelFileBytes =
+    TextLinesBound(6, kLabelLength) + TextLinesBound(6, kValueLength) + kFileTailSlack;
 
 struct LevelName {
     std::string_view name;
@@ -87,7 +91,7 @@ bool ParseLevelChecked(std::string_view text, int32_t& value) {
 
 LevelProblem LoadLevelFile(std::string_view dosName, CommandLevels& levels) {
     TextInFile file;
-    if (OpenTextIn(file, dosName) != 0) return LevelProblem::kMissing;
+    if (OpenTextIn(file, dosName, kMaxLevelFileBytes) != 0) return LevelProblem::kMissing;
     CommandLevels fresh;
     for (int32_t* level :
          {&fresh.vote, &fresh.list, &fresh.results, &fresh.edit, &fresh.create, &fresh.remove}) {

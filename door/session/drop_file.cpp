@@ -26,7 +26,10 @@ void ReadDropFile(DoorContext& ctx) {
     const SessionOptions& options = ctx.options;
     const std::string name = DropFileName(kind, options.altDropFile);
     std::string bytes;
-    if (ReadDropFileBytes(options.dropPath + name, bytes) != 0) {
+    const int readError = ReadDropFileBytes(options.dropPath + name, MaxDropFileBytes(kind), bytes);
+    // A damaged file is there, so it is no missing one: the run-time error report says so.
+    if (readError == kDamagedDropFile) RaiseRunError(readError);
+    if (readError != 0) {
         AbortSession(ctx,
                      "Can't find " + options.dropPath +
                          DropFileMessageName(kind, options.altDropFile) + ", aborting Ballotix.",

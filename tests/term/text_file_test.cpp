@@ -157,12 +157,15 @@ TEST_F(TextFileTest, FileExistsOnlyForOrdinaryFiles) {
     for (const Case& c : cases) EXPECT_EQ(FileExists(c.name), c.expected) << c.name;
 }
 
-TEST_F(TextFileTest, FileExistsLooksAtTheFirst127Characters) {
-    const std::string name = std::string(127 - dir_.size() - 1, 'N');
+// The whole name is looked up, however long: a board installed deep in the tree finds its
+// files, and a name that only begins like an existing one is not that file.
+TEST_F(TextFileTest, FileExistsLooksAtTheWholeName) {
+    MakeDir(std::string(200, 'D'));
+    const std::string name = std::string(200, 'D') + "/" + std::string(200, 'N');
     Put(name, "x");
-    ASSERT_EQ(Path(name).size(), 127u);
-    EXPECT_TRUE(FileExists(Path(name) + "TAIL.TXT"));
-    EXPECT_FALSE(FileExists(Path(name.substr(1))));
+    EXPECT_TRUE(FileExists(Path(name)));
+    EXPECT_FALSE(FileExists(Path(name) + "TAIL.TXT"));
+    EXPECT_FALSE(FileExists(Path(name.substr(0, name.size() - 1))));
 }
 
 TEST_F(TextFileTest, OpenFailuresGiveDosErrorNumbers) {
