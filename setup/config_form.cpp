@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/halt.h"
+#include "base/os_files.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "setup/input_form.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr int kInvalidBbsTypeExit = 2;
 constexpr uint8_t kUpArrow = 24;
 constexpr uint8_t kDownArrow = 25;
+// The data path and the log file are paths, kept whole up to what the system opens.
+constexpr int kMaxPathSetting = static_cast<int>(kMaxOsPath);
 
 // The fields by what they edit; the COM port field exists for BBS type 1 only.
 enum class Setting { kBbsType, kComPort, kSysopLevel, kDataPath, kLogFile, kBbsName, kSysopName };
@@ -67,14 +70,14 @@ void DefineFields(InputForm& form, FormBuffers& b) {
                 break;
             case Setting::kDataPath:
                 AddField(form, n, previous, next, previous, next, 42, 11);
-                FieldText(form, n, b.dataPath, std::string(34, '*'), 66);
+                FieldText(form, n, b.dataPath, std::string(34, '*'), kMaxPathSetting);
                 AddMessage(form, n,
                            "Full directory path for Ballotix data files (leave blank for "
                            "current dir)");
                 break;
             case Setting::kLogFile:
                 AddField(form, n, previous, next, previous, next, 44, 13);
-                FieldText(form, n, b.logFile, std::string(32, '*'), 66);
+                FieldText(form, n, b.logFile, std::string(32, '*'), kMaxPathSetting);
                 AddMessage(form, n, "Please do NOT leave blank unless you are using the /L switch");
                 break;
             case Setting::kBbsName:
@@ -244,8 +247,8 @@ void ConfigForm(SetupContext& ctx) {
     ctx.config.comPort = static_cast<uint8_t>(b.comPort);
     ctx.config.sysopLevel = b.sysopLevel;
     if (end == FormEnd::kFinish) {
-        ctx.config.dataPath = CutText(b.dataPath, 66);
-        ctx.config.logFile = CutText(b.logFile, 66);
+        ctx.config.dataPath = CutText(b.dataPath, kMaxPathSetting);
+        ctx.config.logFile = CutText(b.logFile, kMaxPathSetting);
         ctx.config.bbsName = CutText(b.bbsName, 80);
         ctx.config.sysopName = CutText(b.sysopName, 35);
         SaveSettings(ctx, lockedDataPath);
