@@ -13,10 +13,6 @@ namespace ballotix {
 namespace {
 
 constexpr size_t kValueLength = 15;
-// Six pairs of a label (free text, a line's width) and a value line; a larger file is damaged.
-constexpr size_t kLabelLength = 80;
-constexpr size_t kMaxLevelFileBytes =
-    TextLinesBound(6, kLabelLength) + TextLinesBound(6, kValueLength) + kFileTailSlack;
 
 struct LevelName {
     std::string_view name;

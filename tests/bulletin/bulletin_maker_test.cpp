@@ -95,16 +95,15 @@ TEST(BulletinMakerTest, DataPathIsUsedAsWritten) {
 // and the booth file it reaches outside the directory is not read.
 TEST(BulletinMakerTest, EntriesThatArePathsAreMissingBooths) {
     test::ScratchDir dir;
-    const std::vector<std::string> booth = {"Seasons", "ME",     "1-02-94", "no", "no", "1",
+    const std::vector<std::string> booth = {"Seasons", "ME",     "1-02-94", "no", "no",    "1",
                                             "0",       "Which?", "1",       "1",  "Summer"};
     dir.WriteLines("votes/SEASONS.VTE", booth);
     dir.WriteLines("OUT/E.VTE", booth);
     dir.WriteLines("votes/SUB/E.VTE", booth);
     dir.WriteLines("votes/C:E.VTE", booth);
-    dir.WriteLines("BALLOTIX.CFG",
-                   {"2", "1", "100", "votes\\", "", "", "", "0", "5", "SEASONS", "Plain",
-                    "..\\OUT\\E", "Up and out", "!../OUT/E", "Up and out, mandatory", "SUB\\E",
-                    "Below", "C:E", "Drive"});
+    dir.WriteLines("BALLOTIX.CFG", {"2", "1", "100", "votes\\", "", "", "", "0", "5", "SEASONS",
+                                    "Plain", "..\\OUT\\E", "Up and out", "!../OUT/E",
+                                    "Up and out, mandatory", "SUB\\E", "Below", "C:E", "Drive"});
     BulletinContext ctx;
     EXPECT_EQ(RunBulletinMaker(ctx, {"BALLOTIX.CFG", "B.TXT", "B.ANS"}), 0);
     EXPECT_EQ(ctx.console, test::kBulletinBanner + ".." + "." + BoothMissing(2) + "." +

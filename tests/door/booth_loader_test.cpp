@@ -144,7 +144,8 @@ void PrintTo(const PathEntryCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class PathEntryTest : public BoothLoaderTest, public ::testing::WithParamInterface<PathEntryCase> {};
+class PathEntryTest : public BoothLoaderTest,
+                      public ::testing::WithParamInterface<PathEntryCase> {};
 
 TEST_P(PathEntryTest, IsAMissingBoothForEveryReader) {
     std::filesystem::create_directory(h.dir.path() + "/DATA");
@@ -157,8 +158,9 @@ TEST_P(PathEntryTest, IsAMissingBoothForEveryReader) {
     }
     ctx.config.dataPath = "DATA\\";
     ctx.config.booths[1].fileName = GetParam().entry;
-    for (BoothReader reader : {BoothReader::kVoteFlow, BoothReader::kRecordVote,
-                               BoothReader::kResults, BoothReader::kEditor, BoothReader::kBoothOnly}) {
+    for (BoothReader reader :
+         {BoothReader::kVoteFlow, BoothReader::kRecordVote, BoothReader::kResults,
+          BoothReader::kEditor, BoothReader::kBoothOnly}) {
         EXPECT_EQ(OpenBoothFiles(ctx, 1, reader), BoothOpening::kBoothMissing)
             << static_cast<int>(reader);
     }
