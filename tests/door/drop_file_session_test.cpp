@@ -1,5 +1,8 @@
 // Start-up with a drop file: what the door takes from it, where it looks ("/P", "/O"), and
 // how it ends when the file is missing or damaged or the caller's line cannot be used.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -203,6 +206,46 @@ TEST_P(EmptyDropFileTest, EndsWithReadError) {
 INSTANTIATE_TEST_SUITE_P(EveryType, EmptyDropFileTest, ::testing::Range(1, 7),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Type" + std::to_string(info.param);
+                         });
+
+// A drop file that is no regular file (a FIFO no BBS writes into, a directory, a link to a
+// device) or is larger than any drop file can be is damaged: the fatal-error report with error
+// 100, at once; the door never waits on the FIFO nor reads the device.
+class HostileDropFileTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(HostileDropFileTest, IsADamagedDropFile) {
+    const char* names[] = {
+        "",          "LASTUSER.BBS", "DORINFO1.DEF", "CALLINFO.BBS", "LASTUS00.DAT",
+        "CHAIN.TXT", "DOOR.SYS",     "DOOR32.SYS"};
+    const int type = GetParam();
+    for (const char* hostile : {"fifo", "directory", "device", "huge"}) {
+        SCOPED_TRACE(hostile);
+        SessionHarness h;
+        WriteConfig(h, type == 7 ? 6 : type);
+        const std::string path = h.dir.path() + "/" + names[type];
+        const std::string what = hostile;
+        int made = 0;
+        if (what == "fifo") made = mkfifo(path.c_str(), 0644);
+        if (what == "directory") made = mkdir(path.c_str(), 0755);
+        if (what == "device") made = symlink("/dev/zero", path.c_str());
+        ASSERT_EQ(made, 0);
+        if (what == "huge") {
+            h.dir.WriteRaw(names[type], "COM1:\r\n");
+            ASSERT_EQ(truncate(path.c_str(), off_t{300} * 1024 * 1024), 0);
+        }
+        EXPECT_EQ(
+            h.Run(type == 7 ? std::vector<std::string>{"/DOOR32"} : std::vector<std::string>{}),
+            100);
+        EXPECT_TRUE(Shown(h, "Runtime error 100 at Ballotix.")) << h.ScreenText();
+        EXPECT_NE(h.dir.Read("BALLOTIX.LOG").find("Disk read error"), std::string::npos);
+        EXPECT_EQ(h.port.openedIndex, -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, HostileDropFileTest, ::testing::Range(1, 8),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 7 ? std::string("Door32")
+                                                    : "Type" + std::to_string(info.param);
                          });
 
 // Every type's file written in lower case into the node directory that "/P" names is found:
