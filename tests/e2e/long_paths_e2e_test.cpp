@@ -34,14 +34,6 @@ std::string DeepDirectory(const test::ScratchDir& dir, char letter) {
     return path;
 }
 
-std::string ConfigText(const std::vector<std::string>& dataLines) {
-    std::string text;
-    for (const std::string& line : dataLines) text += line + "\r\n";
-    text += "\r\n";
-    for (const std::string& line : test::ConfigCommentBlock()) text += line + "\r\n";
-    return text + "\r\n";
-}
-
 struct DeepBoard {
     test::ScratchDir dir;
     std::string dataDir = DeepDirectory(dir, 'D');
@@ -64,7 +56,7 @@ struct DeepBoard {
             std::filesystem::copy_file(std::string(SOURCE_DIR) + "/demo/" + name,
                                        dataDir + "/" + name);
         }
-        dir.WriteRaw(configPath.substr(dir.path().size() + 1), ConfigText(configLines));
+        dir.WriteRaw(configPath.substr(dir.path().size() + 1), test::ConfigFileText(configLines));
         dir.WriteRaw(nodeDir.substr(dir.path().size() + 1) + "/dorinfo1.def",
                      "The Deep Board\nSAMPLE\nSYSOP\nCOM1\n38400 BAUD,N,8,1\n0\nJOHN\n"
                      "PUBLIC\nSpringfield\n0\n50\n45\n-1\n");
@@ -139,7 +131,7 @@ TEST(LongPathsE2E, BxsetupOpensADeepConfigurationAndSavesIt) {
     ASSERT_TRUE(setup.WaitForScreen("Select another configuration file", kPatienceMs));
     setup.ReadFor(150);
     // Saved with its paths and booth list as they were.
-    EXPECT_EQ(board.Read(board.configPath), ConfigText(board.configLines));
+    EXPECT_EQ(board.Read(board.configPath), test::ConfigFileText(board.configLines));
     setup.Write(kEsc);
     EXPECT_EQ(setup.WaitExit(kPatienceMs), 0);
 }
