@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -284,8 +286,28 @@ INSTANTIATE_TEST_SUITE_P(
         PortsCase{"BadNumberIsError106", 1, {"1 $3G8 4"}, {}, "", 106},
         PortsCase{"LetterAfterThePortIsABadNumber", 1, {"1x $3F8 4"}, {}, "", 106},
         PortsCase{"BaseOutOfRange", 1, {"1 70000 4"}, {}, "", 106},
-        PortsCase{"NonNumberOnAnotherPortIsIgnored", 2, {"1 junk 4"}, {}, "", 0}),
+        PortsCase{"NonNumberOnAnotherPortIsIgnored", 2, {"1 junk 4"}, {}, "", 0},
+        // Larger than a ports file can be (four lines of a device path's width for each
+        // port): damaged, and not read.
+        PortsCase{"TooLargeIsDamaged",
+                  1,
+                  std::vector<std::string>(120, ";" + std::string(254, '-')),
+                  {},
+                  "",
+                  100}),
     [](const ::testing::TestParamInfo<PortsCase>& info) { return std::string(info.param.name); });
+
+// A FIFO in its place is no ports file: it is not waited on, and nothing changes.
+TEST(PortsFile, FifoIsNoPortsFile) {
+    SessionHarness h;
+    ASSERT_EQ(mkfifo((h.dir.path() + "/BXPORTS.INF").c_str(), 0644), 0);
+    bool called = false;
+    h.ctx.term.ports.driver.PortSetResources = [&](int, uint16_t, uint8_t, uint8_t) {
+        called = true;
+    };
+    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), 0);
+    EXPECT_FALSE(called);
+}
 
 TEST(PortsFile, MissingFileChangesNothing) {
     SessionHarness h;
