@@ -1,5 +1,8 @@
 // The built bloxbull, run as the SysOp runs it: real exit codes, console and error streams.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +99,47 @@ TEST(BloxbullProgramTest, OrderlyEndsWithoutBulletinsExitZero) {
                   std::string::npos)
             << c.args;
         EXPECT_EQ(test::DirectoryEntries(dir.path()), before) << c.args;
+    }
+}
+
+// A FIFO, a directory or a link to a device in the place of a booth file or the configuration
+// is a file that does not exist, answered at once; a file larger than its kind can be is
+// damaged and ends the run with error 100. Nothing is read whole, nothing waits.
+TEST(BloxbullProgramTest, FilesThatAreNoFilesAreNotWaitedOn) {
+    struct Case {
+        const char* file;
+        const char* hostile;
+        const char* shown;  // on the console, or in the error report for a damaged file
+    } cases[] = {
+        {"SEASONS.VTE", "fifo", "Error, Booth 1 vote file does not exist!"},
+        {"SEASONS.VTE", "directory", "Error, Booth 1 vote file does not exist!"},
+        {"SEASONS.VTE", "device", "Error, Booth 1 vote file does not exist!"},
+        {"SEASONS.VTE", "huge", "(run-time error 100) in SEASONS.vte"},
+        {"BALLOTIX.CFG", "fifo", "Error, Config file does not exist!"},
+        {"BALLOTIX.CFG", "device", "Error, Config file does not exist!"},
+        {"BALLOTIX.CFG", "huge", "(run-time error 100) in BALLOTIX.CFG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.hostile);
+        test::ScratchDir dir;
+        CopyDemo(dir);
+        const std::string path = dir.path() + "/" + c.file;
+        fs::remove(path);
+        const std::string hostile = c.hostile;
+        int made = 0;
+        if (hostile == "fifo") made = mkfifo(path.c_str(), 0644);
+        if (hostile == "directory") made = mkdir(path.c_str(), 0755);
+        if (hostile == "device") made = symlink("/dev/zero", path.c_str());
+        if (hostile == "huge") {
+            dir.WriteRaw(c.file, "2\r\n");
+            made = truncate(path.c_str(), off_t{300} * 1024 * 1024);
+        }
+        ASSERT_EQ(made, 0);
+        const ProgramRun run = RunBloxbull("BALLOTIX.CFG BULLETIN.TXT BULLETIN.ANS");
+        EXPECT_NE((run.out + run.err).find(c.shown), std::string::npos) << run.out << run.err;
+        if (hostile == "huge") {
+            EXPECT_EQ(run.exitCode, 100);
+        }
     }
 }
 
