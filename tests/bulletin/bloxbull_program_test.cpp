@@ -1,8 +1,5 @@
 // The built bloxbull, run as the SysOp runs it: real exit codes, console and error streams.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "tests/bulletin/bulletin_test_util.h"
+#include "tests/harness/hostile_file.h"
 #include "tests/harness/program_run.h"
 #include "tests/harness/session_harness.h"
 
@@ -106,38 +104,28 @@ TEST(BloxbullProgramTest, OrderlyEndsWithoutBulletinsExitZero) {
 // is a file that does not exist, answered at once; a file larger than its kind can be is
 // damaged and ends the run with error 100. Nothing is read whole, nothing waits.
 TEST(BloxbullProgramTest, FilesThatAreNoFilesAreNotWaitedOn) {
+    using H = test::HostileFile;
     struct Case {
         const char* file;
-        const char* hostile;
+        H hostile;
         const char* shown;  // on the console, or in the error report for a damaged file
     } cases[] = {
-        {"SEASONS.VTE", "fifo", "Error, Booth 1 vote file does not exist!"},
-        {"SEASONS.VTE", "directory", "Error, Booth 1 vote file does not exist!"},
-        {"SEASONS.VTE", "device", "Error, Booth 1 vote file does not exist!"},
-        {"SEASONS.VTE", "huge", "(run-time error 100) in SEASONS.vte"},
-        {"BALLOTIX.CFG", "fifo", "Error, Config file does not exist!"},
-        {"BALLOTIX.CFG", "device", "Error, Config file does not exist!"},
-        {"BALLOTIX.CFG", "huge", "(run-time error 100) in BALLOTIX.CFG"},
+        {"SEASONS.VTE", H::kFifo, "Error, Booth 1 vote file does not exist!"},
+        {"SEASONS.VTE", H::kDirectory, "Error, Booth 1 vote file does not exist!"},
+        {"SEASONS.VTE", H::kLinkToDevZero, "Error, Booth 1 vote file does not exist!"},
+        {"SEASONS.VTE", H::kHuge, "(run-time error 100) in SEASONS.vte"},
+        {"BALLOTIX.CFG", H::kFifo, "Error, Config file does not exist!"},
+        {"BALLOTIX.CFG", H::kLinkToDevZero, "Error, Config file does not exist!"},
+        {"BALLOTIX.CFG", H::kHuge, "(run-time error 100) in BALLOTIX.CFG"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " " + c.hostile);
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(static_cast<int>(c.hostile)));
         test::ScratchDir dir;
         CopyDemo(dir);
-        const std::string path = dir.path() + "/" + c.file;
-        fs::remove(path);
-        const std::string hostile = c.hostile;
-        int made = 0;
-        if (hostile == "fifo") made = mkfifo(path.c_str(), 0644);
-        if (hostile == "directory") made = mkdir(path.c_str(), 0755);
-        if (hostile == "device") made = symlink("/dev/zero", path.c_str());
-        if (hostile == "huge") {
-            dir.WriteRaw(c.file, "2\r\n");
-            made = truncate(path.c_str(), off_t{300} * 1024 * 1024);
-        }
-        ASSERT_EQ(made, 0);
+        ASSERT_TRUE(test::MakeHostileFile(dir.path() + "/" + c.file, c.hostile, "2\r\n"));
         const ProgramRun run = RunBloxbull("BALLOTIX.CFG BULLETIN.TXT BULLETIN.ANS");
         EXPECT_NE((run.out + run.err).find(c.shown), std::string::npos) << run.out << run.err;
-        if (hostile == "huge") {
+        if (c.hostile == H::kHuge) {
             EXPECT_EQ(run.exitCode, 100);
         }
     }

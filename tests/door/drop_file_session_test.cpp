@@ -1,8 +1,5 @@
 // Start-up with a drop file: what the door takes from it, where it looks ("/P", "/O"), and
 // how it ends when the file is missing or damaged or the caller's line cannot be used.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +9,7 @@
 #include "door/session/drop_file.h"
 #include "door/session/log.h"
 #include "tests/door/session_test_util.h"
+#include "tests/harness/hostile_file.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
@@ -218,21 +216,13 @@ TEST_P(HostileDropFileTest, IsADamagedDropFile) {
         "",          "LASTUSER.BBS", "DORINFO1.DEF", "CALLINFO.BBS", "LASTUS00.DAT",
         "CHAIN.TXT", "DOOR.SYS",     "DOOR32.SYS"};
     const int type = GetParam();
-    for (const char* hostile : {"fifo", "directory", "device", "huge"}) {
-        SCOPED_TRACE(hostile);
+    for (const test::HostileFile hostile :
+         {test::HostileFile::kFifo, test::HostileFile::kDirectory,
+          test::HostileFile::kLinkToDevZero, test::HostileFile::kHuge}) {
+        SCOPED_TRACE(static_cast<int>(hostile));
         SessionHarness h;
         WriteConfig(h, type == 7 ? 6 : type);
-        const std::string path = h.dir.path() + "/" + names[type];
-        const std::string what = hostile;
-        int made = 0;
-        if (what == "fifo") made = mkfifo(path.c_str(), 0644);
-        if (what == "directory") made = mkdir(path.c_str(), 0755);
-        if (what == "device") made = symlink("/dev/zero", path.c_str());
-        ASSERT_EQ(made, 0);
-        if (what == "huge") {
-            h.dir.WriteRaw(names[type], "COM1:\r\n");
-            ASSERT_EQ(truncate(path.c_str(), off_t{300} * 1024 * 1024), 0);
-        }
+        ASSERT_TRUE(test::MakeHostileFile(h.dir.path() + "/" + names[type], hostile, "COM1:\r\n"));
         EXPECT_EQ(
             h.Run(type == 7 ? std::vector<std::string>{"/DOOR32"} : std::vector<std::string>{}),
             100);

@@ -2,10 +2,7 @@
 // a huge (sparse) file in the place of a booth file, a voter file and the drop file. Each is
 // answered with the error of a missing or damaged file of its kind, at once: nothing blocks,
 // nothing is read whole, and the caller who hangs up afterwards ends the session.
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +14,7 @@
 
 #include "tests/door/door_test_util.h"
 #include "tests/harness/caller_line.h"
+#include "tests/harness/hostile_file.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
 
@@ -33,9 +31,7 @@ using test::ScratchDir;
 constexpr int kPatienceMs = 30000;
 // A door that read the huge file, or /dev/zero, would hold hundreds of megabytes.
 constexpr long kMaxResidentKb = 150 * 1024;
-constexpr off_t kHugeFileBytes = off_t{300} * 1024 * 1024;
-
-enum class Hostile { kFifo, kDirectory, kLinkToDevZero, kHugeFile };
+using Hostile = test::HostileFile;
 enum class Place { kBoothFile, kVoterFile, kDropFile };
 
 struct HostileCase {
@@ -48,31 +44,6 @@ struct HostileCase {
 
 void PrintTo(const HostileCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-void MakeHostile(const ScratchDir& dir, const std::string& name, Hostile hostile) {
-    const std::string path = dir.path() + "/" + name;
-    std::filesystem::remove(path);
-    switch (hostile) {
-        case Hostile::kFifo:
-            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-            break;
-        case Hostile::kDirectory:
-            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-            break;
-        case Hostile::kLinkToDevZero:
-            ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
-            break;
-        case Hostile::kHugeFile: {
-            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ASSERT_GE(fd, 0);
-            // Sparse but for a first line, so a reader that took it whole would hold it all.
-            ASSERT_EQ(write(fd, "X\r\n", 3), 3);
-            ASSERT_EQ(ftruncate(fd, kHugeFileBytes), 0);
-            close(fd);
-            break;
-        }
-    }
 }
 
 // The demo board with a node directory whose drop file says a caller is on the line, as a
@@ -103,7 +74,7 @@ TEST_P(HostileFileE2E, AnsweredAtOnceWithItsError) {
     const char* target = c.place == Place::kBoothFile   ? "SEASONS.VTE"
                          : c.place == Place::kVoterFile ? "SEASONS.DAT"
                                                         : "node1/dorinfo1.def";
-    MakeHostile(board.dir, target, c.hostile);
+    ASSERT_TRUE(test::MakeHostileFile(board.dir.path() + "/" + target, c.hostile));
     const std::string votersBefore =
         c.place == Place::kBoothFile ? board.dir.Read("SEASONS.DAT") : "";
 
@@ -162,18 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"BoothFifo", Hostile::kFifo, Place::kBoothFile, 0, kMissingBooth},
         HostileCase{"BoothDirectory", Hostile::kDirectory, Place::kBoothFile, 0, kMissingBooth},
         HostileCase{"BoothDevZero", Hostile::kLinkToDevZero, Place::kBoothFile, 0, kMissingBooth},
-        HostileCase{"BoothHuge", Hostile::kHugeFile, Place::kBoothFile, 100, kReadError},
+        HostileCase{"BoothHuge", Hostile::kHuge, Place::kBoothFile, 100, kReadError},
         // A voter file that is there but cannot be read ends the vote before anything is
         // written over it; a huge one is damaged.
         HostileCase{"VoterFifo", Hostile::kFifo, Place::kVoterFile, 5, kAccessDenied},
         HostileCase{"VoterDirectory", Hostile::kDirectory, Place::kVoterFile, 5, kAccessDenied},
         HostileCase{"VoterDevZero", Hostile::kLinkToDevZero, Place::kVoterFile, 5, kAccessDenied},
-        HostileCase{"VoterHuge", Hostile::kHugeFile, Place::kVoterFile, 100, kReadError},
+        HostileCase{"VoterHuge", Hostile::kHuge, Place::kVoterFile, 100, kReadError},
         // Every one of them is a damaged drop file.
         HostileCase{"DropFifo", Hostile::kFifo, Place::kDropFile, 100, kReadError},
         HostileCase{"DropDirectory", Hostile::kDirectory, Place::kDropFile, 100, kReadError},
         HostileCase{"DropDevZero", Hostile::kLinkToDevZero, Place::kDropFile, 100, kReadError},
-        HostileCase{"DropHuge", Hostile::kHugeFile, Place::kDropFile, 100, kReadError}),
+        HostileCase{"DropHuge", Hostile::kHuge, Place::kDropFile, 100, kReadError}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
