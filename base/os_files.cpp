@@ -1,9 +1,11 @@
 #include "base/os_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace ballotix {
 
@@ -20,6 +22,77 @@ int OpenRetrying(const char* path, int flags, mode_t mode) {
         fd = open(path, flags, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+WholeFileRead ReadRegularFile(const std::string& osPath, size_t maxBytes, std::string& bytes,
+                              int& error) {
+    bytes.clear();
+    error = 0;
+    // Looked at before it is opened: opening a device can itself do things (a tape rewinds,
+    // a modem line is raised), and a FIFO would wait for a writer.
+    struct stat st {};
+    if (stat(osPath.c_str(), &st) != 0) {
+        error = errno;
+        return WholeFileRead::kOpenFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) error = EISDIR;
+        return WholeFileRead::kNotRegular;
+    }
+    if (static_cast<uintmax_t>(st.st_size) > maxBytes) return WholeFileRead::kTooLarge;
+
+    const int fd = OpenRetrying(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return WholeFileRead::kOpenFailed;
+    }
+    const auto refuse = [fd](WholeFileRead why) {
+        close(fd);
+        return why;
+    };
+    // The name may have been replaced between the look and the open.
+    if (fstat(fd, &st) != 0) {
+        error = errno;
+        return refuse(WholeFileRead::kReadFailed);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) error = EISDIR;
+        return refuse(WholeFileRead::kNotRegular);
+    }
+    if (static_cast<uintmax_t>(st.st_size) > maxBytes) return refuse(WholeFileRead::kTooLarge);
+    // A regular file never blocks; reads go on as ordinary blocking ones.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+
+    // One read more than the bound finds a file that grew past it meanwhile.
+    const size_t limit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+    size_t capacity = static_cast<size_t>(st.st_size) + 1;
+    if (capacity < 4096) capacity = 4096;
+    if (capacity > limit) capacity = limit;
+    bytes.resize(capacity);
+    size_t length = 0;
+    for (;;) {
+        if (length == bytes.size()) {
+            if (length >= limit) break;
+            bytes.resize(bytes.size() > limit / 2 ? limit : bytes.size() * 2);
+        }
+        const ssize_t n = read(fd, bytes.data() + length, bytes.size() - length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            bytes.clear();
+            return refuse(WholeFileRead::kReadFailed);
+        }
+        if (n == 0) break;
+        length += static_cast<size_t>(n);
+    }
+    close(fd);
+    bytes.resize(length);
+    if (length > maxBytes) {
+        bytes.clear();
+        return WholeFileRead::kTooLarge;
+    }
+    return WholeFileRead::kRead;
 }
 
 bool WriteAll(int fd, std::string_view data) {

@@ -2,10 +2,32 @@
 // Small operating-system file helpers shared by the text files and the journaled commits.
 #include <sys/types.h>
 
+#include <climits>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace ballotix {
+
+// The longest path the operating system opens. Paths are handed over whole up to it; only
+// texts shown or logged are cut to their widths.
+inline constexpr size_t kMaxOsPath = PATH_MAX;
+
+// What reading a whole file gave.
+enum class WholeFileRead {
+    kRead,
+    kOpenFailed,  // it could not be looked at or opened; `error` holds errno
+    kNotRegular,  // a FIFO, device, directory or socket: never opened for reading
+    kTooLarge,    // more than maxBytes: larger than any file of its kind can be
+    kReadFailed,  // the read itself failed; `error` holds errno
+};
+// Reads a regular file of at most maxBytes whole. Anything else is refused without blocking:
+// the name is looked at first, and the open is non-blocking (and never takes a terminal for
+// the controlling one), so a FIFO or device put in its place meanwhile is refused as well
+// instead of holding the program up. A file larger than maxBytes is not read at all, so a
+// huge file costs neither time nor memory.
+WholeFileRead ReadRegularFile(const std::string& osPath, size_t maxBytes, std::string& bytes,
+                              int& error);
 
 // The directory part of an operating-system path ("." when there is none).
 std::string DirectoryOf(const std::string& osPath);

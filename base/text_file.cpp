@@ -21,6 +21,8 @@ namespace ballotix {
 namespace {
 
 constexpr char kEndOfFileChar = 26;
+constexpr int kAccessDenied = 5;
+constexpr int kDiskReadError = 100;
 
 char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -130,7 +132,6 @@ std::string OsPath(std::string_view dosName) {
 }
 
 bool FileExists(std::string_view dosName) {
-    dosName = dosName.substr(0, 127);
     if (dosName.empty()) return false;
     const size_t sep = dosName.find_last_of("\\/");
     const std::string_view last = sep == std::string_view::npos ? dosName : dosName.substr(sep + 1);
@@ -155,41 +156,30 @@ bool FileExists(std::string_view dosName) {
     return found;
 }
 
-int OpenTextIn(TextInFile& file, std::string_view dosName) {
+bool FileAbsent(std::string_view dosName) {
+    if (dosName.empty()) return false;
+    struct stat st {};
+    return lstat(OsPath(dosName).c_str(), &st) != 0 && errno == ENOENT;
+}
+
+int OpenTextIn(TextInFile& file, std::string_view dosName, size_t maxBytes) {
     file = TextInFile{};
     file.osPath = OsPath(dosName);
-    const int fd = OpenRetrying(file.osPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return DosErrorForName(errno, file.osPath, false);
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        const int err = errno;
-        close(fd);
-        return DosErrorFromErrno(err, false);
+    std::string data;
+    int err = 0;
+    switch (ReadRegularFile(file.osPath, maxBytes, data, err)) {
+        case WholeFileRead::kRead:
+            break;
+        case WholeFileRead::kOpenFailed:
+            return DosErrorForName(err, file.osPath, false);
+        case WholeFileRead::kNotRegular:
+            errno = err;
+            return kAccessDenied;
+        case WholeFileRead::kTooLarge:
+            RaiseRunError(kDiskReadError, file.osPath, EFBIG);
+        case WholeFileRead::kReadFailed:
+            RaiseRunError(kDiskReadError, file.osPath, err);
     }
-    if (S_ISDIR(st.st_mode)) {
-        close(fd);
-        return DosErrorFromErrno(EISDIR, false);
-    }
-    // Sized to the file plus one byte, so a regular file is read in one call and the next
-    // call sees its end; anything that grows meanwhile is read in doubling blocks.
-    size_t capacity = static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
-    if (capacity < 4096) capacity = 4096;
-    std::string data(capacity, '\0');
-    size_t length = 0;
-    for (;;) {
-        if (length == data.size()) data.resize(data.size() * 2);
-        const ssize_t n = read(fd, data.data() + length, data.size() - length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            close(fd);
-            RaiseRunError(100, file.osPath, err);
-        }
-        if (n == 0) break;
-        length += static_cast<size_t>(n);
-    }
-    close(fd);
-    data.resize(length);
     // A DOS text file ends at its first end-of-file character; editors put one at the end.
     const size_t eof = data.find(kEndOfFileChar);
     if (eof != std::string::npos) data.resize(eof);
@@ -197,8 +187,8 @@ int OpenTextIn(TextInFile& file, std::string_view dosName) {
     return 0;
 }
 
-void OpenTextInOrFail(TextInFile& file, std::string_view dosName) {
-    const int err = OpenTextIn(file, dosName);
+void OpenTextInOrFail(TextInFile& file, std::string_view dosName, size_t maxBytes) {
+    const int err = OpenTextIn(file, dosName, maxBytes);
     // errno still holds the reason the open failed.
     if (err != 0) RaiseRunError(err, file.osPath, errno);
 }

@@ -13,8 +13,12 @@ namespace ballotix {
 // case is used instead. Directory components are looked up the same way.
 std::string OsPath(std::string_view dosName);
 
-// True when the name (cut to 127 characters) names an existing ordinary file. Never fails.
+// True when the name names an existing ordinary file (a regular file, also through a link).
+// Never fails.
 bool FileExists(std::string_view dosName);
+// True only when nothing of that name exists (the system says ENOENT): a name that cannot be
+// looked at, or that names something other than a file, is not absent.
+bool FileAbsent(std::string_view dosName);
 
 // A text file read whole when opened. Reading past the end gives empty texts and 0. As in DOS,
 // the text ends at the first end-of-file character (26), which DOS editors leave at the end.
@@ -24,12 +28,26 @@ struct TextInFile {
     size_t pos = 0;
 };
 
+// No bound on the size: for files that are not records of a fixed shape.
+inline constexpr size_t kAnyFileSize = SIZE_MAX;
+
+// The most a text file of fixed-width fields can hold: `lines` lines of up to `width`
+// characters each, with room on every line for blanks around the field (indented numbers,
+// trailing blanks, which the readers skip) and its CR LF.
+constexpr size_t kLineSlack = 32;
+constexpr size_t TextLinesBound(size_t lines, size_t width) {
+    return lines * (width + kLineSlack);
+}
+// Room at the end of every bounded file for empty lines and an end-of-file character.
+constexpr size_t kFileTailSlack = 512;
+
 // Opens and reads the file. Returns the DOS error number on failure (2 not found, 5 access
-// denied, ...), 0 on success. A failure of the read itself after a successful open raises
-// RunError 100.
-int OpenTextIn(TextInFile& file, std::string_view dosName);
+// denied or not a regular file: a FIFO, device or directory is never opened for reading, so
+// none can hold the program up), 0 on success. A file larger than maxBytes is damaged and,
+// like a failure of the read itself, raises RunError 100; it is not read.
+int OpenTextIn(TextInFile& file, std::string_view dosName, size_t maxBytes = kAnyFileSize);
 // The same, raising RunError with the DOS error number when the file cannot be opened.
-void OpenTextInOrFail(TextInFile& file, std::string_view dosName);
+void OpenTextInOrFail(TextInFile& file, std::string_view dosName, size_t maxBytes = kAnyFileSize);
 
 bool AtEof(const TextInFile& file);
 // One line: its first maxLen characters are kept, the rest of the line and its line end are

@@ -84,6 +84,11 @@ std::string StripControlChars(std::string_view text) {
     return out;
 }
 
+bool IsPlainFileName(std::string_view name) {
+    return name.find_first_of("\\/:") == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
 std::string TimeText(const LocalDateTime& now) {
     const int hour12 = now.hour % 12 == 0 ? 12 : now.hour % 12;
     return TwoDigits(hour12) + ":" + TwoDigits(now.minute) + (now.hour < 12 ? " am" : " pm");

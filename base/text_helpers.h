@@ -21,6 +21,9 @@ std::string JoinNameWords(std::string_view field);
 std::string CutText(std::string_view text, size_t maxLen);
 // Removes bytes 0..31 and 127: caller-typed text that other callers will see later.
 std::string StripControlChars(std::string_view text);
+// True when the text is a file name alone: no path separator ("\" or "/"), drive colon or
+// "..", so it names nothing outside the directory it is put in.
+bool IsPlainFileName(std::string_view name);
 
 std::string TimeText(const LocalDateTime& now);       // "01:07 pm"
 std::string DateText(const LocalDateTime& now);       // "05 Jan 1994"

@@ -164,7 +164,7 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
 
     ctx.currentFile = param(1);
     TextInFile config;
-    if (OpenTextIn(config, param(1)) != 0) {
+    if (OpenConfigInput(config, param(1)) != 0) {
         ShowErrorAndUsage(ctx, "Error, Config file does not exist!");
         return kMissingInput;
     }

@@ -1,5 +1,8 @@
 #include "bulletin/bulletin_readers.h"
 
+#include "base/os_files.h"
+#include "base/text_helpers.h"
+
 namespace ballotix {
 
 namespace {
@@ -10,6 +13,17 @@ constexpr size_t kChoiceTextLength = 70;
 constexpr std::string_view kFormedExtension = ".vte";
 // The extension as the door writes it.
 constexpr std::string_view kDoorExtension = ".VTE";
+
+// The largest files of their formats; a larger one is damaged. A booth file: nine lines of
+// settings (the question, 70 characters, the widest) and 40 choice pairs of a number and a
+// 30-character text. A configuration: nine lines of settings, two of them paths, 100 booth
+// entries of a 9-character name and a 60-character description, the 20-line comment block
+// (after the data, or before it in a file edited by hand).
+constexpr size_t kMaxBoothBytes =
+    TextLinesBound(9, 70) + 40 * TextLinesBound(2, 30) + kFileTailSlack;
+constexpr size_t kMaxConfigBytes = TextLinesBound(7, 80) + TextLinesBound(2, kMaxOsPath) +
+                                   100 * TextLinesBound(2, 60) + TextLinesBound(40, 47) +
+                                   kFileTailSlack;
 
 // Whole lines: no field limit.
 std::string ReadWholeLine(TextInFile& input) {
@@ -28,7 +42,11 @@ int OpenBoothInput(TextInFile& input, std::string_view dosName) {
         name.replace(name.size() - kFormedExtension.size(), kFormedExtension.size(),
                      kDoorExtension);
     }
-    return OpenTextIn(input, name);
+    return OpenTextIn(input, name, kMaxBoothBytes);
+}
+
+int OpenConfigInput(TextInFile& input, std::string_view dosName) {
+    return OpenTextIn(input, dosName, kMaxConfigBytes);
 }
 
 bool OnlyBlanksLeft(const TextInFile& input) {
@@ -50,9 +68,11 @@ BulletinConfig ReadBulletinConfig(TextInFile& config) {
 std::string ReadBoothFileName(TextInFile& config, std::string_view dataPath) {
     const std::string line = ReadWholeLine(config);
     SkipLines(config, 1);  // the description
-    std::string name(dataPath);
     // The "!" marks a mandatory booth; it is not part of the file name.
-    name += !line.empty() && line[0] == '!' ? line.substr(1) : line;
+    const std::string entry = !line.empty() && line[0] == '!' ? line.substr(1) : line;
+    if (!IsPlainFileName(entry)) return {};
+    std::string name(dataPath);
+    name += entry;
     name += kFormedExtension;
     return name;
 }

@@ -11,9 +11,12 @@
 namespace ballotix {
 
 // Opens the booth file named dataPath + name + ".vte", the name looked up without regard to
-// case. Returns 0, or the DOS error number when it cannot be opened. A failure of the read
-// after the open raises RunError 100.
+// case. Returns 0, or the DOS error number when it cannot be opened (a FIFO, device or
+// directory in its place among them, refused without blocking). A file larger than a booth
+// file can be, or a failure of the read after the open, raises RunError 100.
 int OpenBoothInput(TextInFile& input, std::string_view dosName);
+// Opens the configuration file the same way; larger than a configuration can be raises 100.
+int OpenConfigInput(TextInFile& input, std::string_view dosName);
 
 // True when nothing but blanks and line ends is left.
 bool OnlyBlanksLeft(const TextInFile& input);
@@ -28,7 +31,9 @@ struct BulletinConfig {
 BulletinConfig ReadBulletinConfig(TextInFile& config);
 
 // Reads the next booth's two configuration lines and gives its booth file name: dataPath +
-// the file name without a leading "!" + ".vte". The description is read and not used.
+// the file name without a leading "!" + ".vte". The description is read and not used. An
+// entry that is a path, not a name (IsPlainBoothName), gives an empty name, which no file
+// has: the booth is missing.
 std::string ReadBoothFileName(TextInFile& config, std::string_view dataPath);
 
 // What the bulletin shows of a booth file's first nine lines.

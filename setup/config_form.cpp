@@ -5,6 +5,7 @@
 
 #include "base/directory_lock.h"
 #include "base/halt.h"
+#include "base/os_files.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "setup/input_form.h"
@@ -20,6 +21,8 @@ constexpr uint8_t kUpArrow = 24;
 constexpr uint8_t kDownArrow = 25;
 constexpr int kFailureLeft = 5;  // the window of a failed save, as the launch's error window
 constexpr int kFailureRight = 75;
+// The data path and the log file are paths, kept whole up to what the system opens.
+constexpr int kMaxPathSetting = static_cast<int>(kMaxOsPath);
 
 // The fields by what they edit; the COM port field exists for BBS type 1 only.
 enum class Setting { kBbsType, kComPort, kSysopLevel, kDataPath, kLogFile, kBbsName, kSysopName };
@@ -80,14 +83,14 @@ void DefineFields(InputForm& form, FormBuffers& b) {
                 break;
             case Setting::kDataPath:
                 AddField(form, n, previous, next, previous, next, 42, 11);
-                FieldText(form, n, b.dataPath, std::string(34, '*'), 66);
+                FieldText(form, n, b.dataPath, std::string(34, '*'), kMaxPathSetting);
                 AddMessage(form, n,
                            "Full directory path for Ballotix data files (leave blank for "
                            "current dir)");
                 break;
             case Setting::kLogFile:
                 AddField(form, n, previous, next, previous, next, 44, 13);
-                FieldText(form, n, b.logFile, std::string(32, '*'), 66);
+                FieldText(form, n, b.logFile, std::string(32, '*'), kMaxPathSetting);
                 AddMessage(form, n, "Please do NOT leave blank unless you are using the /L switch");
                 break;
             case Setting::kBbsName:
@@ -238,8 +241,8 @@ void TakeSettings(DoorConfig& config, const FormBuffers& b, TakeTexts texts) {
     config.comPort = static_cast<uint8_t>(b.comPort);
     config.sysopLevel = b.sysopLevel;
     if (texts == TakeTexts::kYes) {
-        config.dataPath = CutText(b.dataPath, 66);
-        config.logFile = CutText(b.logFile, 66);
+        config.dataPath = CutText(b.dataPath, kMaxPathSetting);
+        config.logFile = CutText(b.logFile, kMaxPathSetting);
         config.bbsName = CutText(b.bbsName, 80);
         config.sysopName = CutText(b.sysopName, 35);
     }

@@ -42,7 +42,9 @@ void ClearWholeScreen(ScreenModel& s) {
     ClearWholeScreen(s);
     if (!args.empty()) ctx.configFile = UpperCase(args[0]);
 
-    if (!FileExists(ctx.configFile)) {
+    // Only a file that is not there is created: one that cannot be read (no permission, a
+    // path the system refuses) is reported when the form reads it, never written over.
+    if (FileAbsent(ctx.configFile)) {
         s.attr = Attr(kLightRed, kBlack);
         ConsoleWriteText(
             s, "Can't find " + ctx.configFile + "; creating new file with default values.");

@@ -68,13 +68,13 @@ std::string VoterText(int32_t totalVotes, const VoterList& voters) {
 // caller's to add from the list it reads.
 BoothFilesSeen ReadBoothFiles(const DoorContext& ctx, std::string_view name) {
     TextInFile boothIn;
-    const int boothError = OpenTextIn(boothIn, BoothPathOf(ctx, name));
+    const int boothError = OpenTextIn(boothIn, BoothPathOf(ctx, name), kMaxBoothFileBytes);
     if (boothError == kFileNotFound) return BoothFilesSeen{};
     if (boothError != 0) RaiseRunError(boothError, boothIn.osPath, errno);
     BoothRecord booth;
     LoadBooth(boothIn, booth);
     TextInFile voterIn;
-    const int voterError = OpenTextIn(voterIn, VoterPathOf(ctx, name));
+    const int voterError = OpenTextIn(voterIn, VoterPathOf(ctx, name), kMaxVoterFileBytes);
     if (voterError != 0 && voterError != kFileNotFound) {
         RaiseRunError(voterError, voterIn.osPath, errno);
     }

@@ -107,7 +107,7 @@ void ExamineBooth(DoorContext& ctx, DeletePass& pass) {
     CallerText(ctx, "One Second...");
     if (OpenBoothFiles(ctx, pass.number, BoothReader::kBoothOnly) != BoothOpening::kOpened) {
         // The delete flow words its own refusal: the file it could not open, and no abort.
-        CallerLine(ctx, "Can't find " + BoothFilePath(ctx.config, pass.number) + "!");
+        CallerLine(ctx, "Can't find " + ShownBoothFilePath(ctx.config, pass.number) + "!");
         pass.boothFileMissing = true;
         // Without the file nobody can tell who created the booth.
         if (!IsSysOp(ctx)) SayNotYours(ctx, pass);
@@ -127,8 +127,11 @@ ErasedBooth FindBoothFiles(const DoorConfig& config, const BoothEntry& entry,
                            bool explanationExists, std::vector<std::string>& erasures) {
     ErasedBooth erased;
     erased.baseName = config.dataPath + BoothFileName(entry);
+    // An entry that is a path names no booth of the data directory: it leaves the list, and
+    // nothing outside the directory is erased.
+    const bool plain = IsPlainBoothName(entry.fileName);
     const auto found = [&](const std::string& name) {
-        if (!FileExists(name)) return false;
+        if (!plain || !FileExists(name)) return false;
         erasures.push_back(name);
         return true;
     };

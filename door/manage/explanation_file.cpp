@@ -17,7 +17,7 @@ std::string ExplanationFileName(const BoothEntry& entry) {
 
 ExplanationRead ReadExplanationFile(std::string_view fileName) {
     TextInFile file;
-    OpenTextInOrFail(file, fileName);
+    OpenTextInOrFail(file, fileName, kMaxExplanationFileBytes);
     ExplanationRead read;
     ExplanationText& text = read.text;
     do {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_file.h"
+
 namespace ballotix {
 struct BoothEntry;
 
@@ -24,6 +26,11 @@ std::string ExplanationFileName(const BoothEntry& entry);
 // The same for a booth file name without the mark (the create flow's short name, the booth
 // editor's working name). A leading "!" is dropped all the same.
 std::string ExplanationFileName(std::string_view boothFileName);
+
+// The largest explanation file: 99 lines of 76 characters. A larger file is damaged; a longer
+// one of shorter lines is read up to its 99th line.
+constexpr size_t kMaxExplanationFileBytes =
+    TextLinesBound(kMaxExplanationLines, kExplanationLineWidth) + kFileTailSlack;
 
 // The file's lines, each cut to 76 characters, at least one line (an empty file gives one
 // empty line), at most 99; lines beyond the 99th are counted, not kept. Raises RunError when

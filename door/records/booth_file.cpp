@@ -19,14 +19,18 @@ constexpr size_t kCreatedOnLength = 8;
 constexpr size_t kOptionLength = 8;
 constexpr size_t kQuestionLength = 70;
 constexpr size_t kChoiceTextLength = 30;
-constexpr size_t kPathLength = 80;
+constexpr size_t kShownPathLength = 80;
 constexpr int kRangeCheckError = 201;
 
 }  // namespace
 
 std::string BoothFilePath(const DoorConfig& config, int booth) {
     if (booth < 1 || booth > kMaxBooths) RaiseRunError(kRangeCheckError);
-    return CutText(config.dataPath + BoothFileName(config.booths[booth]) + ".VTE", kPathLength);
+    return config.dataPath + BoothFileName(config.booths[booth]) + ".VTE";
+}
+
+std::string ShownBoothFilePath(const DoorConfig& config, int booth) {
+    return CutText(BoothFilePath(config, booth), kShownPathLength);
 }
 
 void LoadBooth(TextInFile& file, BoothRecord& booth) {

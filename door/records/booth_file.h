@@ -39,10 +39,19 @@ constexpr int32_t ListedChoices(int32_t choiceCount) {
     return choiceCount < 0 ? 0 : (choiceCount > kMaxChoices ? kMaxChoices : choiceCount);
 }
 
+// The largest booth file: nine lines of settings, the question at 70 characters the widest,
+// and kMaxChoices pairs of a number (11 characters with its sign) and a 30-character text. A
+// larger file is damaged.
+constexpr size_t kMaxBoothFileBytes =
+    TextLinesBound(9, 70) + kMaxChoices * (TextLinesBound(1, 11) + TextLinesBound(1, 30)) +
+    kFileTailSlack;
+
 struct DoorConfig;
 
-// dataPath + BoothFileName of booth n + ".VTE", cut to 80 characters.
+// dataPath + BoothFileName of booth n + ".VTE", whole: the name the file is opened by.
 std::string BoothFilePath(const DoorConfig& config, int booth);
+// The same cut to 80 characters, as the door shows it in its messages.
+std::string ShownBoothFilePath(const DoorConfig& config, int booth);
 
 // Reads an opened booth file from its start; replaces the whole record.
 void LoadBooth(TextInFile& file, BoothRecord& booth);

@@ -6,10 +6,11 @@
 namespace ballotix {
 
 struct SessionOptions {
-    std::string configFile = "BALLOTIX.CFG";   // up to 255
-    std::string menuName = "BXMENU";           // up to 66
-    std::string dropPath;                      // up to 66
-    std::string altDropFile = "LASTUS00.DAT";  // up to 80
+    // Paths and names of files, whole up to the system's limit.
+    std::string configFile = "BALLOTIX.CFG";
+    std::string menuName = "BXMENU";
+    std::string dropPath;
+    std::string altDropFile = "LASTUS00.DAT";
     int32_t presetLevel = 0;
     bool useInt14 = false;
     bool logEnabled = true;

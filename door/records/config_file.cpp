@@ -15,8 +15,6 @@ namespace ballotix {
 namespace {
 
 constexpr size_t kShortLineLength = 10;  // lines 1, 2, 8 and the comment lines
-constexpr size_t kDataPathLength = 66;
-constexpr size_t kLogFileLength = 66;
 constexpr size_t kBbsNameLength = 80;
 constexpr size_t kSysopNameLength = 35;
 constexpr size_t kBoothFileLength = 9;
@@ -98,8 +96,9 @@ ConfigProblem ReadConfig(TextInFile& file, std::string_view dosName, DoorConfig&
     const auto sysopLevel = number(INT32_MIN, INT32_MAX);
     if (!sysopLevel) return ConfigProblem::kNone;
     fresh.sysopLevel = *sysopLevel;
-    fresh.dataPath = CutText(AddBackslash(ReadTextLine(file, kDataPathLength)), kDataPathLength);
-    fresh.logFile = ReadTextLine(file, kLogFileLength);
+    // Paths are used whole, however deep the board is installed.
+    fresh.dataPath = AddBackslash(ReadTextLine(file, kMaxOsPath));
+    fresh.logFile = ReadTextLine(file, kMaxOsPath);
     if (bbsType < 1 || bbsType > 6) {
         fresh.bbsType = static_cast<uint8_t>(Clamp(bbsType, 0, UINT8_MAX));
         config = fresh;
@@ -137,7 +136,7 @@ ConfigProblem ReadConfig(TextInFile& file, std::string_view dosName, DoorConfig&
 
 ConfigProblem LoadConfigFile(std::string_view dosName, DoorConfig& config, std::string& message) {
     TextInFile file;
-    OpenTextInOrFail(file, dosName);
+    OpenTextInOrFail(file, dosName, kMaxConfigFileBytes);
     int error = 0;
     const ConfigProblem problem = ReadConfig(file, dosName, config, message, error);
     if (error != 0) RaiseRunError(error, file.osPath, 0);
@@ -154,7 +153,7 @@ int TryLoadConfigFile(std::string_view dosName, DoorConfig& config, std::string&
     message.clear();
     problem = ConfigProblem::kNone;
     TextInFile file;
-    if (const int error = OpenTextIn(file, dosName)) return error;
+    if (const int error = OpenTextIn(file, dosName, kMaxConfigFileBytes)) return error;
     int error = 0;
     problem = ReadConfig(file, dosName, config, message, error);
     return error;
@@ -185,6 +184,11 @@ void SaveConfigFile(std::string_view dosName, const DoorConfig& config) {
     TextOutFile file{std::string(dosName), {}};
     WriteConfigFile(file, config);
     CommitTextFile(file);
+}
+
+bool IsPlainBoothName(std::string_view fileName) {
+    if (!fileName.empty() && fileName[0] == '!') fileName.remove_prefix(1);
+    return IsPlainFileName(fileName);
 }
 
 std::string BoothFileName(const BoothEntry& entry) {

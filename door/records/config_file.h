@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/os_files.h"
+#include "base/text_file.h"
+
 namespace ballotix {
 
 constexpr int kMaxBooths = 100;
@@ -19,8 +22,8 @@ struct DoorConfig {
     uint8_t bbsType = 0;  // 1..6
     uint8_t comPort = 1;
     int32_t sysopLevel = 0;
-    std::string dataPath;   // up to 66, ends in "\" unless empty
-    std::string logFile;    // up to 66, empty = BALLOTIX.LOG
+    std::string dataPath;   // a path, whole; ends in "\" unless empty
+    std::string logFile;    // a path, whole; empty = BALLOTIX.LOG
     std::string bbsName;    // up to 80
     std::string sysopName;  // up to 35
     int32_t reserved = 0;
@@ -29,6 +32,14 @@ struct DoorConfig {
     bool mandatoryListed = false;
     bool operator==(const DoorConfig&) const = default;
 };
+
+// The largest configuration: nine lines of settings (the BBS name, 80 characters, the widest
+// but for the two paths, which are used whole), kMaxBooths entries of a 9-character name and
+// a 60-character description, and the 20-line comment block of 47 characters, after the data
+// or, in a file edited by hand, before it as well. A larger file is damaged.
+constexpr size_t kMaxConfigFileBytes = TextLinesBound(7, 80) + TextLinesBound(2, kMaxOsPath) +
+                                       kMaxBooths * (TextLinesBound(1, 9) + TextLinesBound(1, 60)) +
+                                       TextLinesBound(40, 47) + kFileTailSlack;
 
 // Read and write a configuration file; they raise RunError, and LoadConfigFile reports what
 // the door aborts on through its result.
@@ -48,5 +59,9 @@ int TryLoadConfigFile(std::string_view dosName, DoorConfig& config, std::string&
                       ConfigProblem& problem);
 
 std::string BoothFileName(const BoothEntry& entry);
+// True when a booth list entry names a file of the data directory: no path separator ("\" or
+// "/"), drive colon or "..". A hand-edited entry such as "..\O\E" would otherwise read and
+// write files outside it; such an entry is a missing booth.
+bool IsPlainBoothName(std::string_view fileName);
 
 }  // namespace ballotix

@@ -3,16 +3,14 @@
 // so the readers take a line at a time and read a number from the front of its line.
 #include "door/records/drop_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cerrno>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <optional>
 
 #include "base/halt.h"
+#include "base/os_files.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 
@@ -323,32 +321,42 @@ int ParseDropFile(DropFileKind kind, std::string_view bytes, uint8_t configComPo
     return 0;
 }
 
-int ReadDropFileBytes(std::string_view dosName, std::string& bytes) {
-    const std::string path = OsPath(dosName);
-    int fd;
-    do {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return DosErrorFromErrno(errno, false);
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return 5;
+size_t MaxDropFileBytes(DropFileKind kind) {
+    switch (kind) {
+        case DropFileKind::kLastUser:
+            return kMaxDropFileRecords * kLastUserRecord;
+        case DropFileKind::kLastUs:
+            return kMaxDropFileRecords * kLastUsRecord;
+        case DropFileKind::kDorInfo:
+        case DropFileKind::kCallInfo:
+        case DropFileKind::kChain:
+        case DropFileKind::kDoorSys:
+            break;
     }
-    bytes.clear();
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            return kReadError;
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
+    return MaxTextDropFileBytes();
+}
+
+size_t MaxTextDropFileBytes() {
+    return TextLinesBound(kMaxTextDropFileLines, kMaxDropLineWidth) + kFileTailSlack;
+}
+
+int ReadDropFileBytes(std::string_view dosName, size_t maxBytes, std::string& bytes) {
+    int err = 0;
+    switch (ReadRegularFile(OsPath(dosName), maxBytes, bytes, err)) {
+        case WholeFileRead::kRead:
+            return 0;
+        case WholeFileRead::kOpenFailed:
+            return DosErrorFromErrno(err, false);
+        case WholeFileRead::kNotRegular:
+        case WholeFileRead::kReadFailed:
+            errno = err;
+            break;
+        case WholeFileRead::kTooLarge:
+            errno = EFBIG;
+            break;
     }
-    close(fd);
-    return 0;
+    // errno keeps the reason for the report that names the file.
+    return kDamagedDropFile;
 }
 
 }  // namespace ballotix

@@ -2,6 +2,7 @@
 // The six drop files that BBSes leave for a door: who the caller is, their level, time, ANSI,
 // port, speed and whether the logon is local. Pure readers: bytes in, CallerInfo or a run-time
 // error number out; nothing of a session.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,9 +41,25 @@ struct DropFileFacts {
 int ParseDropFile(DropFileKind kind, std::string_view bytes, uint8_t configComPort,
                   DropFileFacts& facts);
 
+// The largest drop file of each kind; a larger one is damaged. Binary files: their record,
+// repeated for boards that keep one record per node in it (only the first is read). Text
+// files: DOOR.SYS, the longest of the formats at 52 lines, more than doubled for boards that
+// add lines of their own, each line at most as wide as the widest field (a caller name).
+constexpr size_t kMaxDropFileRecords = 256;
+constexpr size_t kMaxTextDropFileLines = 128;
+constexpr size_t kMaxDropLineWidth = 255;
+size_t MaxDropFileBytes(DropFileKind kind);
+// The same bound for DOOR32.SYS, a text drop file of 11 lines.
+size_t MaxTextDropFileBytes();
+
+// The run-time error of a damaged drop file: one that is too large, is no regular file (a
+// FIFO, device or directory) or cannot be read.
+constexpr int kDamagedDropFile = 100;
+
 // Reads a whole file for ParseDropFile: a DOS name looked up without regard to case. Returns
-// the DOS error number of the open (2 when missing), 0 on success; a failed read after a good
-// open gives 100.
-int ReadDropFileBytes(std::string_view dosName, std::string& bytes);
+// the DOS error number of the open (2 when missing, 5 when it may not be read), 0 on success,
+// kDamagedDropFile for a file larger than maxBytes, no regular file or a failed read. Nothing
+// of this blocks: a FIFO in the drop file's place is refused, not waited on.
+int ReadDropFileBytes(std::string_view dosName, size_t maxBytes, std::string& bytes);
 
 }  // namespace ballotix

@@ -87,7 +87,7 @@ bool ParseLevelChecked(std::string_view text, int32_t& value) {
 
 LevelProblem LoadLevelFile(std::string_view dosName, CommandLevels& levels) {
     TextInFile file;
-    if (OpenTextIn(file, dosName) != 0) return LevelProblem::kMissing;
+    if (OpenTextIn(file, dosName, kMaxLevelFileBytes) != 0) return LevelProblem::kMissing;
     CommandLevels fresh;
     for (int32_t* level :
          {&fresh.vote, &fresh.list, &fresh.results, &fresh.edit, &fresh.create, &fresh.remove}) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/text_file.h"
+
 namespace ballotix {
 
 // The six required levels, in the order of the level file.
@@ -10,6 +12,11 @@ struct CommandLevels {
     int32_t vote = 0, list = 0, results = 0, edit = 0, create = 0, remove = 0;
     bool operator==(const CommandLevels&) const = default;
 };
+
+// The largest level file: six pairs of a label (free text, a line's width) and a value line
+// of 15 characters. A larger file is damaged.
+constexpr size_t kMaxLevelFileBytes =
+    TextLinesBound(6, 80) + TextLinesBound(6, 15) + kFileTailSlack;
 
 // Reads a level file: kMissing when the file cannot be opened,
 // kInvalidLevel when a value line has no defined value within -32768..32767. `levels` is

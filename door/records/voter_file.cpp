@@ -14,7 +14,6 @@ namespace ballotix {
 namespace {
 
 constexpr size_t kVoterNameLength = 36;
-constexpr size_t kPathLength = 80;
 constexpr int kRangeCheckError = 201;
 
 // The caller as the voter file stores and compares the name.
@@ -31,7 +30,7 @@ int VoterEntries(int32_t totalVotes) {
 
 std::string VoterFilePath(const DoorConfig& config, int booth) {
     if (booth < 1 || booth > kMaxBooths) RaiseRunError(kRangeCheckError);
-    return CutText(config.dataPath + BoothFileName(config.booths[booth]) + ".DAT", kPathLength);
+    return config.dataPath + BoothFileName(config.booths[booth]) + ".DAT";
 }
 
 bool LoadVoterFile(TextInFile& file, const std::string& callerName, VoterList& voters,

@@ -27,7 +27,14 @@ struct CallerVote {
     int16_t VoterIndex = 0;
 };
 
+// The largest voter file: kMaxVoters entries of a 36-character name and a 16-bit number (6
+// characters with its sign). A larger file is damaged; more entries in a file of this size
+// (short names) are read up to the table's limit.
+constexpr size_t kMaxVoterFileBytes =
+    kMaxVoters * (TextLinesBound(1, 36) + TextLinesBound(1, 6)) + kFileTailSlack;
+
 struct DoorConfig;
+// dataPath + BoothFileName of booth n + ".DAT", whole.
 std::string VoterFilePath(const DoorConfig& config, int booth);
 
 // Reads all entries of an opened voter file and finds the caller (name cut to 36, compared

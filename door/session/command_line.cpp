@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "base/os_files.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/records/caller.h"
@@ -11,10 +12,11 @@ namespace ballotix {
 namespace {
 
 constexpr size_t kMaxArguments = 10;
-constexpr size_t kMaxConfigFile = 255;
-constexpr size_t kMaxMenuName = 66;
-constexpr size_t kMaxDropPath = 66;
-constexpr size_t kMaxAltDropFile = 80;
+// Names of files and directories are kept whole up to what the system opens.
+constexpr size_t kMaxConfigFile = kMaxOsPath;
+constexpr size_t kMaxMenuName = kMaxOsPath;
+constexpr size_t kMaxDropPath = kMaxOsPath;
+constexpr size_t kMaxAltDropFile = kMaxOsPath;
 
 // A bare argument of more than two characters that is no switch names the configuration.
 bool IsFileName(const std::string& arg) {

@@ -28,7 +28,9 @@ bool IsOpenSocket(int fd) {
 void ReadDoor32DropFile(DoorContext& ctx) {
     const std::string& dropPath = ctx.options.dropPath;
     std::string bytes;
-    if (ReadDropFileBytes(dropPath + "door32.sys", bytes) != 0) {
+    const int readError = ReadDropFileBytes(dropPath + "door32.sys", MaxTextDropFileBytes(), bytes);
+    if (readError == kDamagedDropFile) RaiseRunError(readError);
+    if (readError != 0) {
         AbortSession(ctx, "Can't find " + dropPath + "DOOR32.SYS, aborting Ballotix.", 1);
     }
     TextInFile file;

@@ -29,11 +29,15 @@ void ReadDropFile(DoorContext& ctx) {
     const SessionOptions& options = ctx.options;
     const std::string name = DropFileName(kind, options.altDropFile);
     std::string bytes;
-    if (const int error = ReadDropFileBytes(options.dropPath + name, bytes); error != 0) {
-        // A drop file that is there but cannot be read is no missing one: said before the
-        // abort, so the SysOp does not look for a file that exists.
-        if (error != kFileNotFound) {
-            const std::string why = OsPath(options.dropPath + name) + ": " + RunErrorText(error);
+    const std::string path = options.dropPath + name;
+    const int readError = ReadDropFileBytes(path, MaxDropFileBytes(kind), bytes);
+    // A damaged file is there, so it is no missing one: the run-time error report says so.
+    if (readError == kDamagedDropFile) RaiseRunError(readError, OsPath(path), errno);
+    if (readError != 0) {
+        // A drop file that is there but cannot be read is no missing one either: said before
+        // the abort, so the SysOp does not look for a file that exists.
+        if (readError != kFileNotFound) {
+            const std::string why = OsPath(path) + ": " + RunErrorText(readError);
             ReportFailure(ctx, why, FailureShown::kNotYet);
             TryWriteLog(ctx, why);
         }
@@ -44,7 +48,7 @@ void ReadDropFile(DoorContext& ctx) {
     }
     DropFileFacts facts;
     if (const int error = ParseDropFile(kind, bytes, ctx.config.comPort, facts); error != 0) {
-        RaiseRunError(error, OsPath(options.dropPath + name), 0);
+        RaiseRunError(error, OsPath(path), 0);
     }
     ctx.caller = facts.caller;
     Terminal& t = ctx.term;

@@ -13,6 +13,11 @@ namespace ballotix {
 namespace {
 
 constexpr std::string_view kPortsFile = "BXPORTS.INF";
+// One line for each port, a device path the widest field, with as many comment lines again
+// and more; a larger file is damaged.
+constexpr size_t kDeviceLength = 255;
+constexpr size_t kMaxPortsFileBytes =
+    TextLinesBound(size_t{4} * kMaxChannels, kDeviceLength) + kFileTailSlack;
 constexpr int kBadNumber = 106;
 
 bool IsBlank(char c) {
@@ -74,7 +79,7 @@ void ReadPortsFile(DoorContext& ctx) {
 void ReadPortsFile(DoorContext& ctx, std::string_view dosName) {
     if (!FileExists(dosName)) return;
     TextInFile file;
-    OpenTextInOrFail(file, dosName);
+    OpenTextInOrFail(file, dosName, kMaxPortsFileBytes);
     while (!AtEof(file)) ApplyPortsLine(ctx, ReadTextLine(file));
 }
 

@@ -34,7 +34,7 @@ void CreateMissingVoterFile(DoorContext& ctx, const std::string& path) {
 bool OpenVoterFile(DoorContext& ctx, int16_t booth, TextInFile& file, MissingVoterFile missing,
                    UnreadableVoterFile unreadable) {
     const std::string path = VoterFilePath(ctx.config, booth);
-    const int err = OpenTextIn(file, path);
+    const int err = OpenTextIn(file, path, kMaxVoterFileBytes);
     if (err == 0) return true;
     if (err == kFileNotFound) {
         if (missing == MissingVoterFile::kCreate) CreateMissingVoterFile(ctx, path);
@@ -46,7 +46,7 @@ bool OpenVoterFile(DoorContext& ctx, int16_t booth, TextInFile& file, MissingVot
 
 bool OpenBoothFile(DoorContext& ctx, int16_t booth) {
     TextInFile file;
-    if (OpenTextIn(file, BoothFilePath(ctx.config, booth)) != 0) return false;
+    if (OpenTextIn(file, BoothFilePath(ctx.config, booth), kMaxBoothFileBytes) != 0) return false;
     LoadBooth(file, ctx.booth);
     return true;
 }
@@ -88,6 +88,12 @@ bool RoomForNewVoter(const DoorContext& ctx) {
 BoothOpening OpenBoothFiles(DoorContext& ctx, int16_t booth, BoothReader reader) {
     ctx.callerVote = CallerVote{};
     ctx.voters.count = 0;
+    // An entry that is a path rather than a name is a missing booth: neither its booth file
+    // nor its voter file is opened, so nothing outside the data directory is read or written.
+    // (A number outside the list is left to the path's own range check.)
+    if (booth >= 1 && booth <= kMaxBooths && !IsPlainBoothName(ctx.config.booths[booth].fileName)) {
+        return BoothOpening::kBoothMissing;
+    }
     switch (reader) {
         case BoothReader::kVoteFlow:
             if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
@@ -125,7 +131,7 @@ void TellBoothRefusal(DoorContext& ctx, int16_t booth, BoothOpening refusal) {
     switch (refusal) {
         case BoothOpening::kBoothMissing:
             SetColor(t, t.CurrentChannel, "lred");
-            CallerLine(ctx, "Can't find " + BoothFilePath(ctx.config, booth) +
+            CallerLine(ctx, "Can't find " + ShownBoothFilePath(ctx.config, booth) +
                                 ", aborting. Please inform SysOp.");
             break;
         case BoothOpening::kNoAccess:

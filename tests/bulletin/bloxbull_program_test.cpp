@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/bulletin/bulletin_test_util.h"
+#include "tests/harness/hostile_file.h"
 #include "tests/harness/program_run.h"
 #include "tests/harness/session_harness.h"
 
@@ -97,6 +98,37 @@ TEST(BloxbullProgramTest, MissingInputEndsWithExitOneAndPlainUsage) {
         EXPECT_NE(run.out.find(c.message + "\n\nSyntax: "), std::string::npos) << c.args;
         EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << c.args;
         EXPECT_EQ(test::DirectoryEntries(dir.path()), before) << c.args;
+    }
+}
+
+// A FIFO, a directory or a link to a device in the place of a booth file or the configuration
+// is a file that does not exist, answered at once; a file larger than its kind can be is
+// damaged and ends the run with error 100. Nothing is read whole, nothing waits.
+TEST(BloxbullProgramTest, FilesThatAreNoFilesAreNotWaitedOn) {
+    using H = test::HostileFile;
+    struct Case {
+        const char* file;
+        H hostile;
+        const char* shown;  // on the console, or in the error report for a damaged file
+    } cases[] = {
+        {"SEASONS.VTE", H::kFifo, "Error, Booth 1 vote file does not exist!"},
+        {"SEASONS.VTE", H::kDirectory, "Error, Booth 1 vote file does not exist!"},
+        {"SEASONS.VTE", H::kLinkToDevZero, "Error, Booth 1 vote file does not exist!"},
+        {"SEASONS.VTE", H::kHuge, "(run-time error 100) in SEASONS.vte"},
+        {"BALLOTIX.CFG", H::kFifo, "Error, Config file does not exist!"},
+        {"BALLOTIX.CFG", H::kLinkToDevZero, "Error, Config file does not exist!"},
+        {"BALLOTIX.CFG", H::kHuge, "(run-time error 100) in BALLOTIX.CFG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(static_cast<int>(c.hostile)));
+        test::ScratchDir dir;
+        CopyDemo(dir);
+        ASSERT_TRUE(test::MakeHostileFile(dir.path() + "/" + c.file, c.hostile, "2\r\n"));
+        const ProgramRun run = RunBloxbull("BALLOTIX.CFG BULLETIN.TXT BULLETIN.ANS");
+        EXPECT_NE((run.out + run.err).find(c.shown), std::string::npos) << run.out << run.err;
+        if (c.hostile == H::kHuge) {
+            EXPECT_EQ(run.exitCode, 100);
+        }
     }
 }
 

@@ -91,6 +91,29 @@ TEST(BulletinMakerTest, DataPathIsUsedAsWritten) {
     }
 }
 
+// A booth list entry is a name in the data directory: one that is a path is a missing booth,
+// and the booth file it reaches outside the directory is not read.
+TEST(BulletinMakerTest, EntriesThatArePathsAreMissingBooths) {
+    test::ScratchDir dir;
+    const std::vector<std::string> booth = {"Seasons", "ME",     "1-02-94", "no", "no",    "1",
+                                            "0",       "Which?", "1",       "1",  "Summer"};
+    dir.WriteLines("votes/SEASONS.VTE", booth);
+    dir.WriteLines("OUT/E.VTE", booth);
+    dir.WriteLines("votes/SUB/E.VTE", booth);
+    dir.WriteLines("votes/C:E.VTE", booth);
+    dir.WriteLines("BALLOTIX.CFG", {"2", "1", "100", "votes\\", "", "", "", "0", "5", "SEASONS",
+                                    "Plain", "..\\OUT\\E", "Up and out", "!../OUT/E",
+                                    "Up and out, mandatory", "SUB\\E", "Below", "C:E", "Drive"});
+    BulletinContext ctx;
+    EXPECT_EQ(RunBulletinMaker(ctx, {"BALLOTIX.CFG", "B.TXT", "B.ANS"}), 0);
+    EXPECT_EQ(ctx.console, test::kBulletinBanner + ".." + "." + BoothMissing(2) + "." +
+                               BoothMissing(3) + "." + BoothMissing(4) + "." + BoothMissing(5) +
+                               "Done!");
+    const std::string ascii = dir.Read("B.TXT");
+    EXPECT_NE(ascii.find("Booth 1 Created by ME"), std::string::npos) << ascii;
+    EXPECT_EQ(ascii.find("Booth 2 Created by ME"), std::string::npos) << ascii;
+}
+
 TEST(BulletinMakerTest, NoBoothsGivesTitleOnly) {
     for (const std::string& count : {std::string("0"), std::string("-5")}) {
         test::ScratchDir dir;

@@ -252,8 +252,10 @@ TEST(BoothFileTest, PathIsDataPathFileNameAndExtension) {
     config.dataPath = "C:\\BBS\\BX\\";
     EXPECT_EQ(BoothFilePath(config, 1), "C:\\BBS\\BX\\SEASON.VTE");
     EXPECT_EQ(BoothFilePath(config, 2), "C:\\BBS\\BX\\COLOUR.VTE");
+    // Opened by its whole path; shown cut to 80 characters.
     config.dataPath = std::string(75, 'D') + "\\";
-    EXPECT_EQ(BoothFilePath(config, 2), std::string(75, 'D') + "\\COLO");
+    EXPECT_EQ(BoothFilePath(config, 2), std::string(75, 'D') + "\\COLOUR.VTE");
+    EXPECT_EQ(ShownBoothFilePath(config, 2), std::string(75, 'D') + "\\COLO");
 }
 
 TEST(BoothFileTest, EmptyDataPathMeansTheCurrentDirectory) {

@@ -133,6 +133,69 @@ INSTANTIATE_TEST_SUITE_P(
                                  false, 11, O::kOpened, false, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A booth list entry is a name in the data directory, never a path: an entry edited by hand
+// to reach another directory is a missing booth for every reader, and no file there is read
+// or created (a first vote would otherwise create the voter file beside the foreign booth).
+struct PathEntryCase {
+    const char* name;
+    const char* entry;
+};
+void PrintTo(const PathEntryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PathEntryTest : public BoothLoaderTest,
+                      public ::testing::WithParamInterface<PathEntryCase> {};
+
+TEST_P(PathEntryTest, IsAMissingBoothForEveryReader) {
+    std::filesystem::create_directory(h.dir.path() + "/DATA");
+    std::filesystem::create_directory(h.dir.path() + "/OUT");
+    std::filesystem::create_directory(h.dir.path() + "/DATA/SUB");
+    // What each entry would reach from the data directory, a booth without a voter file.
+    for (const char* reached :
+         {"OUT/E.VTE", "DATA/SUB/VOTE.VTE", "DATA/A..B.VTE", "DATA/...VTE", "DATA/C:VOTE.VTE"}) {
+        h.dir.WriteLines(reached, Booth{}.Lines());
+    }
+    ctx.config.dataPath = "DATA\\";
+    ctx.config.booths[1].fileName = GetParam().entry;
+    for (BoothReader reader :
+         {BoothReader::kVoteFlow, BoothReader::kRecordVote, BoothReader::kResults,
+          BoothReader::kEditor, BoothReader::kBoothOnly}) {
+        EXPECT_EQ(OpenBoothFiles(ctx, 1, reader), BoothOpening::kBoothMissing)
+            << static_cast<int>(reader);
+    }
+    for (const char* created :
+         {"OUT/E.DAT", "DATA/SUB/VOTE.DAT", "DATA/A..B.DAT", "DATA/...DAT", "DATA/C:VOTE.DAT"}) {
+        EXPECT_FALSE(h.dir.Exists(created)) << created;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, PathEntryTest,
+                         ::testing::Values(PathEntryCase{"BackslashesUp", "..\\OUT\\E"},
+                                           PathEntryCase{"SlashesUp", "../OUT/E"},
+                                           PathEntryCase{"MandatoryUp", "!..\\OUT\\E"},
+                                           PathEntryCase{"Subdirectory", "SUB\\VOTE"},
+                                           PathEntryCase{"SubdirectorySlash", "SUB/VOTE"},
+                                           PathEntryCase{"DriveColon", "C:VOTE"},
+                                           PathEntryCase{"DotDotInside", "A..B"},
+                                           PathEntryCase{"DotDotAlone", ".."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same names without a separator are booths of the data directory.
+TEST_F(BoothLoaderTest, PlainEntriesStillOpen) {
+    std::filesystem::create_directory(h.dir.path() + "/DATA");
+    h.dir.WriteLines("DATA/VOTE.VTE", Booth{}.Lines());
+    h.dir.WriteLines("DATA/VOTE.DAT", {"ANN OTHER", "1"});
+    ctx.config.dataPath = "DATA\\";
+    for (const char* entry : {"VOTE", "!VOTE", "vote", "VOTE.X"}) {
+        ctx.config.booths[1].fileName = entry;
+        const bool exists = std::string_view(entry) != "VOTE.X";
+        EXPECT_EQ(OpenBoothFiles(ctx, 1, BoothReader::kBoothOnly),
+                  exists ? BoothOpening::kOpened : BoothOpening::kBoothMissing)
+            << entry;
+    }
+}
+
 TEST_F(BoothLoaderTest, MissingBoothFileIsToldWithItsPath) {
     EXPECT_EQ(OpenBoothFiles(ctx, 1, BoothReader::kVoteFlow), BoothOpening::kBoothMissing);
     TellBoothRefusal(ctx, 1, BoothOpening::kBoothMissing);

@@ -139,14 +139,17 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(o.testMode);
                        EXPECT_EQ(o.configFile, "OTHER.CFG");
                    }},
-        SwitchCase{"WidthsAreCut",
-                   {std::string("/S") + std::string(70, 'm'),
-                    std::string("/P") + std::string(70, 'p'), std::string(300, 'c')},
-                   [](const SessionOptions& o) {
-                       EXPECT_EQ(o.menuName, std::string(66, 'm'));
-                       EXPECT_EQ(o.dropPath, std::string(66, 'p'));
-                       EXPECT_EQ(o.configFile, std::string(255, 'C'));
-                   }}),
+        // Names of files and directories are kept whole.
+        SwitchCase{
+            "PathsAreWhole",
+            {std::string("/S") + std::string(200, 'm'), std::string("/P") + std::string(200, 'p'),
+             std::string("/O") + std::string(200, 'o'), std::string(300, 'c')},
+            [](const SessionOptions& o) {
+                EXPECT_EQ(o.menuName, std::string(200, 'm'));
+                EXPECT_EQ(o.dropPath, std::string(200, 'p') + "\\");
+                EXPECT_EQ(o.altDropFile, std::string(200, 'o'));
+                EXPECT_EQ(o.configFile, std::string(300, 'C'));
+            }}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

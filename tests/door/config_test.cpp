@@ -144,7 +144,8 @@ TEST(ConfigFileTest, DataPathGetsOneTrailingBackslash) {
         {"C:\\BBS\\BX", "C:\\BBS\\BX\\"},
         {"C:\\BBS\\BX\\", "C:\\BBS\\BX\\"},
         {"", ""},
-        {std::string(70, 'P'), std::string(66, 'P')},
+        // A path is kept whole, however deep.
+        {std::string(200, 'P'), std::string(200, 'P') + "\\"},
         {std::string(65, 'P'), std::string(65, 'P') + "\\"},
     };
     for (const auto& c : cases) {
@@ -156,14 +157,14 @@ TEST(ConfigFileTest, DataPathGetsOneTrailingBackslash) {
 TEST(ConfigFileTest, TextsAreCutToTheirFieldsAndLineEightKeepsItsDigits) {
     ScratchDir dir;
     std::vector<std::string> lines = SampleLines();
-    lines[4] = std::string(70, 'L');
+    lines[4] = std::string(300, 'L');
     lines[5] = std::string(90, 'N');
     lines[6] = std::string(40, 'S');
     lines[7] = "12ab34 and more digits 99";
     lines[9] = "!LONGNAME123";
     lines[10] = std::string(75, 'D');
     const DoorConfig config = LoadOk(dir, lines);
-    EXPECT_EQ(config.logFile, std::string(66, 'L'));
+    EXPECT_EQ(config.logFile, std::string(300, 'L'));  // a path: whole
     EXPECT_EQ(config.bbsName, std::string(80, 'N'));
     EXPECT_EQ(config.sysopName, std::string(35, 'S'));
     EXPECT_EQ(config.reserved, 1234);

@@ -156,6 +156,21 @@ TEST_F(DeleteBoothTest, AllBoothsBySysOpEraseEveryFileInListOrder) {
     EXPECT_EQ(sent.find("examine another booth"), std::string::npos);
 }
 
+// An entry that is a path names no booth of the data directory: deleting all booths takes it
+// out of the list and erases nothing where it points.
+TEST_F(DeleteBoothTest, AllBoothsLeaveWhatAPathEntryPointsAt) {
+    Prepare({{"B1", "One"}, {"SUB\\E", "Below"}}, {"Tom Jones"}, kSysOpLevel);
+    for (const char* name : {"SUB/E.VTE", "SUB/E.DAT", "SUB/E.DOC"}) {
+        h.dir.WriteLines(name, BoothLines("Tom Jones", 1));
+    }
+    Run("A\ry");
+    EXPECT_EQ(Config(), ConfigBytes(2, kSysOpLevel, {}));
+    EXPECT_FALSE(h.dir.Exists("B1.VTE"));
+    for (const char* name : {"SUB/E.VTE", "SUB/E.DAT", "SUB/E.DOC"}) {
+        EXPECT_TRUE(h.dir.Exists(name)) << name;
+    }
+}
+
 TEST_F(DeleteBoothTest, AllBoothsAnsweredNoChangesNothing) {
     Prepare(kFive, kMine, kSysOpLevel);
     const std::string before = Config();

@@ -60,6 +60,16 @@ inline std::vector<std::string> ConfigCommentBlock() {
             "._____________________________________________."};
 }
 
+// A configuration file as the door and bxsetup write it: its data lines (settings and booth
+// list), an empty line, the comment block, an empty line.
+inline std::string ConfigFileText(const std::vector<std::string>& dataLines) {
+    std::vector<std::string> lines = dataLines;
+    lines.push_back("");
+    for (const std::string& line : ConfigCommentBlock()) lines.push_back(line);
+    lines.push_back("");
+    return CrlfText(lines);
+}
+
 struct Choice {
     int votes;
     std::string text;

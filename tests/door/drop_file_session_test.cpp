@@ -9,6 +9,7 @@
 #include "door/session/drop_file.h"
 #include "door/session/log.h"
 #include "tests/door/session_test_util.h"
+#include "tests/harness/hostile_file.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
@@ -203,6 +204,38 @@ TEST_P(EmptyDropFileTest, EndsWithReadError) {
 INSTANTIATE_TEST_SUITE_P(EveryType, EmptyDropFileTest, ::testing::Range(1, 7),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Type" + std::to_string(info.param);
+                         });
+
+// A drop file that is no regular file (a FIFO no BBS writes into, a directory, a link to a
+// device) or is larger than any drop file can be is damaged: the fatal-error report with error
+// 100, at once; the door never waits on the FIFO nor reads the device.
+class HostileDropFileTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(HostileDropFileTest, IsADamagedDropFile) {
+    const char* names[] = {
+        "",          "LASTUSER.BBS", "DORINFO1.DEF", "CALLINFO.BBS", "LASTUS00.DAT",
+        "CHAIN.TXT", "DOOR.SYS",     "DOOR32.SYS"};
+    const int type = GetParam();
+    for (const test::HostileFile hostile :
+         {test::HostileFile::kFifo, test::HostileFile::kDirectory,
+          test::HostileFile::kLinkToDevZero, test::HostileFile::kHuge}) {
+        SCOPED_TRACE(static_cast<int>(hostile));
+        SessionHarness h;
+        WriteConfig(h, type == 7 ? 6 : type);
+        ASSERT_TRUE(test::MakeHostileFile(h.dir.path() + "/" + names[type], hostile, "COM1:\r\n"));
+        EXPECT_EQ(
+            h.Run(type == 7 ? std::vector<std::string>{"/DOOR32"} : std::vector<std::string>{}),
+            100);
+        EXPECT_TRUE(Shown(h, "Runtime error 100 at Ballotix.")) << h.ScreenText();
+        EXPECT_NE(h.dir.Read("BALLOTIX.LOG").find("Disk read error"), std::string::npos);
+        EXPECT_EQ(h.port.openedIndex, -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, HostileDropFileTest, ::testing::Range(1, 8),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 7 ? std::string("Door32")
+                                                    : "Type" + std::to_string(info.param);
                          });
 
 // Every type's file written in lower case into the node directory that "/P" names is found:

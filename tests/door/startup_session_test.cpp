@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -294,8 +296,28 @@ INSTANTIATE_TEST_SUITE_P(
         PortsCase{"BadNumberIsError106", 1, {"1 $3G8 4"}, {}, "", 106},
         PortsCase{"LetterAfterThePortIsABadNumber", 1, {"1x $3F8 4"}, {}, "", 106},
         PortsCase{"BaseOutOfRange", 1, {"1 70000 4"}, {}, "", 106},
-        PortsCase{"NonNumberOnAnotherPortIsIgnored", 2, {"1 junk 4"}, {}, "", 0}),
+        PortsCase{"NonNumberOnAnotherPortIsIgnored", 2, {"1 junk 4"}, {}, "", 0},
+        // Larger than a ports file can be (four lines of a device path's width for each
+        // port): damaged, and not read.
+        PortsCase{"TooLargeIsDamaged",
+                  1,
+                  std::vector<std::string>(120, ";" + std::string(254, '-')),
+                  {},
+                  "",
+                  100}),
     [](const ::testing::TestParamInfo<PortsCase>& info) { return std::string(info.param.name); });
+
+// A FIFO in its place is no ports file: it is not waited on, and nothing changes.
+TEST(PortsFile, FifoIsNoPortsFile) {
+    SessionHarness h;
+    ASSERT_EQ(mkfifo((h.dir.path() + "/BXPORTS.INF").c_str(), 0644), 0);
+    bool called = false;
+    h.ctx.term.ports.driver.PortSetResources = [&](int, uint16_t, uint8_t, uint8_t) {
+        called = true;
+    };
+    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), 0);
+    EXPECT_FALSE(called);
+}
 
 TEST(PortsFile, MissingFileChangesNothing) {
     SessionHarness h;
@@ -378,16 +400,15 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A drop file that is there but cannot be read is said to be so before the abort.
-TEST(Startup, UnreadableDropFileIsNamedBeforeTheAbort) {
+TEST(Startup, DropFileThatIsADirectoryIsNamedInTheReport) {
     SessionHarness h;
     WriteSampleConfig(h.dir, {});
     ASSERT_EQ(mkdir((h.dir.path() + "/DORINFO1.DEF").c_str(), 0755), 0);
     const std::string node = h.dir.path() + "/";
-    EXPECT_EQ(h.Run({"/P" + node}), 1);
-    const std::string why = node + "DORINFO1.DEF: File access denied";
-    const std::string abort = "Can't find " + node + "DORINFO1.DEF, aborting Ballotix.";
-    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"), Lines({why, abort, LogRule()}));
-    EXPECT_TRUE(Shown(h, why + "\n\n" + abort)) << h.ScreenText();
+    EXPECT_EQ(h.Run({"/P" + node}), 100);
+    EXPECT_NE(h.dir.Read("BALLOTIX.LOG").find("! " + node + "DORINFO1.DEF: Is a directory\r\n"),
+              std::string::npos)
+        << h.dir.Read("BALLOTIX.LOG");
     EXPECT_EQ(h.port.sent, "");
 }
 

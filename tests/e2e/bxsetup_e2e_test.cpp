@@ -29,11 +29,7 @@ constexpr const char* kDown = "\x1b[B";
 constexpr const char* kF10 = "\x1b[21~";
 
 std::string ConfigText(const std::vector<std::string>& dataLines) {
-    std::string text;
-    for (const std::string& line : dataLines) text += line + "\r\n";
-    text += "\r\n";
-    for (const std::string& line : test::ConfigCommentBlock()) text += line + "\r\n";
-    return text + "\r\n";
+    return test::ConfigFileText(dataLines);
 }
 
 const std::vector<std::string> kBoard = {

@@ -36,8 +36,7 @@ void CheckConfig(std::string_view bytes) {
     if (config.bbsType < 1 || config.bbsType > 6) std::abort();
     if (config.boothCount < 0 || config.boothCount > kMaxBooths) std::abort();
     // A data path ends in a separator: "\" as written by DOS, or "/" as written on Linux.
-    if (!config.dataPath.empty() && config.dataPath.size() < 66 && config.dataPath.back() != '\\' &&
-        config.dataPath.back() != '/')
+    if (!config.dataPath.empty() && config.dataPath.back() != '\\' && config.dataPath.back() != '/')
         std::abort();
 
     // What the door writes, it must read back unchanged.

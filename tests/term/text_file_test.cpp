@@ -157,12 +157,15 @@ TEST_F(TextFileTest, FileExistsOnlyForOrdinaryFiles) {
     for (const Case& c : cases) EXPECT_EQ(FileExists(c.name), c.expected) << c.name;
 }
 
-TEST_F(TextFileTest, FileExistsLooksAtTheFirst127Characters) {
-    const std::string name = std::string(127 - dir_.size() - 1, 'N');
+// The whole name is looked up, however long: a board installed deep in the tree finds its
+// files, and a name that only begins like an existing one is not that file.
+TEST_F(TextFileTest, FileExistsLooksAtTheWholeName) {
+    MakeDir(std::string(200, 'D'));
+    const std::string name = std::string(200, 'D') + "/" + std::string(200, 'N');
     Put(name, "x");
-    ASSERT_EQ(Path(name).size(), 127u);
-    EXPECT_TRUE(FileExists(Path(name) + "TAIL.TXT"));
-    EXPECT_FALSE(FileExists(Path(name.substr(1))));
+    EXPECT_TRUE(FileExists(Path(name)));
+    EXPECT_FALSE(FileExists(Path(name) + "TAIL.TXT"));
+    EXPECT_FALSE(FileExists(Path(name.substr(0, name.size() - 1))));
 }
 
 TEST_F(TextFileTest, OpenFailuresGiveDosErrorNumbers) {
@@ -176,6 +179,75 @@ TEST_F(TextFileTest, OpenFailuresGiveDosErrorNumbers) {
         Put("LOCKED.TXT", "x");
         chmod(Path("LOCKED.TXT").c_str(), 0);
         EXPECT_EQ(OpenTextIn(f, Path("LOCKED.TXT")), 5);
+    }
+}
+
+// A FIFO, a device or a directory in a file's place is refused as a file that may not be
+// read, without waiting: a FIFO without a writer would otherwise block the open for good, and
+// /dev/zero would be read until memory runs out.
+TEST_F(TextFileTest, OnlyRegularFilesAreReadAndNoneBlocks) {
+    ASSERT_EQ(mkfifo(Path("FIFO.VTE").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", Path("ZERO.VTE").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", Path("NULL.VTE").c_str()), 0);
+    MakeDir("DIR.VTE");
+    for (const char* name : {"FIFO.VTE", "ZERO.VTE", "NULL.VTE", "DIR.VTE", "fifo.vte"}) {
+        SCOPED_TRACE(name);
+        TextInFile f;
+        EXPECT_EQ(OpenTextIn(f, Path(name), 1000), 5);
+        EXPECT_EQ(RunErrorOf([&] { OpenTextInOrFail(f, Path(name)); }), 5);
+        EXPECT_TRUE(f.data.empty());
+    }
+    // A link to a regular file is that file.
+    Put("REAL.VTE", "Booth\r\n");
+    ASSERT_EQ(symlink(Path("REAL.VTE").c_str(), Path("LINK.VTE").c_str()), 0);
+    TextInFile f;
+    ASSERT_EQ(OpenTextIn(f, Path("LINK.VTE"), 1000), 0);
+    EXPECT_EQ(ReadTextLine(f), "Booth");
+}
+
+// Each kind of file has a size no good file of it exceeds; a larger one is damaged (run-time
+// error 100) and is not read, so a huge file costs neither time nor memory.
+TEST_F(TextFileTest, AFileLargerThanItsBoundIsDamaged) {
+    Put("EXACT.TXT", std::string(999, 'x') + "\n");
+    Put("OVER.TXT", std::string(1000, 'x') + "\n");
+    TextInFile f;
+    ASSERT_EQ(OpenTextIn(f, Path("EXACT.TXT"), 1000), 0);
+    EXPECT_EQ(f.data.size(), 1000u);
+    EXPECT_EQ(RunErrorOf([&] { OpenTextIn(f, Path("OVER.TXT"), 1000); }), 100);
+    EXPECT_EQ(RunErrorOf([&] { OpenTextInOrFail(f, Path("OVER.TXT"), 1000); }), 100);
+    // Without a bound it is read whole.
+    ASSERT_EQ(OpenTextIn(f, Path("OVER.TXT")), 0);
+    EXPECT_EQ(f.data.size(), 1001u);
+
+    // 300 MB, sparse: refused by its size alone.
+    const int fd = open(Path("HUGE.VTE").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t{300} * 1024 * 1024), 0);
+    close(fd);
+    EXPECT_EQ(RunErrorOf([&] { OpenTextIn(f, Path("HUGE.VTE"), 1 << 20); }), 100);
+    EXPECT_TRUE(f.data.empty());
+}
+
+// Only a name the system reports as not there (ENOENT) is absent: bxsetup creates its default
+// file only then, never over a file it merely cannot read.
+TEST_F(TextFileTest, FileAbsentOnlyWhenNothingIsThere) {
+    Put("THERE.CFG", "2\r\n");
+    MakeDir("DIR.CFG");
+    ASSERT_EQ(mkfifo(Path("FIFO.CFG").c_str(), 0644), 0);
+    ASSERT_EQ(symlink(Path("GONE.CFG").c_str(), Path("DANGLING.CFG").c_str()), 0);
+    EXPECT_TRUE(FileAbsent(Path("MISSING.CFG")));
+    EXPECT_TRUE(FileAbsent(Path(std::string(200, 'M') + ".CFG")));
+    for (const char* name : {"THERE.CFG", "there.cfg", "DIR.CFG", "FIFO.CFG", "DANGLING.CFG",
+                             "THERE.CFG/INSIDE.CFG"}) {
+        EXPECT_FALSE(FileAbsent(Path(name))) << name;
+    }
+    EXPECT_FALSE(FileAbsent(Path(std::string(5000, 'L'))));  // too long for the system
+    if (geteuid() != 0) {
+        MakeDir("LOCKED");
+        Put("LOCKED/BALLOTIX.CFG", "2\r\n");
+        chmod(Path("LOCKED").c_str(), 0);
+        EXPECT_FALSE(FileAbsent(Path("LOCKED/BALLOTIX.CFG")));
+        chmod(Path("LOCKED").c_str(), 0755);
     }
 }
 
