@@ -1,5 +1,7 @@
 #include "term/cp437.h"
 
+#include "term/utf8.h"
+
 namespace ballotix {
 
 namespace {
@@ -41,18 +43,7 @@ char32_t Cp437ToUnicode(uint8_t ch) {
 }
 
 void AppendCp437AsUtf8(std::string& out, uint8_t ch) {
-    const char32_t cp = Cp437ToUnicode(ch);
-    // Every glyph of the page lies below U+10000: one to three bytes.
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    AppendUtf8(out, Cp437ToUnicode(ch));
 }
 
 int UnicodeToCp437(char32_t cp) {

@@ -54,6 +54,8 @@ void PollForInput(Terminal& t, int maxMs) {
     if (t.msUntilDeadline) timeout = std::min(timeout, std::max<int64_t>(t.msUntilDeadline(), 0));
     // A lone ESC becomes the Esc key only once the decoder has waited for what might follow.
     if (DecoderHasPending(t.console.decoder)) timeout = std::min<int64_t>(timeout, kLoneEscMs);
+    // Bytes held as a possible cursor report become keys when the rest does not come.
+    if (const int64_t ms = CallerLineMsUntilRelease(t); ms >= 0) timeout = std::min(timeout, ms);
     // With nothing to watch this is a plain sleep; a signal ends it early, which is wanted:
     // the watchdog then sees the flag at once.
     poll(fds.data(), count, static_cast<int>(timeout));

@@ -5,6 +5,10 @@
 
 namespace ballotix {
 
+// The caller's encoding as the command line sets it: "/CP437", "/UTF8", or asked of the
+// caller's terminal.
+enum class LineEncodingSwitch { kAsk, kCp437, kUtf8 };
+
 struct SessionOptions {
     std::string configFile = "BALLOTIX.CFG";   // up to 255
     std::string menuName = "BXMENU";           // up to 66
@@ -23,6 +27,7 @@ struct SessionOptions {
     bool editOnly = false;
     bool resultsNeedVote = false;
     bool door32 = false;  // "/DOOR32": DOOR32.SYS and the connection it hands over
+    LineEncodingSwitch lineEncoding = LineEncodingSwitch::kAsk;
 };
 
 struct CallerInfo {
