@@ -22,6 +22,10 @@ struct ConnectionFilter {
         FilterInput;
     // The door's bytes as they are to go on the line.
     std::function<void(std::string_view fromDoor, std::string& toLine)> FilterOutput;
+    // What the layer sends when the port opens (its own requests).
+    std::function<void(std::string& toLine)> Start;
+    // The caller's window width as the layer learnt it; 0 when unknown.
+    std::function<int()> WindowColumns;
 };
 
 struct ConnectionLine {
