@@ -79,7 +79,8 @@ void EndSubnegotiation(TelnetState& state) {
 void AddToSubnegotiation(TelnetState& state, uint8_t byte) {
     // NAWS, the longest one the door reads, has five bytes with its option.
     constexpr size_t kKept = 8;
-    if (state.subnegotiation.size() < kKept) state.subnegotiation.push_back(static_cast<char>(byte));
+    if (state.subnegotiation.size() < kKept)
+        state.subnegotiation.push_back(static_cast<char>(byte));
 }
 
 void PassKey(TelnetState& state, uint8_t byte, std::string& keys) {

@@ -13,7 +13,7 @@ namespace ballotix {
 namespace {
 
 constexpr int kPutTimeoutTicks = 182;  // about ten seconds for a line that will not take more
-constexpr int kTerminalColumns = 80;  // what the door's screens are made for
+constexpr int kTerminalColumns = 80;   // what the door's screens are made for
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kCr = 13;
 constexpr uint8_t kLf = 10;

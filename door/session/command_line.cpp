@@ -22,9 +22,8 @@ bool IsFileName(const std::string& arg) {
 }
 
 bool IsExactSwitch(const std::string& upper) {
-    for (const char* name :
-         {"/IM", "/L", "/M", "/MF", "/T", "/Q", "/LOFF", "/C", "/D", "/E", "/R", "/DOOR32", "/UTF8",
-          "/CP437"}) {
+    for (const char* name : {"/IM", "/L", "/M", "/MF", "/T", "/Q", "/LOFF", "/C", "/D", "/E", "/R",
+                             "/DOOR32", "/UTF8", "/CP437"}) {
         if (upper == name) return true;
     }
     return false;

@@ -247,7 +247,7 @@ TEST_F(OutputTest, KeyPrimitivesServeTheSidesTheModeAllows) {
         bool localMode, localDisplay, carrier;
         std::optional<uint8_t> remote, local;
         bool waiting;
-        uint8_t read;  // '-' when nothing is read
+        uint8_t read;     // '-' when nothing is read
         bool remoteLeft;  // the caller's byte is still unread
     };
     const std::vector<Case> cases = {
