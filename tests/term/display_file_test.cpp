@@ -170,7 +170,7 @@ TEST(Utf8DisplayFileTest, BrokenBytesLaterInTheFileCountAsCp437) {
     ShowDisplayFile(h.term, "MIXED.TXT", false);
     const std::string sent = h.TakeSent();
     EXPECT_TRUE(sent.ends_with("x\xC9\xCD!")) << Visible(sent.substr(sent.size() - 8));
-    EXPECT_EQ(sent.substr(0, 7), Esc("1;37") + "\x82");
+    EXPECT_EQ(sent.substr(0, 8), Esc("1;37") + "\x82");
 }
 
 }  // namespace
