@@ -274,3 +274,6 @@ class Door:
         if self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
+        if self.line is not None:
+            self.line.close()
+            self.line = None
