@@ -226,6 +226,7 @@ void ReadIn(ConnectionState& s) {
                         s.wirePos = 0;
                     }
                     if (s.wire.size() + answer.size() <= kMaxAnswerBacklog) s.wire.append(answer);
+                    s.stats.mostWaiting = std::max<uint64_t>(s.stats.mostWaiting, s.wire.size());
                     WriteOut(s);
                 }
             } else {

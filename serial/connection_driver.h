@@ -40,6 +40,7 @@ struct ConnectionStats {
     uint64_t bytesWritten = 0;
     uint64_t smallestWrite = 0;  // 0 before the first write
     uint64_t readCalls = 0;
+    uint64_t mostWaiting = 0;  // the most bytes ever held for the line at once
 };
 
 struct ConnectionState;
