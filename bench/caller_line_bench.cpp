@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_connection.h"
 #include "serial/connection_driver.h"
 #include "term/output.h"
 
@@ -43,17 +44,12 @@ struct Result {
 };
 
 Result Run(LineEncoding encoding, size_t total) {
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) std::exit(1);
     SystemClock clock;
     Terminal t;
     InitTerminal(t, clock);
-    std::shared_ptr<ConnectionState> state;
-    t.portDriverSelector = [&](bool) {
-        state = InstallConnectionDriver(t.ports, ConnectionLine{pair[1], pair[1], nullptr});
-    };
-    SelectPortDriver(t, true);
-    if (!OpenChannel(t, 1)) std::exit(1);
+    bench::BenchConnection connection;
+    if (!bench::OpenBenchConnection(t, connection)) std::exit(1);
+    const std::shared_ptr<ConnectionState> state = connection.state;
     t.callerLine.encoding = encoding;
     t.callerLine.probedColumns = 132;
     RefreshWindowColumns(t, 0);
@@ -69,7 +65,7 @@ Result Run(LineEncoding encoding, size_t total) {
             char buffer[65536];
             for (;;) {
                 const bool last = done;  // after the writer's end: what is left, then stop
-                const ssize_t n = recv(pair[0], buffer, sizeof buffer, MSG_DONTWAIT);
+                const ssize_t n = recv(connection.callerFd, buffer, sizeof buffer, MSG_DONTWAIT);
                 if (n <= 0 && last) break;
                 if (n <= 0) std::this_thread::yield();
             }
@@ -94,8 +90,6 @@ Result Run(LineEncoding encoding, size_t total) {
     r.doorMBs = static_cast<double>(total) / (1 << 20) / best;
     r.wireMBs = static_cast<double>(wireBytes) / (1 << 20) / best;
     CloseChannel(t, 1, false);
-    close(pair[0]);
-    close(pair[1]);
     return r;
 }
 

@@ -18,28 +18,14 @@ namespace {
 
 using namespace ballotix;
 
-// A caller's line that keeps what the door sends.
+// A caller's line that keeps what the door sends; what the display path does not use stays
+// the stub.
 void InstallCapture(Terminal& t, std::string& sent, int columns) {
     PortDriver& d = t.ports.driver;
     d.PortOpen = [](int, int, int) { return true; };
-    d.PortClose = [](int) {};
-    d.PortSetModemLines = [](int, bool, bool) {};
-    d.PortGetModemLines = [](int, bool& dtr, bool& rts) {
-        dtr = rts = true;
-        return true;
-    };
-    d.PortCharReady = [](int) { return false; };
-    d.PortGetChar = [](int) -> uint8_t { return 0; };
     d.PortTransmitReady = [](int) { return true; };
     d.PortPutChar = [&sent](int, uint8_t byte) { sent.push_back(static_cast<char>(byte)); };
     d.PortCarrier = [](int) { return true; };
-    d.PortFlushOutput = [](int) {};
-    d.PortPollFd = [](int) { return -1; };
-    d.PortOutputWaitFd = [](int) { return -1; };
-    d.PortReceiveSize = [](int) { return 2048; };
-    d.PortClearOptions = [](int, uint16_t) {};
-    d.PortEnableSwFlow = [](int, int, int) {};
-    d.PortEnableHwFlow = [](int, int, int, int) {};
     d.PortWindowColumns = [columns](int) { return columns; };
 }
 
@@ -52,6 +38,7 @@ std::string Show(const std::string& path, LineEncoding encoding, int columns) {
     t.LocalMode = false;
     t.AnsiEnabled = false;  // no colour before the file
     if (!OpenChannel(t, 1)) std::abort();
+    t.ports.lastError = kPortOk;  // the stub's modem lines and flow control changed it
     t.callerLine.encoding = encoding;
     ShowDisplayFile(t, path, false);
     return sent;
