@@ -27,6 +27,15 @@ NAWS = 31
 # Keeps a hung door from hanging a test; never a measure of speed.
 PATIENCE = 30.0
 
+# The door's memory goal: resident under 16 MB whatever a caller or a file holds.
+MEMORY_GOAL_KB = 16 * 1024
+
+
+def sanitized():
+    """Whether the door is a sanitizer build, whose shadow memory is no measure of the door's."""
+    with open(BALLOTIX, "rb") as f:
+        return b"__asan_init" in f.read()
+
 
 class Node:
     """A BBS node: the demo configuration and booths, and a drop file in node1/."""
@@ -246,6 +255,11 @@ class Door:
             i += 1
         self._telnet_state = state
         return bytes(out)
+
+    def memory_limit_kb(self, baseline_kb):
+        """The resident size the door must stay under: the goal, or in a sanitizer build the
+        goal on top of what the door held at baseline."""
+        return baseline_kb + MEMORY_GOAL_KB if sanitized() else MEMORY_GOAL_KB
 
     def rss_kb(self, field="VmHWM"):
         with open("/proc/%d/status" % self.proc.pid) as f:

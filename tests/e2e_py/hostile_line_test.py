@@ -11,7 +11,6 @@ import unittest
 from caller_terminal import DO, IAC, SB, Door, Node, Terminal
 
 TERMINAL_TYPE = 24
-MEMORY_GOAL_KB = 16 * 1024
 
 
 class TelnetFloodTest(unittest.TestCase):
@@ -22,6 +21,9 @@ class TelnetFloodTest(unittest.TestCase):
         door = Door(node, node.door32_args(), line_kind="telnet")
         self.addCleanup(door.kill)
         door.line.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        term = Terminal("cp437", answers=False)
+        self.assertTrue(door.wait_for(term, "Ballotix Command"), term.text())
+        limit = door.memory_limit_kb(door.rss_kb("VmRSS"))
         flood = bytes([IAC, DO, TERMINAL_TYPE]) * (1 << 16)
         sent = 0
         door.line.settimeout(30)
@@ -30,7 +32,7 @@ class TelnetFloodTest(unittest.TestCase):
             sent += len(flood)
         peak = door.rss_kb("VmHWM")
         print("flood: %d MB sent, peak resident %d kB" % (sent >> 20, peak))
-        self.assertLess(peak, MEMORY_GOAL_KB, "%d kB resident after %d bytes" % (peak, sent))
+        self.assertLess(peak, limit, "%d kB resident after %d bytes" % (peak, sent))
         # Nothing of it was read from the client's side; the limit still ends the session.
         self.assertEqual(door.wait_exit(120), 0)
         log = node.read("BALLOTIX.LOG")
@@ -73,13 +75,14 @@ class SpecialDisplayFileTest(unittest.TestCase):
         door = Door(node, node.im_args())
         self.addCleanup(door.kill)
         self.assertTrue(door.wait_for(term, "Ballotix Command"), term.text())
+        limit = door.memory_limit_kb(door.rss_kb("VmRSS"))
         door.send("V")
         self.assertTrue(door.wait_for(term, "Which Booth?"), term.text())
         asked = time.monotonic()
         door.send("1\r")
         self.assertTrue(door.wait_for(term, "Which Choice?", timeout=5), term.text())
         self.assertLess(time.monotonic() - asked, 1.0)
-        self.assertLess(door.rss_kb("VmHWM"), MEMORY_GOAL_KB)
+        self.assertLess(door.rss_kb("VmHWM"), limit)
         door.hang_up()
         self.assertEqual(door.wait_exit(10), 0)
 
@@ -105,18 +108,20 @@ class HugeDisplayFileTest(unittest.TestCase):
         self.addCleanup(door.kill)
         first = None
         got = 0
+        limit = None
         while got < 8 << 20:
             data = door.read_some(10)
             self.assertTrue(data, "the door sent nothing more")
             if first is None and b"Welcome to the huge screen" in data:
                 first = time.monotonic() - door.start_time
+                limit = door.memory_limit_kb(door.rss_kb("VmRSS"))
             got += len(data)
         self.assertIsNotNone(first)
         self.assertLess(first, 1.0)
         peak = door.rss_kb("VmHWM")
         print("huge welcome screen: first bytes after %.2f s, %d MB read, peak resident %d kB"
               % (first, got >> 20, peak))
-        self.assertLess(peak, MEMORY_GOAL_KB)
+        self.assertLess(peak, limit)
         hung_up = time.monotonic()
         door.hang_up()
         self.assertEqual(door.wait_exit(10), 0)
