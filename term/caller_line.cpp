@@ -124,11 +124,9 @@ bool TrackColumn(CallerLine& l, uint8_t ch) {
             return false;
         }
         if (ch >= 0x20 && ch < 0x40) return false;  // intermediates and private markers
-        if (ch >= 0x80) {
-            l.outPhase = Phase::kText;  // no sequence after all: the byte is text
-        } else {
-            // A control byte inside a sequence acts as it would anywhere.
-        }
+        // A control byte inside a sequence acts as it would anywhere; a byte from 128 up
+        // ends the sequence and is text.
+        if (ch >= 0x80) l.outPhase = Phase::kText;
     }
     if (ch >= 0x20 && ch != kDel) {
         const bool wraps = l.column >= kTerminalColumns;
