@@ -138,7 +138,8 @@ class Door:
 
     def __init__(self, node, args, line_kind="socket", columns=None, env=None):
         self.node = node
-        self.received = b""
+        self.received = b""  # every byte from the door
+        self.shown = b""  # the same without the telnet layer's commands: what the terminal shows
         self.start_time = time.monotonic()
         self.telnet = line_kind == "telnet"
         self.closed = False
@@ -221,7 +222,9 @@ class Door:
             data = self.read_some(min(left, 0.2))
             if data:
                 self.received += data
-                terminal.feed(self.strip_telnet(data) if self.telnet else data)
+                shown = self.strip_telnet(data) if self.telnet else data
+                self.shown += shown
+                terminal.feed(shown)
                 reply = terminal.take_replies()
                 if reply:
                     self.send(reply)

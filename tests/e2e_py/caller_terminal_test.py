@@ -61,63 +61,75 @@ def without_probe(received):
 
 
 class Utf8TerminalTest(unittest.TestCase):
+    """On a socket pair under "/IM" and on a telnet connection under "/DOOR32"."""
+
     def test_graph_comes_as_utf8_on_a_cleared_screen(self):
-        s = Session(self)
-        rows = graph_screen(s)
-        received = s.door.received
-        self.assertTrue(received.startswith(PROBE))
-        # Blocks, bars and the rule as their Unicode characters, no raw CP437 byte.
-        self.assertIn("\u2588", "".join(rows))
-        self.assertIn("\u2502", "".join(rows))
-        self.assertIn("\u2500" * 80, rows)
-        self.assertIn("\xe2\x96\x88".encode("latin-1"), received)
-        self.assertNotIn(b"\xdb", received)
-        # The screen was cleared for the graph: it begins at the top, nothing older is left.
-        self.assertTrue(rows[0].startswith("#1: Favourite season"), s.term.text())
-        self.assertNotIn("Which Booth?", s.term.text())
-        self.assertIn(CLEAR, received)
-        leave_graph(s)
+        for line_kind in ("socket", "telnet"):
+            with self.subTest(line=line_kind):
+                s = Session(self, line_kind=line_kind)
+                rows = graph_screen(s)
+                shown = s.door.shown
+                self.assertTrue(shown.startswith(PROBE))
+                # Blocks, bars and the rule as their Unicode characters, no raw CP437 byte.
+                self.assertIn("\u2588", "".join(rows))
+                self.assertIn("\u2502", "".join(rows))
+                self.assertIn("\u2500" * 80, rows)
+                self.assertIn("\xe2\x96\x88".encode("latin-1"), shown)
+                self.assertNotIn(b"\xdb", shown)
+                # The screen was cleared for the graph: it begins at the top, nothing older
+                # is left.
+                self.assertTrue(rows[0].startswith("#1: Favourite season"), s.term.text())
+                self.assertNotIn("Which Booth?", s.term.text())
+                self.assertIn(CLEAR, shown)
+                leave_graph(s)
 
     def test_e_acute_typed_is_stored_as_cp437(self):
-        s = Session(self)
-        booth = s.node.read("SEASONS.VTE").split(b"\r\n")
-        booth[3] = b"yes"  # callers may add choices
-        s.node.write("SEASONS.VTE", b"\r\n".join(booth))
-        s.run([("Ballotix Command", "V"), ("Which Booth?", "1\r"), ("Which Choice?", "5\r"),
-               ("Enter new choice:", "Caf\xc3\xa9\r"), ("Is this okay?", "Y")])
-        self.assertTrue(s.door.wait_for(s.term, "Caf\u00e9"), s.term.text())
-        s.run([("G)raph Results", "Q"), ("Which Booth?", "\r")])
-        s.quit()
-        self.assertTrue(s.node.read("SEASONS.VTE").endswith(b"\r\n1\r\nCaf\x82\r\n"))
-        self.assertTrue(s.node.read("SEASONS.DAT").endswith(b"JOHN PUBLIC\r\n5\r\n"))
+        for line_kind, voter in (("socket", b"JOHN PUBLIC"), ("telnet", b"JDOE")):
+            with self.subTest(line=line_kind):
+                s = Session(self, line_kind=line_kind)
+                booth = s.node.read("SEASONS.VTE").split(b"\r\n")
+                booth[3] = b"yes"  # callers may add choices
+                s.node.write("SEASONS.VTE", b"\r\n".join(booth))
+                s.run([("Ballotix Command", "V"), ("Which Booth?", "1\r"),
+                       ("Which Choice?", "5\r"), ("Enter new choice:", "Caf\xc3\xa9\r"),
+                       ("Is this okay?", "Y")])
+                self.assertTrue(s.door.wait_for(s.term, "Caf\u00e9"), s.term.text())
+                s.run([("G)raph Results", "Q"), ("Which Booth?", "\r")])
+                s.quit()
+                self.assertTrue(s.node.read("SEASONS.VTE").endswith(b"\r\n1\r\nCaf\x82\r\n"))
+                self.assertTrue(s.node.read("SEASONS.DAT").endswith(voter + b"\r\n5\r\n"))
 
 
 class EightBitTerminalTest(unittest.TestCase):
     def test_gets_todays_bytes_apart_from_the_probe(self):
-        probed = Session(self, kind="cp437")
-        rows = graph_screen(probed)
-        self.assertIn("\u2588", "".join(rows))  # CP437 219 as the BBS terminal shows it
-        self.assertTrue(probed.door.received.startswith(PROBE))
-        self.assertIn(b"\xdb", probed.door.received)
-        self.assertNotIn(b"\xe2", without_probe(probed.door.received))
+        for line_kind in ("socket", "telnet"):
+            with self.subTest(line=line_kind):
+                probed = Session(self, kind="cp437", line_kind=line_kind)
+                rows = graph_screen(probed)
+                self.assertIn("\u2588", "".join(rows))  # CP437 219 as a BBS terminal shows it
+                self.assertTrue(probed.door.shown.startswith(PROBE))
+                self.assertIn(b"\xdb", probed.door.shown)
+                self.assertNotIn(b"\xe2", without_probe(probed.door.shown))
 
-        told = Session(self, kind="cp437", args=["/CP437"])
-        graph_screen(told)
-        self.assertFalse(told.door.received.startswith(PROBE))
-        self.assertEqual(without_probe(probed.door.received), told.door.received)
-        # Apart from the clears, which BBS terminals take as one.
-        self.assertEqual(told.door.received.count(b"\x0c"), told.door.received.count(CLEAR))
+                told = Session(self, kind="cp437", line_kind=line_kind, args=["/CP437"])
+                graph_screen(told)
+                self.assertFalse(told.door.shown.startswith(PROBE))
+                self.assertEqual(without_probe(probed.door.shown), told.door.shown)
+                # Apart from the clears, which BBS terminals take as one.
+                self.assertEqual(told.door.shown.count(b"\x0c"), told.door.shown.count(CLEAR))
 
 
 class SilentTerminalTest(unittest.TestCase):
     def test_first_screen_within_a_second_and_a_half(self):
-        s = Session(self, kind="cp437", answers=False)
-        self.assertTrue(s.door.wait_for(s.term, "Ballotix Command"))
-        self.assertLess(time.monotonic() - s.door.start_time, 1.5)
-        graph_screen(s)
-        told = Session(self, kind="cp437", args=["/CP437"])
-        graph_screen(told)
-        self.assertEqual(without_probe(s.door.received), told.door.received)
+        for line_kind in ("socket", "telnet"):
+            with self.subTest(line=line_kind):
+                s = Session(self, kind="cp437", answers=False, line_kind=line_kind)
+                self.assertTrue(s.door.wait_for(s.term, "Ballotix Command"))
+                self.assertLess(time.monotonic() - s.door.start_time, 1.5)
+                graph_screen(s)
+                told = Session(self, kind="cp437", line_kind=line_kind, args=["/CP437"])
+                graph_screen(told)
+                self.assertEqual(without_probe(s.door.shown), told.door.shown)
 
     def test_reports_split_and_late_never_become_keys(self):
         s = Session(self, kind="utf8", answers=False)
@@ -134,7 +146,7 @@ class SilentTerminalTest(unittest.TestCase):
         self.assertNotIn("Which Booth?", s.term.text())
         self.assertNotIn("Incorrect", s.term.text())
         # The line stayed CP437: no answer came in time.
-        self.assertNotIn(b"\xe2", without_probe(s.door.received))
+        self.assertNotIn(b"\xe2", without_probe(s.door.shown))
         s.quit()
 
 
