@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_connection.h"
 #include "serial/connection_driver.h"
 #include "term/output.h"
 
@@ -21,17 +22,12 @@ int main(int argc, char** argv) {
     const int megabytes = argc > 1 ? std::atoi(argv[1]) : 1;
     // "nolocal": the local display off, to see the line's own share.
     const bool localDisplay = !(argc > 2 && std::string(argv[2]) == "nolocal");
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return 1;
     SystemClock clock;
     Terminal t;
     InitTerminal(t, clock);
-    std::shared_ptr<ConnectionState> state;
-    t.portDriverSelector = [&](bool) {
-        state = InstallConnectionDriver(t.ports, ConnectionLine{pair[1], pair[1], nullptr});
-    };
-    SelectPortDriver(t, true);
-    if (!OpenChannel(t, 1)) return 1;
+    bench::BenchConnection connection;
+    if (!bench::OpenBenchConnection(t, connection)) return 1;
+    const int callerFd = connection.callerFd;
     t.LocalDisplay = localDisplay;
 
     std::string line = "\x1b[1;33m12. ";
@@ -47,7 +43,7 @@ int main(int argc, char** argv) {
         std::thread reader([&] {
             char buffer[65536];
             while (got < total) {
-                const ssize_t n = read(pair[0], buffer, sizeof buffer);
+                const ssize_t n = read(callerFd, buffer, sizeof buffer);
                 if (n <= 0) break;
                 got += static_cast<size_t>(n);
             }
@@ -67,7 +63,7 @@ int main(int argc, char** argv) {
         received = got;
     }
     const double seconds = best;
-    const ConnectionStats stats = ConnectionStatsOf(*state);
+    const ConnectionStats stats = ConnectionStatsOf(*connection.state);
     const double rate = static_cast<double>(received) / (1 << 20) / seconds;
     const double average = static_cast<double>(stats.bytesWritten) / stats.writeCalls;
     std::printf(

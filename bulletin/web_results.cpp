@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/cp437_unicode.h"
+#include "base/cp437.h"
 #include "base/text_helpers.h"
 
 namespace ballotix {

@@ -23,6 +23,8 @@ constexpr char kUsage[] =
     "  /T         test mode: a local session on this console, no drop file, no port\n"
     "  /IM        the caller's connection is on standard input and output\n"
     "  /DOOR32    read DOOR32.SYS and talk over the telnet socket it names\n"
+    "  /UTF8      the caller's terminal speaks UTF-8 (default: asked of it)\n"
+    "  /CP437     the caller's terminal is a BBS terminal (CP437)\n"
     "  /Ppath     the directory of the drop file (the BBS's node directory)\n"
     "  /Ofile     the drop file of BBS type 4 (default LASTUS00.DAT)\n"
     "  /Sname     the menu display file, name.ANS or name.TXT (default BXMENU)\n"

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -24,6 +25,9 @@ constexpr size_t kReadChunk = 4096;
 constexpr int kCloseDrainMs = 2000;
 constexpr int kMaxFlushReads = 64;
 constexpr uint16_t kNotSupported = kPortErrorReported + kPortNotSupported;
+// Bytes that may wait for the line beyond the door's own ring. A layer's answers to a caller
+// who sends requests and never reads are dropped past it, so memory stays bounded.
+constexpr size_t kMaxAnswerBacklog = 16384;
 
 }  // namespace
 
@@ -217,7 +221,12 @@ void ReadIn(ConnectionState& s) {
                 s.line.filter->FilterInput(bytes, s.rx, answer);
                 if (!answer.empty()) {
                     // Answers go out ahead of the door's bytes not yet passed on.
-                    s.wire.append(answer);
+                    if (s.wirePos > 0) {  // what went out already makes room
+                        s.wire.erase(0, s.wirePos);
+                        s.wirePos = 0;
+                    }
+                    if (s.wire.size() + answer.size() <= kMaxAnswerBacklog) s.wire.append(answer);
+                    s.stats.mostWaiting = std::max<uint64_t>(s.stats.mostWaiting, s.wire.size());
                     WriteOut(s);
                 }
             } else {
@@ -311,7 +320,22 @@ bool OpenPort(ConnectionState& s, int port, int rxSize, int txSize) {
     // One terminal behind both: its settings are changed (and put back) once.
     Prepare(s.out, s.sameEnd ? TerminalSettings::kLeave : TerminalSettings::kChange);
     CheckLineAtOpen(s);
+    if (s.line.filter && s.line.filter->Start && !s.hungUp) {
+        s.line.filter->Start(s.wire);
+        WriteOut(s);
+    }
     return true;
+}
+
+// The caller's window width: what the layer learnt (a telnet client's window size), else
+// the size of the terminal the connection is.
+int WindowColumns(const ConnectionState& s) {
+    if (s.line.filter && s.line.filter->WindowColumns) {
+        if (const int columns = s.line.filter->WindowColumns(); columns > 0) return columns;
+    }
+    winsize size{};
+    if (s.in.tty && ioctl(s.in.fd, TIOCGWINSZ, &size) == 0) return size.ws_col;
+    return 0;
 }
 
 bool IsOpen(const ConnectionState& s, int port) {
@@ -445,6 +469,7 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
         report(code);
     };
     d.PortSetResources = [](int, uint16_t, uint8_t, uint8_t) {};
+    d.PortWindowColumns = [s](int port) { return IsOpen(*s, port) ? WindowColumns(*s) : 0; };
     return state;
 }
 

@@ -22,6 +22,10 @@ struct ConnectionFilter {
         FilterInput;
     // The door's bytes as they are to go on the line.
     std::function<void(std::string_view fromDoor, std::string& toLine)> FilterOutput;
+    // What the layer sends when the port opens (its own requests).
+    std::function<void(std::string& toLine)> Start;
+    // The caller's window width as the layer learnt it; 0 when unknown.
+    std::function<int()> WindowColumns;
 };
 
 struct ConnectionLine {
@@ -36,6 +40,7 @@ struct ConnectionStats {
     uint64_t bytesWritten = 0;
     uint64_t smallestWrite = 0;  // 0 before the first write
     uint64_t readCalls = 0;
+    uint64_t mostWaiting = 0;  // the most bytes ever held for the line at once
 };
 
 struct ConnectionState;

@@ -93,6 +93,9 @@ struct PortDriver {
     // Size of the receive ring the port was opened with; 0 for a driver without one. The
     // flow-control marks are checked against it. An empty entry counts as 0.
     std::function<int(int port)> PortReceiveSize;
+    // Columns of the caller's window as the line knows them (a telnet client's window size,
+    // a pseudo-terminal's size); 0 when unknown. An empty entry counts as 0.
+    std::function<int(int port)> PortWindowColumns;
 };
 
 // What a user of a port may set for it: called with the code after every reported error,

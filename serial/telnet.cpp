@@ -12,13 +12,18 @@ bool DoorImplements(uint8_t option) {
     return option == kTelnetOptionEcho || option == kTelnetOptionSuppressGoAhead;
 }
 
+bool DoorWantsOfClient(uint8_t option) {
+    return option == kTelnetOptionSuppressGoAhead || option == kTelnetOptionWindowSize;
+}
+
 void Reply(std::string& replies, uint8_t verb, uint8_t option) {
     replies.push_back(static_cast<char>(kTelnetIac));
     replies.push_back(static_cast<char>(verb));
     replies.push_back(static_cast<char>(option));
 }
 
-// One WILL/WONT/DO/DONT with its option. Only a change of state is answered.
+// One WILL/WONT/DO/DONT with its option. Only a change of state is answered, and a refusal
+// once until the client takes its request back.
 void Negotiate(TelnetState& state, uint8_t verb, uint8_t option, std::string& replies) {
     switch (verb) {
         case kTelnetDo:  // the client asks the door to enable an option
@@ -26,25 +31,32 @@ void Negotiate(TelnetState& state, uint8_t verb, uint8_t option, std::string& re
             if (DoorImplements(option)) {
                 state.ours[option] = true;
                 Reply(replies, kTelnetWill, option);
-            } else {
+            } else if (!state.refusedOurs[option]) {
+                state.refusedOurs[option] = true;
                 Reply(replies, kTelnetWont, option);
             }
             return;
         case kTelnetDont:
+            state.refusedOurs[option] = false;
             if (!state.ours[option]) return;
             state.ours[option] = false;
             Reply(replies, kTelnetWont, option);
             return;
         case kTelnetWill:  // the client offers to enable an option on its side
             if (state.theirs[option]) return;
-            if (option == kTelnetOptionSuppressGoAhead) {
+            if (DoorWantsOfClient(option)) {
                 state.theirs[option] = true;
-                Reply(replies, kTelnetDo, option);
-            } else {
+                // The answer to the door's own request needs no answer back.
+                if (!state.asked[option]) Reply(replies, kTelnetDo, option);
+                state.asked[option] = false;
+            } else if (!state.refusedTheirs[option]) {
+                state.refusedTheirs[option] = true;
                 Reply(replies, kTelnetDont, option);
             }
             return;
         case kTelnetWont:
+            state.refusedTheirs[option] = false;
+            state.asked[option] = false;
             if (!state.theirs[option]) return;
             state.theirs[option] = false;
             Reply(replies, kTelnetDont, option);
@@ -52,6 +64,23 @@ void Negotiate(TelnetState& state, uint8_t verb, uint8_t option, std::string& re
         default:
             return;
     }
+}
+
+// A complete subnegotiation: the window size is the one the door reads.
+void EndSubnegotiation(TelnetState& state) {
+    const std::string& sb = state.subnegotiation;
+    if (sb.size() == 5 && static_cast<uint8_t>(sb[0]) == kTelnetOptionWindowSize) {
+        const auto at = [&](size_t i) { return static_cast<int>(static_cast<uint8_t>(sb[i])); };
+        state.windowColumns = at(1) * 256 + at(2);
+        state.windowRows = at(3) * 256 + at(4);
+    }
+}
+
+void AddToSubnegotiation(TelnetState& state, uint8_t byte) {
+    // NAWS, the longest one the door reads, has five bytes with its option.
+    constexpr size_t kKept = 8;
+    if (state.subnegotiation.size() < kKept)
+        state.subnegotiation.push_back(static_cast<char>(byte));
 }
 
 void PassKey(TelnetState& state, uint8_t byte, std::string& keys) {
@@ -77,6 +106,12 @@ void TelnetDecodeInput(TelnetState& state, std::string_view received, std::strin
     using Phase = TelnetState::Phase;
     for (const char c : received) {
         const auto byte = static_cast<uint8_t>(c);
+        const bool inSubnegotiation =
+            state.phase == Phase::kSubnegotiation || state.phase == Phase::kSubnegotiationCommand;
+        if (inSubnegotiation && ++state.subnegotiationLength > kMaxSubnegotiation) {
+            // Never ended: dropped, and the client's bytes are input again from here.
+            state.phase = Phase::kData;
+        }
         switch (state.phase) {
             case Phase::kData:
                 if (byte == kTelnetIac) {
@@ -94,6 +129,8 @@ void TelnetDecodeInput(TelnetState& state, std::string_view received, std::strin
                     state.phase = Phase::kOption;
                 } else if (byte == kTelnetSb) {
                     state.phase = Phase::kSubnegotiation;
+                    state.subnegotiationLength = 0;
+                    state.subnegotiation.clear();
                 } else {
                     // NOP, GA, AYT, interrupts, and bytes that are no command: nothing to type.
                     state.phase = Phase::kData;
@@ -104,15 +141,31 @@ void TelnetDecodeInput(TelnetState& state, std::string_view received, std::strin
                 state.phase = Phase::kData;
                 break;
             case Phase::kSubnegotiation:
-                if (byte == kTelnetIac) state.phase = Phase::kSubnegotiationCommand;
+                if (byte == kTelnetIac) {
+                    state.phase = Phase::kSubnegotiationCommand;
+                } else {
+                    AddToSubnegotiation(state, byte);
+                }
                 break;
             case Phase::kSubnegotiationCommand:
                 // IAC SE ends it; IAC IAC is a 255 inside it; anything else is malformed and
                 // the subnegotiation goes on until a proper end.
-                state.phase = byte == kTelnetSe ? Phase::kData : Phase::kSubnegotiation;
+                if (byte == kTelnetSe) {
+                    EndSubnegotiation(state);
+                    state.phase = Phase::kData;
+                } else {
+                    if (byte == kTelnetIac) AddToSubnegotiation(state, byte);
+                    state.phase = Phase::kSubnegotiation;
+                }
                 break;
         }
     }
+}
+
+void TelnetStartRequests(TelnetState& state, std::string& requests) {
+    if (state.theirs[kTelnetOptionWindowSize] || state.asked[kTelnetOptionWindowSize]) return;
+    state.asked[kTelnetOptionWindowSize] = true;
+    Reply(requests, kTelnetDo, kTelnetOptionWindowSize);
 }
 
 void TelnetEncodeOutput(std::string_view text, std::string& out) {
@@ -133,6 +186,8 @@ std::shared_ptr<ConnectionFilter> MakeTelnetFilter() {
     filter->FilterOutput = [](std::string_view fromDoor, std::string& toLine) {
         TelnetEncodeOutput(fromDoor, toLine);
     };
+    filter->Start = [state](std::string& toLine) { TelnetStartRequests(*state, toLine); };
+    filter->WindowColumns = [state] { return state->windowColumns; };
     return filter;
 }
 

@@ -4,9 +4,12 @@
 // sends has every 0xFF doubled so that the client shows CP437 character 255.
 //
 // The BBS negotiated the session before handing the socket over (server echo, character at a
-// time). The door asks for nothing more; a request to enable anything else is refused, a
-// request about echo or suppress-go-ahead is agreed to, and nothing is answered that would only
-// confirm the state already in force, so two peers never negotiate in a loop.
+// time). The door asks only for the client's window size (NAWS), to fit its lines; a request
+// to enable anything else is refused, once until the client changes its mind, a request about
+// echo, suppress-go-ahead or the window size is agreed to, and nothing is answered that would
+// only confirm the state already in force, so two peers never negotiate in a loop. A
+// subnegotiation that does not end within kMaxSubnegotiation bytes is dropped and what follows
+// is input again.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -26,6 +29,8 @@ constexpr uint8_t kTelnetSb = 250;
 constexpr uint8_t kTelnetSe = 240;
 constexpr uint8_t kTelnetOptionEcho = 1;
 constexpr uint8_t kTelnetOptionSuppressGoAhead = 3;
+constexpr uint8_t kTelnetOptionWindowSize = 31;
+constexpr size_t kMaxSubnegotiation = 512;
 
 struct TelnetState {
     enum class Phase { kData, kCommand, kOption, kSubnegotiation, kSubnegotiationCommand };
@@ -34,6 +39,14 @@ struct TelnetState {
     bool afterCr = false;            // a CR was passed on; a NUL or LF right after it is dropped
     std::array<bool, 256> ours{};    // options enabled on the door's side
     std::array<bool, 256> theirs{};  // options enabled on the client's side
+    // Requests refused and not asked again since: a repeated request gets no new answer.
+    std::array<bool, 256> refusedOurs{};
+    std::array<bool, 256> refusedTheirs{};
+    std::array<bool, 256> asked{};  // the door sent DO and waits for the client's answer
+    size_t subnegotiationLength = 0;
+    std::string subnegotiation;  // its first bytes (the option first), as far as they matter
+    int windowColumns = 0;       // by the client's NAWS; 0 unknown
+    int windowRows = 0;
 };
 
 // A fresh state with the door's side of echo and suppress-go-ahead on, as the BBS left them.
@@ -44,6 +57,9 @@ TelnetState NewTelnetState();
 // without TelnetEncodeOutput).
 void TelnetDecodeInput(TelnetState& state, std::string_view received, std::string& keys,
                        std::string& replies);
+
+// What the door asks of the client when the connection opens: its window size.
+void TelnetStartRequests(TelnetState& state, std::string& requests);
 
 // Appends `text` to `out` with every 0xFF doubled.
 void TelnetEncodeOutput(std::string_view text, std::string& out);

@@ -89,6 +89,8 @@ bool OpenChannel(Terminal& t, int16_t channel) {
     t.ports.lastError = kPortOk;
     if (d.PortOpen(port, kRingSize, kRingSize)) t.channelOpen[channel] = true;
     if (!t.channelOpen[channel] || t.ports.lastError != kPortOk) return false;
+    ResetCallerLine(t.callerLine);
+    RefreshWindowColumns(t, port);
     PortSetDtr(t.ports, port, true);
     PortSetRts(t.ports, port, true);
     PortEnableSwFlow(t.ports, port, kSwFullMark, kSwResumeMark);

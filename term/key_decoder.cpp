@@ -1,6 +1,6 @@
 #include "term/key_decoder.h"
 
-#include "term/cp437.h"
+#include "base/cp437.h"
 
 namespace ballotix {
 

@@ -1,6 +1,6 @@
 #include "term/local_console_glyphs.h"
 
-#include "term/cp437.h"
+#include "base/cp437.h"
 
 namespace ballotix {
 

@@ -6,7 +6,6 @@ namespace ballotix {
 
 namespace {
 
-constexpr int kPutTimeoutTicks = 182;  // about ten seconds for a line that will not take more
 constexpr size_t kMaxLine = 255;
 
 }  // namespace
@@ -15,8 +14,13 @@ void SendChar(Terminal& t, int16_t channel, uint8_t ch) {
     if (t.LocalDisplay) AnsiPutChar(t.ansi, t.screen, ch);
     // The byte goes into the driver's ring; the ring reaches the line when it fills up or at
     // the next wait, never one system call per byte.
+    if (!t.LocalMode && CarrierPresent(t, channel)) CallerLinePut(t, channel - 1, ch);
+}
+
+void SendUnicodeChar(Terminal& t, int16_t channel, char32_t cp, uint8_t standIn) {
+    if (t.LocalDisplay) AnsiPutChar(t.ansi, t.screen, standIn);
     if (!t.LocalMode && CarrierPresent(t, channel)) {
-        PortPutCharTimeout(t.ports, channel - 1, ch, kPutTimeoutTicks);
+        CallerLinePutUnicode(t, channel - 1, cp, standIn);
     }
 }
 
@@ -34,20 +38,33 @@ void SendLine(Terminal& t, int16_t channel, std::string_view text) {
 }
 
 void ClearScreen(Terminal& t) {
-    if (!t.LocalMode) SendText(t, t.CurrentChannel, "\f");
+    const int16_t channel = t.CurrentChannel;
+    if (!t.LocalMode) {
+        SendText(t, channel, "\f");
+        // Terminals of today take the form feed for a line feed; an ANSI caller's screen is
+        // cleared for them too. After the form feed, so that nothing moves the cursor again.
+        if (t.AnsiEnabled && CarrierPresent(t, channel)) {
+            for (const char c : std::string_view("\x1b[2J\x1b[H")) {
+                CallerLinePut(t, channel - 1, static_cast<uint8_t>(c));
+            }
+        }
+    }
     if (t.LocalDisplay) ClearWindow(t.screen);
 }
 
 bool KeyWaiting(Terminal& t, int16_t channel) {
     if (t.LocalMode) return LocalKeyWaiting(t.localKeys);
     if (t.LocalDisplay && LocalKeyWaiting(t.localKeys)) return true;
-    return IsValidChannel(channel) && t.ports.driver.PortCharReady(channel - 1);
+    if (!IsValidChannel(channel)) return false;
+    // The window may have been resized since the last key.
+    RefreshWindowColumns(t, channel - 1);
+    return CallerLineKeyReady(t, channel - 1);
 }
 
 bool TakeKeyIfAny(Terminal& t, int16_t channel, uint8_t& ch) {
     bool taken = false;
-    if (!t.LocalMode && CarrierPresent(t, channel) && t.ports.driver.PortCharReady(channel - 1)) {
-        ch = t.ports.driver.PortGetChar(channel - 1);
+    if (!t.LocalMode && CarrierPresent(t, channel) && CallerLineKeyReady(t, channel - 1)) {
+        ch = CallerLineTakeKey(t);
         taken = true;
     }
     // A local key read in the same call wins over the port byte.

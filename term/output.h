@@ -16,6 +16,9 @@
 namespace ballotix {
 
 void SendChar(Terminal& t, int16_t channel, uint8_t ch);
+// A character that CP437 lacks: the local screen and a CP437 caller get standIn, a UTF-8
+// caller the character itself.
+void SendUnicodeChar(Terminal& t, int16_t channel, char32_t cp, uint8_t standIn);
 void SendText(Terminal& t, int16_t channel, std::string_view text);
 void SendLine(Terminal& t, int16_t channel, std::string_view text);
 void ClearScreen(Terminal& t);

@@ -68,6 +68,8 @@ void PollForInput(Terminal& t, int maxMs) {
     if (t.msUntilDeadline) limit(t.msUntilDeadline());
     // A lone ESC becomes the Esc key only once the decoder has waited for what might follow.
     if (DecoderHasPending(t.console.decoder)) limit(kLoneEscMs);
+    // Bytes held as a possible cursor report become keys when the rest does not come.
+    if (const int64_t ms = CallerLineMsUntilRelease(t); ms >= 0) limit(ms);
     // With nothing to watch this is a plain sleep; SIGTERM or SIGHUP ends it early, which is
     // wanted: the watchdog then sees the flag at once. They are held off until the sleep
     // begins (ppoll lets them in atomically), so one that arrives just before it is not left

@@ -12,6 +12,7 @@
 #include "serial/port_driver.h"
 #include "serial/port_operations.h"
 #include "term/ansi_emulator.h"
+#include "term/caller_line.h"
 #include "term/local_console.h"
 #include "term/local_keys.h"
 #include "term/screen_model.h"
@@ -68,6 +69,8 @@ struct Terminal {
     // Ports: channel c uses port index c - 1; entry true while that port is open.
     SerialPorts ports;
     std::array<bool, kMaxChannels + 1> channelOpen{};
+    // The caller's terminal behind the open channel: encoding, window, keys.
+    CallerLine callerLine;
     // SelectPortDriver installed the connection on standard input and output ("/IM"), not a
     // serial device: no device path can then be the local console's terminal.
     bool usingInt14 = false;

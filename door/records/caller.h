@@ -5,6 +5,10 @@
 
 namespace ballotix {
 
+// The caller's encoding as the command line sets it: "/CP437", "/UTF8", or asked of the
+// caller's terminal.
+enum class LineEncodingSwitch { kAsk, kCp437, kUtf8 };
+
 struct SessionOptions {
     // Paths and names of files, whole up to the system's limit.
     std::string configFile = "BALLOTIX.CFG";
@@ -24,6 +28,7 @@ struct SessionOptions {
     bool editOnly = false;
     bool resultsNeedVote = false;
     bool door32 = false;  // "/DOOR32": DOOR32.SYS and the connection it hands over
+    LineEncodingSwitch lineEncoding = LineEncodingSwitch::kAsk;
 };
 
 struct CallerInfo {

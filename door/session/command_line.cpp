@@ -24,8 +24,8 @@ bool IsFileName(const std::string& arg) {
 }
 
 bool IsExactSwitch(const std::string& upper) {
-    for (const char* name :
-         {"/IM", "/L", "/M", "/MF", "/T", "/Q", "/LOFF", "/C", "/D", "/E", "/R", "/DOOR32"}) {
+    for (const char* name : {"/IM", "/L", "/M", "/MF", "/T", "/Q", "/LOFF", "/C", "/D", "/E", "/R",
+                             "/DOOR32", "/UTF8", "/CP437"}) {
         if (upper == name) return true;
     }
     return false;
@@ -50,6 +50,10 @@ void ParseArgument(const std::string& arg, SessionOptions& options) {
         options.presetLevel = DigitsToInt(std::string_view(arg).substr(2));
     } else if (upper == "/DOOR32") {
         options.door32 = true;
+    } else if (upper == "/UTF8") {
+        options.lineEncoding = LineEncodingSwitch::kUtf8;
+    } else if (upper == "/CP437") {
+        options.lineEncoding = LineEncodingSwitch::kCp437;
     } else if (upper == "/IM") {
         options.useInt14 = true;
     } else if (upper == "/L") {

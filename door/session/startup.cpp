@@ -29,6 +29,7 @@
 #include "door/session/watchdog.h"
 #include "door/voting/mandatory.h"
 #include "serial/serial_device_driver.h"
+#include "term/caller_probe.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -92,6 +93,23 @@ std::string PortOpenProblem(const Terminal& t, int16_t channel) {
     return line;
 }
 
+// The caller's encoding: as the switch says, else asked of an ANSI caller's terminal before
+// the first screen (a terminal without ANSI cannot answer).
+void ChooseLineEncoding(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    switch (ctx.options.lineEncoding) {
+        case LineEncodingSwitch::kCp437:
+            t.callerLine.encoding = LineEncoding::kCp437;
+            return;
+        case LineEncodingSwitch::kUtf8:
+            t.callerLine.encoding = LineEncoding::kUtf8;
+            return;
+        case LineEncodingSwitch::kAsk:
+            if (t.AnsiEnabled) ProbeCallerTerminal(t, t.CurrentChannel);
+            return;
+    }
+}
+
 void OpenCallerPort(DoorContext& ctx) {
     Terminal& t = ctx.term;
     const int16_t channel = t.CurrentChannel;
@@ -128,6 +146,7 @@ void OpenCallerPort(DoorContext& ctx) {
         WriteLog(ctx, "Carrier lost on com port " + port + ", exiting Ballotix!!");
         Halt(9);
     }
+    ChooseLineEncoding(ctx);
 }
 
 // Shows the first of the names that exists; true when one was shown.

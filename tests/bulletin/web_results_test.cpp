@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "base/cp437_unicode.h"
+#include "base/utf8.h"
 #include "bulletin/bulletin_maker.h"
 #include "bulletin/results_json.h"
 #include "bulletin/results_page.h"
 #include "bulletin/web_results.h"
-#include "term/cp437.h"
 #include "tests/bulletin/bulletin_test_util.h"
 #include "tests/harness/session_harness.h"
 
@@ -19,16 +18,6 @@ namespace ballotix {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Until the two tables are one: the web's table must show every byte as the console does.
-TEST(WebTextTest, UnicodeTableAgreesWithTheConsoles) {
-    for (int ch = 32; ch < 256; ++ch) {
-        if (ch == 127) continue;
-        EXPECT_EQ(Cp437CharToUnicode(static_cast<unsigned char>(ch)),
-                  Cp437ToUnicode(static_cast<uint8_t>(ch)))
-            << ch;
-    }
-}
 
 TEST(WebTextTest, ControlBytesGoAndTheRestBecomesUtf8) {
     EXPECT_EQ(WebText("Caf\x82 \x1b[2J\xc4\xb3\xdb\x7f\x01!"),

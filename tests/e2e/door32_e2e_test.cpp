@@ -148,9 +148,11 @@ TEST(Door32E2E, TelnetCallerNegotiatesVotesAndHangsUp) {
         call.Send(step.keys);
     }
     ASSERT_TRUE(call.WaitFor("Ballotix Command", kPatienceMs));
-    // The offers were refused once each; echo, already on, was not confirmed again.
+    // The door asked for the window size and took the offer without answering it again; the
+    // terminal type was refused once; echo, already on, was not confirmed again.
+    EXPECT_EQ(call.Received().rfind(Bytes({kIac, kDo, kWindowSize}), 0), 0u);
     EXPECT_NE(call.Received().find(Bytes({kIac, kDont, kTerminalType})), std::string::npos);
-    EXPECT_NE(call.Received().find(Bytes({kIac, kDont, kWindowSize})), std::string::npos);
+    EXPECT_EQ(call.Received().find(Bytes({kIac, kDont, kWindowSize})), std::string::npos);
     EXPECT_EQ(call.Received().find(Bytes({kIac, kWill, kEcho})), std::string::npos);
     // Nothing of the negotiation was taken as a key.
     EXPECT_EQ(call.Received().find("Incorrect Input!"), std::string::npos);

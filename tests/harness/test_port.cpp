@@ -68,6 +68,7 @@ void InstallTestPortDriver(Terminal& t, TestPort& port) {
     d.PortPollFd = [](int) { return -1; };
     d.PortOutputWaitFd = [](int) { return -1; };
     d.PortReceiveSize = [p](int) { return p->open ? p->openRxSize : 0; };
+    d.PortWindowColumns = [p](int) { return p->windowColumns; };
     d.PortClearOptions = [p](int, uint16_t mask) {
         if (mask & kPortDropLinesOnClose) p->dropLinesOnClose = false;
     };

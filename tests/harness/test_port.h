@@ -37,6 +37,7 @@ struct TestPort {
     uint16_t resourcesBase = 0;
     uint8_t resourcesIrq = 0, resourcesVector = 0;
     uint16_t lastErrorReported = 0;  // the last code handed to PortError
+    int windowColumns = 0;           // the window width the line reports; 0 unknown
 };
 
 // Puts a driver into t.ports whose every operation works on `port`.

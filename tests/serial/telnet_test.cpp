@@ -48,11 +48,25 @@ const DecodeCase kDecodeCases[] = {
      Bytes({IAC, SB, TTYPE, IAC, 'q', 'z', IAC, SE, 'k'}), "k", ""},
     {"DoEchoAlreadyOnIsNotAnswered", Bytes({IAC, DO, ECHO, IAC, DO, SGA}), "", ""},
     {"DoUnknownIsRefused", Bytes({IAC, DO, LINEMODE}), "", Bytes({IAC, WONT, LINEMODE})},
-    {"WillTerminalTypeIsRefused", Bytes({IAC, WILL, TTYPE, IAC, WILL, NAWS}), "",
-     Bytes({IAC, DONT, TTYPE, IAC, DONT, NAWS})},
+    {"WillTerminalTypeIsRefusedWillWindowSizeAccepted", Bytes({IAC, WILL, TTYPE, IAC, WILL, NAWS}),
+     "", Bytes({IAC, DONT, TTYPE, IAC, DO, NAWS})},
     {"WillSuppressGoAheadIsAccepted", Bytes({IAC, WILL, SGA}), "", Bytes({IAC, DO, SGA})},
-    {"ClientsAnswerToOurRefusalIsNotAnswered", Bytes({IAC, WILL, NAWS, IAC, WONT, NAWS}), "",
-     Bytes({IAC, DONT, NAWS})},
+    {"ClientsAnswerToOurRefusalIsNotAnswered", Bytes({IAC, WILL, TTYPE, IAC, WONT, TTYPE}), "",
+     Bytes({IAC, DONT, TTYPE})},
+    // A client that repeats a refused request (or floods with it) gets one answer.
+    {"RepeatedDoIsRefusedOnce", Bytes({IAC, DO, TTYPE, IAC, DO, TTYPE, IAC, DO, TTYPE}), "",
+     Bytes({IAC, WONT, TTYPE})},
+    {"RepeatedWillIsRefusedOnce", Bytes({IAC, WILL, LINEMODE, IAC, WILL, LINEMODE}), "",
+     Bytes({IAC, DONT, LINEMODE})},
+    {"RequestAgainAfterTakingItBackIsRefusedAgain",
+     Bytes({IAC, DO, TTYPE, IAC, DONT, TTYPE, IAC, DO, TTYPE}), "",
+     Bytes({IAC, WONT, TTYPE, IAC, WONT, TTYPE})},
+    {"UnterminatedSubnegotiationIsDroppedAtItsLimit",
+     Bytes({IAC, SB, TTYPE}) + std::string(600, 'x') + "k",
+     std::string(600 - (kMaxSubnegotiation - 1), 'x') + "k", ""},
+    {"SubnegotiationAtItsLimitStillEnds",
+     Bytes({IAC, SB, TTYPE}) + std::string(kMaxSubnegotiation - 3, 'x') + Bytes({IAC, SE}) + "k",
+     "k", ""},
     {"DontEchoTurnsItOffOnce", Bytes({IAC, DONT, ECHO, IAC, DONT, ECHO}), "",
      Bytes({IAC, WONT, ECHO})},
     {"DontUnknownWhileOffIsNotAnswered", Bytes({IAC, DONT, LINEMODE, IAC, WONT, TTYPE}), "", ""},
@@ -95,6 +109,54 @@ INSTANTIATE_TEST_SUITE_P(Streams, TelnetDecodeTest, ::testing::ValuesIn(kDecodeC
                          [](const ::testing::TestParamInfo<DecodeCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The client's window size, as NAWS gives it (a 255 doubled inside it).
+TEST(TelnetWindowSizeTest, NawsSetsTheWindowWhateverTheSplit) {
+    struct Case {
+        const char* what;
+        std::string received;
+        int columns, rows;
+    };
+    const Case cases[] = {
+        {"132 by 50", Bytes({IAC, SB, NAWS, 0, 132, 0, 50, IAC, SE}), 132, 50},
+        {"255 columns", Bytes({IAC, SB, NAWS, 0, IAC, IAC, 0, 25, IAC, SE}), 255, 25},
+        {"wide", Bytes({IAC, SB, NAWS, 1, 44, 0, 60, IAC, SE}), 300, 60},
+        {"too short: none", Bytes({IAC, SB, NAWS, 0, 132, IAC, SE}), 0, 0},
+        {"another option: none", Bytes({IAC, SB, TTYPE, 0, 132, 0, 50, IAC, SE}), 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (size_t cut = 0; cut <= c.received.size(); ++cut) {
+            TelnetState state = NewTelnetState();
+            std::string keys, replies;
+            TelnetDecodeInput(state, std::string_view(c.received).substr(0, cut), keys, replies);
+            TelnetDecodeInput(state, std::string_view(c.received).substr(cut), keys, replies);
+            EXPECT_EQ(state.windowColumns, c.columns) << c.what << ", cut at " << cut;
+            EXPECT_EQ(state.windowRows, c.rows) << c.what << ", cut at " << cut;
+            EXPECT_EQ(keys, "") << c.what;
+        }
+    }
+}
+
+// The door asks for the window size once; the client's yes to it needs no answer back, and
+// a later new offer after a no is agreed to.
+TEST(TelnetWindowSizeTest, DoorAsksOnceAndTheClientsYesIsNotAnswered) {
+    TelnetState state = NewTelnetState();
+    std::string requests;
+    TelnetStartRequests(state, requests);
+    TelnetStartRequests(state, requests);
+    EXPECT_EQ(requests, Bytes({IAC, DO, NAWS}));
+    std::string keys, replies;
+    TelnetDecodeInput(state, Bytes({IAC, WILL, NAWS}), keys, replies);
+    EXPECT_EQ(replies, "");
+    TelnetDecodeInput(state, Bytes({IAC, WONT, NAWS, IAC, WILL, NAWS}), keys, replies);
+    EXPECT_EQ(replies, Bytes({IAC, DONT, NAWS, IAC, DO, NAWS}));
+
+    TelnetState refusing = NewTelnetState();
+    std::string asked, refusal;
+    TelnetStartRequests(refusing, asked);
+    TelnetDecodeInput(refusing, Bytes({IAC, WONT, NAWS}), keys, refusal);
+    EXPECT_EQ(refusal, "");  // the answer to our request, no change of state
+}
 
 TEST(TelnetEncodeTest, DoublesEveryFfAndNothingElse) {
     struct Case {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -291,6 +292,70 @@ TEST_F(ConnectionDriverTest, FilterSitsBetweenLineAndDoor) {
     EXPECT_FALSE(ports.driver.PortCharReady(0));
     Put("x\xff");
     EXPECT_EQ(ReadAll(line.caller[0], 4), "?x\xff\xff");
+}
+
+// A client that floods the door with requests to be answered and never reads: the answers
+// waiting for it stay bounded, and its keys after the flood still arrive.
+TEST_F(ConnectionDriverTest, AnswersToAClientThatNeverReadsStayBounded) {
+    auto filter = std::make_shared<ConnectionFilter>();
+    filter->FilterInput = [](std::string_view in, std::string& toDoor, std::string& toLine) {
+        for (const char c : in) {
+            if (c == '!') {
+                toLine += "answer";
+            } else {
+                toDoor += c;
+            }
+        }
+    };
+    Line line = Line::Socket();
+    Install(line, filter);
+    const std::string flood(4096, '!');
+    for (int i = 0; i < 1024; ++i) {  // 4 MB of requests, 24 MB of answers
+        ASSERT_EQ(write(line.caller[1], flood.data(), flood.size()),
+                  static_cast<ssize_t>(flood.size()));
+        while (ports.driver.PortCharReady(0)) ports.driver.PortGetChar(0);
+    }
+    ASSERT_EQ(write(line.caller[1], "k", 1), 1);
+    ASSERT_TRUE(ports.driver.PortCharReady(0));
+    EXPECT_EQ(ports.driver.PortGetChar(0), 'k');
+    EXPECT_LE(ConnectionStatsOf(*state).mostWaiting, 16384u);
+    EXPECT_TRUE(ports.driver.PortCarrier(0));
+}
+
+// The caller's window: a pseudo-terminal's size, or what the line's layer learnt, which wins.
+TEST_F(ConnectionDriverTest, WindowWidthComesFromThePtyOrTheLayer) {
+    int master = -1, slave = -1;
+    winsize size{};
+    size.ws_col = 132;
+    size.ws_row = 50;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    InstallStubDriver(ports);
+    state = InstallConnectionDriver(ports, ConnectionLine{slave, slave, nullptr});
+    ASSERT_TRUE(ports.driver.PortOpen(0, kRing, kRing));
+    EXPECT_EQ(ports.driver.PortWindowColumns(0), 132);
+    size.ws_col = 100;
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    EXPECT_EQ(ports.driver.PortWindowColumns(0), 100) << "a resized window is seen";
+    ports.driver.PortClose(0);
+    EXPECT_EQ(ports.driver.PortWindowColumns(0), 0) << "no line, no window";
+
+    auto filter = std::make_shared<ConnectionFilter>();
+    int told = 0;
+    filter->WindowColumns = [&told] { return told; };
+    filter->Start = [](std::string& toLine) { toLine += "hello"; };
+    state = InstallConnectionDriver(ports, ConnectionLine{slave, slave, filter});
+    ASSERT_TRUE(ports.driver.PortOpen(0, kRing, kRing));
+    EXPECT_EQ(ports.driver.PortWindowColumns(0), 100) << "the layer knows nothing yet";
+    told = 120;
+    EXPECT_EQ(ports.driver.PortWindowColumns(0), 120);
+    EXPECT_EQ(ReadAll(master, 5), "hello") << "the layer's first words go out at open";
+    ports.driver.PortClose(0);
+    close(master);
+    close(slave);
+
+    Line socketLine = Line::Socket();
+    Install(socketLine);
+    EXPECT_EQ(ports.driver.PortWindowColumns(0), 0) << "a socket has no window of its own";
 }
 
 TEST_F(ConnectionDriverTest, ATerminalIsRawWhileOpenAndPutBackAtClose) {

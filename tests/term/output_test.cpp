@@ -126,24 +126,28 @@ TEST_F(OutputTest, SendLineIsCutTo255WithItsLineEnd) {
     EXPECT_EQ(checks, 5);
 }
 
-TEST_F(OutputTest, ClearScreenSendsFormFeedOnlyToACaller) {
+// A form feed for the BBS terminal, and for an ANSI caller the erase and home that today's
+// terminals need (they take the form feed for a line feed).
+TEST_F(OutputTest, ClearScreenSendsFormFeedAndForAnsiTheEraseOnlyToACaller) {
     struct Case {
-        bool localMode, localDisplay;
+        bool localMode, localDisplay, ansi;
         std::string sent;
         bool cleared;
     };
     const std::vector<Case> cases = {
-        {false, true, "\f", true},
-        {true, true, "", true},
-        {false, false, "\f", false},
+        {false, true, true, "\f\x1b[2J\x1b[H", true},
+        {false, true, false, "\f", true},
+        {true, true, true, "", true},
+        {false, false, true, "\f\x1b[2J\x1b[H", false},
     };
     for (const Case& c : cases) {
         TerminalHarness fresh;
         ConsoleWriteText(fresh.term.screen, "old text");
         fresh.term.LocalMode = c.localMode;
         fresh.term.LocalDisplay = c.localDisplay;
+        fresh.term.AnsiEnabled = c.ansi;
         ClearScreen(fresh.term);
-        EXPECT_EQ(fresh.TakeSent(), c.sent);
+        EXPECT_EQ(Visible(fresh.TakeSent()), Visible(c.sent));
         EXPECT_EQ(RowText(fresh.term.screen, 1), c.cleared ? "" : "old text");
         if (c.cleared) {
             EXPECT_EQ(WhereX(fresh.term.screen), 1);
@@ -243,8 +247,8 @@ TEST_F(OutputTest, KeyPrimitivesServeTheSidesTheModeAllows) {
         bool localMode, localDisplay, carrier;
         std::optional<uint8_t> remote, local;
         bool waiting;
-        uint8_t read;  // '-' when nothing is read
-        bool remoteLeft;
+        uint8_t read;     // '-' when nothing is read
+        bool remoteLeft;  // the caller's byte is still unread
     };
     const std::vector<Case> cases = {
         {"remote key", false, true, true, 'r', {}, true, 'r', false},
@@ -267,7 +271,8 @@ TEST_F(OutputTest, KeyPrimitivesServeTheSidesTheModeAllows) {
         uint8_t ch = '-';
         TakeKeyIfAny(ft, 1, ch);
         EXPECT_EQ(ch, c.read) << c.what;
-        EXPECT_EQ(!fresh.port.incoming.empty(), c.remoteLeft) << c.what;
+        const bool unread = !fresh.port.incoming.empty() || !ft.callerLine.keys.empty();
+        EXPECT_EQ(unread, c.remoteLeft) << c.what;
     }
 }
 

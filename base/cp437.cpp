@@ -1,11 +1,20 @@
-#include "base/cp437_unicode.h"
+#include "base/cp437.h"
+
+#include "base/utf8.h"
 
 namespace ballotix {
 
 namespace {
 
-// Bytes 128 to 255: accented letters, box drawing, shades, Greek and mathematical signs.
-constexpr char16_t kHighHalf[128] = {
+// Bytes 0..31 and 127 (their screen symbols) and 128..255.
+constexpr char16_t kLow[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  //
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  //
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  //
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr char16_t kDel = 0x2302;
+constexpr char16_t kHigh[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  //
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
@@ -26,32 +35,36 @@ constexpr char16_t kHighHalf[128] = {
 
 }  // namespace
 
-char32_t Cp437CharToUnicode(unsigned char ch) {
-    return ch < 128 ? ch : kHighHalf[ch - 128];
+char32_t Cp437ToUnicode(uint8_t ch) {
+    if (ch >= 128) return kHigh[ch - 128];
+    if (ch == 127) return kDel;
+    if (ch < 32) return kLow[ch];
+    return ch;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+void AppendCp437AsUtf8(std::string& out, uint8_t ch) {
+    AppendUtf8(out, Cp437ToUnicode(ch));
+}
+
+int UnicodeToCp437(char32_t cp) {
+    if (cp >= 32 && cp < 127) return static_cast<int>(cp);
+    for (int i = 0; i < 128; ++i) {
+        if (kHigh[i] == cp) return 128 + i;
     }
+    return -1;
 }
 
 std::string Cp437TextToUtf8(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + text.size() / 2);
-    for (const char ch : text) AppendUtf8(out, Cp437CharToUnicode(static_cast<unsigned char>(ch)));
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto byte = static_cast<uint8_t>(ch);
+        if (byte < 128) {
+            out.push_back(ch);
+        } else {
+            AppendUtf8(out, kHigh[byte - 128]);
+        }
+    }
     return out;
 }
 
