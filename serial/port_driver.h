@@ -90,6 +90,9 @@ struct PortDriver {
     // Size of the receive ring the port was opened with; 0 for a driver without one. The
     // flow-control marks are checked against it. An empty entry counts as 0.
     std::function<int(int port)> PortReceiveSize;
+    // Bits per second the line runs at, as the driver finds it on the device; 0 when it
+    // cannot tell (a socket). An empty entry counts as 0.
+    std::function<uint32_t(int port)> PortLineSpeed;
 };
 
 // What a user of a port may set for it: called with the code after every reported error,

@@ -773,6 +773,10 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
         if (irq != 0) r.irq = irq;
         if (vector != 0) r.vector = vector;
     };
+    d.PortLineSpeed = [keep](int port) {
+        const DevicePort* p = Find(*keep, port);
+        return p != nullptr ? p->line.baud : 0u;
+    };
     d.PortReceiveSize = [keep](int port) {
         const DevicePort* p = Find(*keep, port);
         return p != nullptr ? static_cast<int>(RingSize(p->rx)) : 0;
