@@ -13,7 +13,6 @@ namespace ballotix {
 
 namespace {
 
-constexpr size_t kVoterNameLength = 36;
 constexpr size_t kPathLength = 80;
 constexpr int kRangeCheckError = 201;
 
