@@ -15,6 +15,7 @@
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/screen_model.h"
+#include "tests/door/manage_test_util.h"
 #include "tests/door/session_test_util.h"
 #include "tests/harness/session_harness.h"
 
@@ -160,17 +161,11 @@ TEST(StatusBar, LocalStartUpDrawsItAndTheClockFollowsKeysAndLines) {
 // CALLINFO.BBS speed code 9 gives no speed: the caller is on the line all the same.
 TEST(StatusBar, ACallInfoCallerWithoutASpeedIsShownRemote) {
     SessionHarness h;
-    test::WriteSampleConfig(h.dir, {});
-    std::string config = h.dir.Read("BALLOTIX.CFG");
-    config.at(0) = '3';  // WildCat: CALLINFO.BBS
-    h.dir.WriteRaw("BALLOTIX.CFG", config);
-    std::vector<std::string> callInfo(30, "");
-    callInfo[0] = "WILD CALLER";
-    callInfo[1] = "9";
-    callInfo[2] = "40";
-    callInfo[3] = "30";
-    callInfo[4] = "COLOR";
-    callInfo[27] = "COM1";
+    test::WriteConfig(h.dir, 3, 100, {});  // WildCat: CALLINFO.BBS
+    // Name, speed code, level, minutes, graphics; the port on line 28.
+    std::vector<std::string> callInfo = {"WILD CALLER", "9", "40", "30", "COLOR"};
+    callInfo.resize(27, "");
+    callInfo.push_back("COM1");
     h.dir.WriteLines("CALLINFO.BBS", callInfo);
     h.script.TypeRemote("qy");
     EXPECT_EQ(h.Run({"/Q"}), 0);

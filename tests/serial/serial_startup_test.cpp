@@ -10,6 +10,7 @@
 
 #include "door/door_context.h"
 #include "serial/serial_device_driver.h"
+#include "tests/door/manage_test_util.h"
 #include "tests/harness/pty_line.h"
 #include "tests/harness/session_harness.h"
 
@@ -98,10 +99,7 @@ TEST(SerialStartupTest, ARemoteCallerWithoutASpeedGetsTheLinesSpeedOnTheStatusBa
         ASSERT_EQ(tcsetattr(fd, TCSANOW, &tio), 0);
         close(fd);
     }
-    test::WriteSampleConfig(h.dir, {});
-    std::string config = h.dir.Read("BALLOTIX.CFG");
-    config.at(0) = '5';  // WWIV: CHAIN.TXT
-    h.dir.WriteRaw("BALLOTIX.CFG", config);
+    test::WriteConfig(h.dir, 5, 100, {});  // WWIV: CHAIN.TXT
     std::vector<std::string> chain(25, "0");
     chain[1] = "CHAIN CALLER";
     chain[10] = "50";
