@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -178,8 +179,14 @@ TEST(SerialLineE2E, ADeviceThatIsNotThereCannotBeOpened) {
 // whose terminal never reads. The door must not wait on such a line byte by byte.
 enum class Stall { kXoffHeld, kNeverReads };
 
+const char* NameOf(Stall stall) {
+    return stall == Stall::kXoffHeld ? "XoffHeld" : "NeverReads";
+}
+void PrintTo(Stall stall, std::ostream* os) {
+    *os << NameOf(stall);
+}
 std::string StallName(const ::testing::TestParamInfo<Stall>& info) {
-    return info.param == Stall::kXoffHeld ? "XoffHeld" : "NeverReads";
+    return NameOf(info.param);
 }
 
 // A welcome screen far bigger than the transmit ring and the pty's buffer together: the door
@@ -240,14 +247,15 @@ class StalledCallerTest : public ::testing::TestWithParam<Stall> {
     }
 };
 
-// The time of day's minute must turn while the line is held: from the stall (some ten
-// seconds in) to the end of a session that has one minute to go. A start in the first
-// three quarters of a minute gives that; otherwise the test waits for the next minute.
+// The time of day's minute must turn while the line is held: between the stall (some ten
+// seconds in) and the end of a session that has one minute to go, with seconds to spare on
+// either side for a loaded machine. A start between the 3rd and the 40th second of a minute
+// gives that; otherwise the test waits for the next such start.
 void StartEarlyInAMinute() {
     SystemClock clock;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 150; ++i) {
         const int second = clock.Now().second;
-        if (second >= 1 && second <= 44) return;
+        if (second >= 3 && second <= 40) return;
         clock.SleepMs(200);
     }
 }

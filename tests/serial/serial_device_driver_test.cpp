@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,12 @@ TEST(SerialDeviceTest, TheCallerHangingUpIsCarrierLoss) {
 // pty's buffer fills). The first byte that times out is lost, and the output after it is
 // dropped without each byte waiting out its time, until the line moves again.
 enum class HeldLine { kXoffHeld, kNeverReads };
+const char* NameOf(HeldLine line) {
+    return line == HeldLine::kXoffHeld ? "XoffHeld" : "NeverReads";
+}
+void PrintTo(HeldLine line, std::ostream* os) {
+    *os << NameOf(line);
+}
 
 class HeldLineTest : public ::testing::TestWithParam<HeldLine> {};
 
@@ -393,7 +400,7 @@ TEST_P(HeldLineTest, CostsOneTimeOutNotOnePerByteUntilTheLineMovesAgain) {
 INSTANTIATE_TEST_SUITE_P(Line, HeldLineTest,
                          ::testing::Values(HeldLine::kXoffHeld, HeldLine::kNeverReads),
                          [](const ::testing::TestParamInfo<HeldLine>& info) {
-                             return info.param == HeldLine::kXoffHeld ? "XoffHeld" : "NeverReads";
+                             return std::string(NameOf(info.param));
                          });
 
 // A pty has no DTR to drop: the door dropping it (the SysOp's disconnect) is the line hung
