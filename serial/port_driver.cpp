@@ -52,6 +52,7 @@ void InstallStubDriver(SerialPorts& ports) {
     d.PortDeactivate = [fail](int, bool) { fail(); };
     d.PortError = [fail](int, uint16_t) { fail(); };
     d.PortSetResources = [fail](int, uint16_t, uint8_t, uint8_t) { fail(); };
+    d.PortLineSpeed = nullptr;  // no driver, no speed: not an error
     d.PortReceiveSize = [fail](int) {
         fail();
         return 0;

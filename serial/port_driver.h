@@ -96,6 +96,9 @@ struct PortDriver {
     // Columns of the caller's window as the line knows them (a telnet client's window size,
     // a pseudo-terminal's size); 0 when unknown. An empty entry counts as 0.
     std::function<int(int port)> PortWindowColumns;
+    // Bits per second the line runs at, as the driver finds it on the device; 0 when it
+    // cannot tell (a socket). An empty entry counts as 0.
+    std::function<uint32_t(int port)> PortLineSpeed;
 };
 
 // What a user of a port may set for it: called with the code after every reported error,

@@ -69,6 +69,12 @@ struct DevicePort {
     bool breakReceived = false;
     bool hungUp = false;
     TxBlocked blocked = TxBlocked::kFree;
+    // A timed put gave up: the line took nothing for its whole wait (a caller holding XOFF,
+    // or one who never reads). Until the line takes bytes again the door's output is dropped
+    // at once, so the session goes on to its waits (watchdog, status clock, SysOp keys)
+    // instead of every byte waiting out its time.
+    bool stalled = false;
+    size_t droppedSinceTry = 0;  // while stalled the line is tried again once per ring's worth
 
     bool swFlow = false;
     bool txStopped = false;  // by a received XOFF
@@ -377,6 +383,7 @@ void PumpOutput(DevicePort& p) {
         const ssize_t n = write(p.fd, &p.tx.data[p.tx.tail], RingContiguous(p.tx));
         if (n > 0) {
             RingDrop(p.tx, static_cast<size_t>(n));
+            p.stalled = false;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -520,6 +527,12 @@ bool OpenPort(SerialDevices& s, int port, int rxSize, int txSize) {
 }
 
 void SetModemLines(DevicePort& p, bool dtr, bool rts) {
+    // Without modem lines (a pty) no DTR can drop: the door dropping it is the line hung up,
+    // as a modem hangs up then, so the SysOp's disconnect ends the session there too.
+    if (!p.hasModemLines && (p.modemControl & kMcrDtr) && !dtr && !p.hungUp) {
+        Pump(p);
+        MarkHungUp(p);
+    }
     p.modemControl = static_cast<uint8_t>(kMcrOut2 | (dtr ? kMcrDtr : 0) | (rts ? kMcrRts : 0));
     SetLine(p, TIOCM_DTR, dtr);
     SetLine(p, TIOCM_RTS, rts);
@@ -556,8 +569,12 @@ void PutChar(SerialDevices& s, int port, uint8_t byte) {
         Report(s, port, kPortBadArgument);
         return;
     }
-    if (RingRoom(p->tx) == 0) Pump(*p);
+    if (RingRoom(p->tx) == 0 && !p->stalled) Pump(*p);
     if (RingRoom(p->tx) == 0) {
+        if (p->stalled) {
+            ++p->droppedSinceTry;  // the line is held: the byte goes the way of the others
+            return;
+        }
         Report(s, port, kPortBufferFull);
         return;
     }
@@ -655,8 +672,14 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
         return p->rx.count > 0;
     };
     d.PortTransmitReady = [keep](int port) {
-        const DevicePort* p = Find(*keep, port);
-        return p != nullptr && RingRoom(p->tx) > 0;
+        DevicePort* p = Find(*keep, port);
+        if (p == nullptr) return false;
+        if (RingRoom(p->tx) > 0) return true;
+        // A held line takes the bytes at once (and drops them) instead of making each wait.
+        if (p->stalled && p->droppedSinceTry < RingSize(p->tx)) return true;
+        p->droppedSinceTry = 0;
+        Pump(*p);
+        return p->stalled || RingRoom(p->tx) > 0;
     };
     d.PortCarrier = [keep](int port) {
         const DevicePort* p = Find(*keep, port);
@@ -742,7 +765,14 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
             p.active = false;
         });
     };
-    d.PortError = [keep](int port, uint16_t code) { ReportPortError(*keep->ports, port, code); };
+    d.PortError = [keep](int port, uint16_t code) {
+        if (DevicePort* p = Find(*keep, port);
+            p != nullptr && code == kPortErrorReported + kPortTimeout) {
+            p->stalled = true;
+            p->droppedSinceTry = 0;
+        }
+        ReportPortError(*keep->ports, port, code);
+    };
     d.PortSetResources = [keep](int port, uint16_t base, uint8_t irq, uint8_t vector) {
         if (port < 0 || port >= kMaxPorts) {
             Report(*keep, port, kPortBadArgument);
@@ -752,6 +782,10 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
         if (base != 0) r.base = base;
         if (irq != 0) r.irq = irq;
         if (vector != 0) r.vector = vector;
+    };
+    d.PortLineSpeed = [keep](int port) {
+        const DevicePort* p = Find(*keep, port);
+        return p != nullptr ? p->line.baud : 0u;
     };
     d.PortReceiveSize = [keep](int port) {
         const DevicePort* p = Find(*keep, port);

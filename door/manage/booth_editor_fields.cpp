@@ -22,10 +22,6 @@ namespace {
 constexpr int16_t kFileNameLength = 8;
 constexpr int16_t kLevelAnswerLength = 5;
 
-// The create flow's words for a name that cannot be a booth's file name.
-constexpr std::string_view kInvalidName =
-    "Invalid name! The characters \" \",\".\",\"?\",\"/\",\"\\\" and \"*\" are not accepted.";
-
 uint8_t UpperKey(uint8_t key) {
     return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
 }
@@ -81,9 +77,11 @@ void RenameBooth(DoorContext& ctx, EditorPass& pass) {
         t, t.CurrentChannel, "Enter new file name [.VTE assumed]:", kFileNameLength, true);
     if (name.empty()) return;
     // The name becomes a path: it must stay a plain name inside the data directory.
+    // The refusals wait for a key: the editor screen drawn next would push them away unread.
     if (HasForbiddenNameCharacter(name)) {
         CallerColor(ctx, "lred");
         CallerLine(ctx, kInvalidName);
+        PressAnyKey(t);
         return;
     }
     // Two list entries naming one pair of files would mix two booths' votes.
@@ -91,6 +89,7 @@ void RenameBooth(DoorContext& ctx, EditorPass& pass) {
         CallerColor(ctx, "lred");
         CallerLine(ctx, "");
         CallerLine(ctx, "That .VTE file already exists!");
+        PressAnyKey(t);
         return;
     }
     const std::string newBooth = ctx.config.dataPath + name + ".VTE";

@@ -15,6 +15,7 @@
 #include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/manage/booth_editor.h"
+#include "door/manage/booth_rights.h"
 #include "door/records/booth_file.h"
 #include "door/records/config_file.h"
 #include "door/records/voter_file.h"
@@ -29,7 +30,6 @@ namespace ballotix {
 namespace {
 
 constexpr int kFileNotFound = 2;
-constexpr size_t kCreatorLength = 35;
 constexpr size_t kEntryNameLength = 9;
 
 std::string BoothPathOf(const DoorContext& ctx, std::string_view name) {
@@ -43,10 +43,8 @@ int ListedBooths(int16_t boothCount) {
     return boothCount < 0 ? 0 : (boothCount > kMaxBooths ? kMaxBooths : boothCount);
 }
 
-// The creator (as the create flow stores the name) or a caller at the SysOp level.
 bool MayEdit(const DoorContext& ctx, const BoothRecord& booth) {
-    return CutText(ctx.caller.name, kCreatorLength) == booth.Creator ||
-           ctx.caller.accessLevel >= ctx.config.sysopLevel;
+    return IsBoothCreator(ctx, booth) || CountsAsSysOp(ctx);
 }
 
 // The booth and voter list in the form they are written, so that two reads compare equal
@@ -202,9 +200,16 @@ bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass) {
     pass.sourceName = pass.workingName;
     pass.entry = listed;
 
+    // The permission first, from the booth file alone: a refused caller changes no file,
+    // not even the voter file that opening the booth for the editor creates when missing.
     LoadOutcome outcome = LoadOutcome::kLoaded;
-    if (OpenBoothFiles(ctx, pass.boothNumber, BoothReader::kEditor) != BoothOpening::kOpened) {
+    if (OpenBoothFiles(ctx, pass.boothNumber, BoothReader::kBoothOnly) != BoothOpening::kOpened) {
         outcome = LoadOutcome::kMissing;
+    } else if (!MayEdit(ctx, ctx.booth)) {
+        outcome = LoadOutcome::kRefused;
+    } else if (OpenBoothFiles(ctx, pass.boothNumber, BoothReader::kEditor) !=
+               BoothOpening::kOpened) {
+        outcome = LoadOutcome::kMissing;  // gone since, on another node
     } else if (!MayEdit(ctx, ctx.booth)) {
         outcome = LoadOutcome::kRefused;
     } else {
@@ -248,14 +253,17 @@ void SaveBoothChanges(DoorContext& ctx, EditorPass& pass) {
         if (attempt.outcome == SaveOutcome::kBadConfiguration) {
             AbortSession(ctx, attempt.message, 2);
         }
+        // Nothing saved: said, and left on the screen until a key.
         if (attempt.outcome == SaveOutcome::kListFull) {
             CallerLine(ctx, CodeLRed(t) + "Sorry, you can not create more than 100 booths.");
+            PressAnyKey(t);
             return;
         }
         if (attempt.outcome == SaveOutcome::kNameTaken) {
             CallerLine(ctx, "");
             CallerLine(ctx, CodeLRed(t) + "Another caller has listed a booth as " +
                                 pass.workingName + " meanwhile; nothing was saved.");
+            PressAnyKey(t);
             return;
         }
         // Another node voted on, edited or deleted the booth since this pass read it.

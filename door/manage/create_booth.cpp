@@ -12,6 +12,7 @@
 #include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/manage/booth_management.h"
+#include "door/manage/booth_rights.h"
 #include "door/manage/config_reread.h"
 #include "door/manage/explanation_editor.h"
 #include "door/manage/level_prompts.h"
@@ -30,13 +31,9 @@ namespace {
 constexpr size_t kEntryNameLength = 9;
 constexpr size_t kDescriptionLength = 60;
 constexpr size_t kBoothNameLength = 20;
-constexpr size_t kCreatorLength = 35;
 constexpr size_t kQuestionLength = 70;
 constexpr size_t kChoiceLength = 30;
 constexpr int kSummaryPauseAfter = 14;
-
-constexpr std::string_view kInvalidName =
-    "Invalid name! The characters \" \",\".\",\"?\",\"/\",\"\\\" and \"*\" are not accepted.";
 
 // One booth as the caller enters it; the texts as typed.
 struct BoothForm {
@@ -194,7 +191,7 @@ void ShowSummary(DoorContext& ctx, const BoothForm& form, const std::string& tod
     // What will be stored is shown.
     SummaryLine(ctx, "File name:      ", form.fileName);
     SummaryLine(ctx, "Booth name:     ", Stored(form.boothName, kBoothNameLength));
-    SummaryLine(ctx, "Created by:     ", Stored(ctx.caller.name, kCreatorLength));
+    SummaryLine(ctx, "Created by:     ", CreatorNameOf(ctx));
     SummaryLine(ctx, "Created on:     ", today);
     CallerLine(ctx, CodeLGreen(t) + "Description:");
     SummaryLine(ctx, "> ", Stored(form.description, kDescriptionLength));
@@ -222,7 +219,7 @@ BoothRecord NewBoothRecord(const DoorContext& ctx, const BoothForm& form,
                            const std::string& today) {
     BoothRecord booth;
     booth.BoothName = Stored(form.boothName, kBoothNameLength);
-    booth.Creator = Stored(ctx.caller.name, kCreatorLength);
+    booth.Creator = CreatorNameOf(ctx);
     booth.CreatedOn = CutText(today, 8);
     booth.AddChoiceText = YesNo(form.addChoices, false);
     booth.ChangeVoteText = YesNo(form.changeVotes, false);

@@ -14,6 +14,7 @@
 #include "base/text_helpers.h"
 #include "door/door_context.h"
 #include "door/manage/booth_management.h"
+#include "door/manage/booth_rights.h"
 #include "door/manage/config_reread.h"
 #include "door/manage/explanation_file.h"
 #include "door/records/booth_file.h"
@@ -52,10 +53,6 @@ struct ErasedBooth {
 };
 
 enum class RemoveOutcome { kRemoved, kAlreadyGone, kConfigProblem };
-
-bool IsSysOp(const DoorContext& ctx) {
-    return ctx.caller.accessLevel >= ctx.config.sysopLevel;
-}
 
 void SayNotYours(DoorContext& ctx, DeletePass& pass) {
     CallerLine(ctx, "");
@@ -110,11 +107,11 @@ void ExamineBooth(DoorContext& ctx, DeletePass& pass) {
         CallerLine(ctx, "Can't find " + ShownBoothFilePath(ctx.config, pass.number) + "!");
         pass.boothFileMissing = true;
         // Without the file nobody can tell who created the booth.
-        if (!IsSysOp(ctx)) SayNotYours(ctx, pass);
+        if (!CountsAsSysOp(ctx)) SayNotYours(ctx, pass);
         return;
     }
     CallerLine(ctx, "OK.");
-    if (ctx.caller.name != ctx.booth.Creator && !IsSysOp(ctx)) {
+    if (!IsBoothCreator(ctx, ctx.booth) && !CountsAsSysOp(ctx)) {
         SayNotYours(ctx, pass);
         return;
     }
@@ -296,7 +293,7 @@ void DeleteBooth(DoorContext& ctx) {
         }
 
         if (pass.number == kAllBooths) {
-            if (!IsSysOp(ctx)) {
+            if (!CountsAsSysOp(ctx)) {
                 CallerLine(ctx, CodeLRed(t) + "Hey! Only SysOps can delete ALL booths!");
                 pass.refused = true;
             } else {

@@ -5,6 +5,11 @@
 namespace ballotix {
 struct DoorConfig;
 
+// The words for a name HasForbiddenNameCharacter refuses; every inner double quote belongs to
+// the text.
+inline constexpr std::string_view kInvalidName =
+    "Invalid name! The characters \" \",\".\",\"?\",\"/\",\"\\\" and \"*\" are not accepted.";
+
 // True when a listed booth has this file name, letter case and "!" mark aside.
 bool IsListedBoothName(const DoorConfig& config, std::string_view name);
 // True when the name holds a character that the door refuses in a booth's file name: a

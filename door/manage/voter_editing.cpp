@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kVotersPerPage = 20;
 constexpr int kVoterColumn = 40;
-constexpr int16_t kTypedNameLength = 35;
 
 void Rule(DoorContext& ctx) {
     CallerLine(ctx, std::string(57, '~'));
@@ -29,8 +28,8 @@ void Rule(DoorContext& ctx) {
 // A name typed at the voter prompts as the voter file stores it.
 std::string TypedVoterName(DoorContext& ctx, std::string_view prompt) {
     CallerColor(ctx, "lwhite");
-    const std::string typed =
-        InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kTypedNameLength, true);
+    const std::string typed = InputLine(ctx.term, ctx.term.CurrentChannel, prompt,
+                                        static_cast<int16_t>(kVoterNameLength), true);
     CallerLine(ctx, "");
     return UpperCase(StripControlChars(typed));
 }
@@ -48,7 +47,7 @@ bool IsListCommand(const std::string& name) {
 }  // namespace
 
 VoterSearch FindVoter(const VoterList& voters, std::string_view name) {
-    const std::string wanted = UpperCase(name);
+    const std::string wanted = UpperCase(CutText(name, kVoterNameLength));
     for (int i = 1; i <= voters.count && i <= kMaxVoters; ++i) {
         if (UpperCase(voters.entries[i].VoterName) == wanted) {
             return VoterSearch{true, static_cast<int16_t>(i)};

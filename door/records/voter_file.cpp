@@ -13,7 +13,6 @@ namespace ballotix {
 
 namespace {
 
-constexpr size_t kVoterNameLength = 36;
 constexpr int kRangeCheckError = 201;
 
 // The caller as the voter file stores and compares the name.

@@ -9,6 +9,8 @@
 namespace ballotix {
 
 constexpr int kMaxVoters = 1000;
+// A voter's name as the file holds it: what a vote stores and what the editor takes.
+constexpr size_t kVoterNameLength = 36;
 
 struct VoterEntry {
     std::string VoterName;  // up to 36

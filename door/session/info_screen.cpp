@@ -29,12 +29,12 @@ void SendCentered(Terminal& t, std::string_view text, int width) {
 
 }  // namespace
 
-void ShowInfoScreen(DoorContext& ctx) {
+void ShowInfoScreen(DoorContext& ctx, InfoScreenAnsi ansi) {
     if (ctx.infoScreenShown) return;
     ctx.infoScreenShown = true;
     Terminal& t = ctx.term;
     const int16_t channel = t.CurrentChannel;
-    t.AnsiEnabled = true;
+    if (ansi == InfoScreenAnsi::kSwitchOn) t.AnsiEnabled = true;
     SetColor(t, channel, "lcyan");
     SendLine(t, channel, "");
     SendText(t, channel, "*Ballotix(tm)* ");

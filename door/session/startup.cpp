@@ -164,7 +164,9 @@ void ShowWelcomeScreens(DoorContext& ctx) {
     Terminal& t = ctx.term;
     const int16_t channel = t.CurrentChannel;
     if (ctx.options.quietStart) {
-        if (ctx.config.mandatoryListed || !t.LocalMode) ShowInfoScreen(ctx);
+        if (ctx.config.mandatoryListed || !t.LocalMode) {
+            ShowInfoScreen(ctx, InfoScreenAnsi::kKeepCallers);
+        }
         return;
     }
     ClearScreen(t);

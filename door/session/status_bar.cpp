@@ -65,7 +65,10 @@ void DrawStatusLine(DoorContext& ctx) {
     ScreenModel& s = ctx.term.screen;
     const StatusInfo& status = ctx.status;
     ClearBar(s);
-    const std::string speed = status.speed != 0 ? "B=" + IntToStr(status.speed) : "(Local)";
+    // A caller on the line whose speed nobody knows is still no local one.
+    const std::string speed = status.speed != 0    ? "B=" + IntToStr(status.speed)
+                              : ctx.term.LocalMode ? "(Local)"
+                                                   : "Remote";
     PutText(s, 1, kBarTop,
             PaddedTo(status.name, kFieldWidth) + PaddedTo(kVersionText, kFieldWidth) + speed);
     PutText(s, kRightColumn, kBarTop, "S=" + status.levelText);

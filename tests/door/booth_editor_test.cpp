@@ -287,11 +287,44 @@ TEST_F(EditorTest, UnsavedRenameNeverErasesTheBooth) {
 
 TEST_F(EditorTest, RenameOntoAnotherListedBoothIsRefused) {
     h.dir.WriteLines("PETS.VTE", {"Pets"});
-    const std::string sent = Edit("1\r0\rpets\rSyQ");
+    const std::string sent = Edit("1\r0\rpets\r SyQ");  // a key after the refusal
     EXPECT_NE(sent.find("That .VTE file already exists!"), std::string::npos) << Visible(sent);
     EXPECT_EQ(h.dir.Read("PETS.VTE"), CrlfText({"Pets"}));
     EXPECT_EQ(h.dir.Read("BALLOTIX.CFG"), SampleConfigAsWritten(kSampleList));
 }
+
+// The rename's refusals stay on the screen until a key: the editor screen is drawn only then.
+struct RenameRefusal {
+    const char* name;
+    std::string typed;
+    std::string refusal;
+};
+void PrintTo(const RenameRefusal& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RenameRefusalTest : public EditorTest, public ::testing::WithParamInterface<RenameRefusal> {};
+
+TEST_P(RenameRefusalTest, WaitsForAKeyBeforeTheScreenComesAgain) {
+    const std::string sent = Edit("1\r0\r" + GetParam().typed + "\r Q");
+    const size_t refused = sent.find(GetParam().refusal);
+    ASSERT_NE(refused, std::string::npos) << Visible(sent);
+    const size_t pause = sent.find("Press any key to continue...", refused);
+    const size_t screen = sent.find("0)  File name: SEASONS", refused);
+    EXPECT_LT(pause, screen) << Visible(sent);
+    EXPECT_NE(screen, std::string::npos) << Visible(sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rename, RenameRefusalTest,
+    ::testing::Values(RenameRefusal{"InvalidName", "../x",
+                                    "Invalid name! The characters \" \",\".\",\"?\",\"/\",\"\\\" "
+                                    "and \"*\" are not accepted.\r\n"},
+                      RenameRefusal{"ListedForAnotherBooth", "pets",
+                                    "That .VTE file already exists!\r\n"}),
+    [](const ::testing::TestParamInfo<RenameRefusal>& info) {
+        return std::string(info.param.name);
+    });
 
 struct UnsafeName {
     const char* name;
@@ -324,7 +357,7 @@ TEST_P(UnsafeRenameTest, RefusedAndNothingWrittenOutsideTheDataDirectory) {
         return found;
     };
 
-    const std::string sent = Edit("1\r0\r" + GetParam().typed + "\rSyQ");
+    const std::string sent = Edit("1\r0\r" + GetParam().typed + "\r SyQ");  // a key after it
     EXPECT_NE(sent.find("Invalid name! The characters \" \",\".\",\"?\",\"/\",\"\\\" and \"*\" "
                         "are not accepted.\r\n"),
               std::string::npos)
@@ -446,6 +479,27 @@ TEST_F(EditorTest, CallerWhoDidNotCreateTheBoothIsRefused) {
     EXPECT_NE(Edit("1\rQ").find("0)  File name: SEASONS"), std::string::npos);
 }
 
+// Refused before anything is opened for writing: the voter file that is missing stays
+// missing, and no lock file appears.
+TEST_F(EditorTest, RefusedCallerChangesNoFile) {
+    namespace fs = std::filesystem;
+    fs::remove(h.dir.path() + "/SEASONS.DAT");
+    const auto files = [&] {
+        std::vector<std::pair<std::string, std::string>> found;
+        for (const auto& entry : fs::directory_iterator(h.dir.path())) {
+            const std::string name = entry.path().filename().string();
+            found.emplace_back(name, h.dir.Read(name));
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto before = files();
+    ctx.caller.name = "Someone Else";
+    EXPECT_NE(Edit("1\r").find("Sorry, you can't edit booths you didn't create"),
+              std::string::npos);
+    EXPECT_EQ(files(), before);
+}
+
 TEST_F(EditorTest, MissingBoothFileEndsTheEditor) {
     std::filesystem::remove(h.dir.path() + "/SEASONS.VTE");
     EXPECT_NE(Edit("1\r").find("One Second...Can't find SEASONS.VTE!\r\n"), std::string::npos);
@@ -532,8 +586,9 @@ TEST_F(EditorTest, RenameOntoABoothListedMeanwhileSavesNothing) {
     h.dir.WriteLines("BALLOTIX.CFG", listed);
     Write(SampleBooth{}, {}, "TOOLS");
     const std::string toolsBefore = h.dir.Read("TOOLS.VTE");
-    const std::string sent = Run("y", [&] { SaveBoothChanges(ctx, pass); });
-    EXPECT_NE(sent.find("Another caller has listed a booth as TOOLS meanwhile; nothing was saved."),
+    const std::string sent = Run("y ", [&] { SaveBoothChanges(ctx, pass); });
+    EXPECT_NE(sent.find("Another caller has listed a booth as TOOLS meanwhile; nothing was saved."
+                        "\r\n\r\nPress any key to continue..."),
               std::string::npos)
         << Visible(sent);
     EXPECT_EQ(h.dir.Read("TOOLS.VTE"), toolsBefore);

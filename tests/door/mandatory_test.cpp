@@ -181,3 +181,62 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace ballotix
+
+namespace ballotix {
+namespace {
+
+// A whole remote session with a quiet start ("/M" or "/MF" with a mandatory booth listed, or
+// "/Q"): the info screen keeps the ANSI setting of the caller's drop file, so a caller without
+// ANSI gets MANDBULL.TXT and never an escape code.
+struct QuietStartCase {
+    const char* name;
+    const char* quietSwitch;
+    const char* graphics;  // DORINFO1.DEF's graphics line: "0" none, "1" ANSI
+    const char* keys;
+    const char* shown;     // what the caller is shown after the info screen
+    const char* notShown;  // the bulletin the caller must not get
+};
+void PrintTo(const QuietStartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MandatoryQuietStartTest : public ::testing::TestWithParam<QuietStartCase> {};
+
+TEST_P(MandatoryQuietStartTest, KeepsTheCallersAnsi) {
+    const QuietStartCase& c = GetParam();
+    SessionHarness h;
+    test::WriteSampleConfig(h.dir, {{"!SEASONS", "Which season?"}, {"PETS", "Which pet?"}});
+    for (const char* booth : {"SEASONS", "PETS"}) {
+        h.dir.WriteLines(std::string(booth) + ".VTE", test::SampleBooth{}.Lines());
+        h.dir.WriteLines(std::string(booth) + ".DAT", {"JANE ROE", "1"});
+    }
+    h.dir.WriteLines("MANDBULL.ANS", {"\x1b[1;33mANSI BULLETIN"});
+    h.dir.WriteLines("MANDBULL.TXT", {"TEXT BULLETIN"});
+    h.dir.WriteLines("DORINFO1.DEF", {"TEST BOARD", "TEST", "SYSOP", "COM1", "19200 BAUD,N,8,1",
+                                      "0", "JANE", "ROE", "TOWN", c.graphics, "10", "30"});
+    h.script.TypeRemote(c.keys);
+    EXPECT_EQ(h.Run({c.quietSwitch}), 0);
+    const std::string& sent = h.port.sent;
+    EXPECT_NE(sent.find("Copyright (c) 1989-94"), std::string::npos) << "the info screen";
+    EXPECT_NE(sent.find(c.shown), std::string::npos) << Visible(sent);
+    EXPECT_EQ(sent.find(c.notShown), std::string::npos) << Visible(sent);
+    const bool ansi = std::string_view(c.graphics) == "1";
+    EXPECT_EQ(h.ctx.term.AnsiEnabled, ansi);
+    EXPECT_EQ(sent.find('\x1b') != std::string::npos, ansi) << Visible(sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callers, MandatoryQuietStartTest,
+    // With a mandatory booth: the pause after the bulletin, then no to more booths. With
+    // "/Q": the main menu, and quit.
+    ::testing::Values(
+        QuietStartCase{"PlainCallerWithSlashM", "/M", "0", " n", "TEXT BULLETIN", "ANSI"},
+        QuietStartCase{"PlainCallerWithSlashMF", "/MF", "0", " n", "TEXT BULLETIN", "ANSI"},
+        QuietStartCase{"AnsiCallerWithSlashM", "/M", "1", " n", "ANSI BULLETIN", "TEXT"},
+        QuietStartCase{"PlainCallerWithSlashQ", "/Q", "0", "qy", "Ballotix Command", "BULLETIN"}),
+    [](const ::testing::TestParamInfo<QuietStartCase>& info) {
+        return std::string(info.param.name);
+    });
+
+}  // namespace
+}  // namespace ballotix

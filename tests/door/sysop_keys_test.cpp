@@ -15,6 +15,7 @@
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/screen_model.h"
+#include "tests/door/manage_test_util.h"
 #include "tests/door/session_test_util.h"
 #include "tests/harness/session_harness.h"
 
@@ -126,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "BOB                           Ballotix(tm) v3.50            (Local)  S=100"},
         BarCase{"Remote", true, "TOM JONES", 25, 14400, 2,
                 "TOM JONES                     Ballotix(tm) v3.50            B=14400  S=25"},
+        // The drop file gave no speed and the driver knows none (a socket): still remote.
+        BarCase{"RemoteWithoutSpeed", true, "TOM JONES", 25, 0, 2,
+                "TOM JONES                     Ballotix(tm) v3.50            Remote   S=25"},
         // Fido's levels by name.
         BarCase{"RemoteFido", true, "ANN", 10, 2400, 1,
                 "ANN                           Ballotix(tm) v3.50            B=2400   S=SYSOP!"},
@@ -152,6 +156,24 @@ TEST(StatusBar, LocalStartUpDrawsItAndTheClockFollowsKeysAndLines) {
     }
     EXPECT_TRUE(sawBar) << h.ScreenHistory();
     EXPECT_TRUE(sawLaterClock) << h.ScreenHistory();
+}
+
+// CALLINFO.BBS speed code 9 gives no speed: the caller is on the line all the same.
+TEST(StatusBar, ACallInfoCallerWithoutASpeedIsShownRemote) {
+    SessionHarness h;
+    test::WriteConfig(h.dir, 3, 100, {});  // WildCat: CALLINFO.BBS
+    // Name, speed code, level, minutes, graphics; the port on line 28.
+    std::vector<std::string> callInfo = {"WILD CALLER", "9", "40", "30", "COLOR"};
+    callInfo.resize(27, "");
+    callInfo.push_back("COM1");
+    h.dir.WriteLines("CALLINFO.BBS", callInfo);
+    h.script.TypeRemote("qy");
+    EXPECT_EQ(h.Run({"/Q"}), 0);
+    EXPECT_FALSE(h.ctx.term.LocalMode);
+    EXPECT_NE(h.ScreenHistory().find(
+                  "WILD CALLER                   Ballotix(tm) v3.50            Remote   S=40"),
+              std::string::npos)
+        << h.ScreenHistory();
 }
 
 TEST(StatusBar, ClockIsRewrittenAtColumn70AfterAKeyAndAfterALine) {

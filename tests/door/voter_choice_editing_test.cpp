@@ -131,6 +131,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 2, 1}}),
     [](const ::testing::TestParamInfo<VoterCase>& info) { return std::string(info.param.name); });
 
+// A vote stores up to 36 characters of the caller's name; the voter prompts take as many, so
+// such a voter can be found, refused a second entry and deleted.
+TEST_F(EditorTest, AVoterOfThirtySixCharactersIsOneVoter) {
+    const std::string voter = "ABCDEFGHIJKLMNOPQRSTUVWXYZ 123456789";
+    ASSERT_EQ(voter.size(), 36u);
+    Hold(ThreeChoices(), {{"ANN", 1}, {voter, 2}, {"CAT", 3}, {"DAN", 2}});
+    std::string sent = Run(voter + "\r\r", [&] { AddVoter(ctx, 2); });
+    EXPECT_NE(sent.find("That person has already voted!\r\n"), std::string::npos) << Visible(sent);
+    EXPECT_EQ(ctx.voters.count, 4);
+    sent = Run(voter + "\r\r", [&] { DeleteVoter(ctx, 2); });
+    EXPECT_NE(sent.find("Voter \"" + voter + "\" deleted!\r\n"), std::string::npos)
+        << Visible(sent);
+    EXPECT_EQ(Held(ctx.voters), (Voters{{"ANN", 1}, {"CAT", 3}, {"DAN", 2}}));
+    EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
+}
+
 TEST_F(EditorTest, DeleteFromAChoiceWithoutVotesStopsAtOnce) {
     SampleBooth booth = ThreeChoices();
     booth.choices.push_back({0, "Four"});

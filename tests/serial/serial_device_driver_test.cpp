@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,82 @@ TEST(SerialDeviceTest, TheCallerHangingUpIsCarrierLoss) {
     // Output to a line that is gone is dropped at once, not waited for.
     for (int i = 0; i < 3 * kRing; ++i) PortPutCharTimeout(s.ports, 0, 'x', 182);
     EXPECT_EQ(s.ports.lastError, 0);
+    EXPECT_EQ(s.clock.MonotonicMs(), 0);
+}
+
+// A caller whose side takes nothing more: one who holds XOFF, or one who never reads (the
+// pty's buffer fills). The first byte that times out is lost, and the output after it is
+// dropped without each byte waiting out its time, until the line moves again.
+enum class HeldLine { kXoffHeld, kNeverReads };
+const char* NameOf(HeldLine line) {
+    return line == HeldLine::kXoffHeld ? "XoffHeld" : "NeverReads";
+}
+void PrintTo(HeldLine line, std::ostream* os) {
+    *os << NameOf(line);
+}
+
+class HeldLineTest : public ::testing::TestWithParam<HeldLine> {};
+
+TEST_P(HeldLineTest, CostsOneTimeOutNotOnePerByteUntilTheLineMovesAgain) {
+    SerialLine s;
+    ASSERT_TRUE(s.Open());
+    PortEnableSwFlow(s.ports, 0, 1536, 512);
+    if (GetParam() == HeldLine::kXoffHeld) {
+        s.line.Send(std::string(1, kXoff));
+        s.PumpUntilTaken();
+    }
+    // Each wait for the line lets its time pass at once on the fake clock.
+    s.ports.WaitForLine = [&](int, int ms) { s.clock.Advance(ms); };
+    constexpr int kPutTicks = 182;  // ten seconds
+    constexpr size_t kMoreThanThePtyHolds = 64 * 1024;
+    for (size_t i = 0; i < kRing + kMoreThanThePtyHolds + 100; ++i) {
+        PortPutCharTimeout(s.ports, 0, 'x', kPutTicks);
+    }
+    EXPECT_LT(s.clock.MonotonicMs(), 2 * 10000) << "one time-out, not one per byte";
+    EXPECT_EQ(s.errorCalls, 1);
+    EXPECT_EQ(s.lastReported, 12923);
+    s.ports.WaitForLine = nullptr;
+
+    // The line moves again: the caller sends XON, or reads what waits for him.
+    if (GetParam() == HeldLine::kXoffHeld) {
+        s.line.Send(std::string(1, kXon));
+        s.PumpUntilTaken();
+    }
+    std::string got;
+    for (int i = 0; i < 200 && PortTransmitCount(*s.devices, 0) > 0; ++i) {
+        got += s.line.Receive(10);
+        s.ports.driver.PortFlushOutput(0);
+    }
+    EXPECT_EQ(PortTransmitCount(*s.devices, 0), 0u);
+    s.ports.lastError = kPortOk;
+    for (const char c : std::string("after")) PortPutCharTimeout(s.ports, 0, c, kPutTicks);
+    s.ports.driver.PortFlushOutput(0);
+    got += s.line.Receive(1000);
+    EXPECT_TRUE(got.ends_with("xxafter")) << got.size();
+    EXPECT_EQ(s.ports.lastError, kPortOk);
+    EXPECT_EQ(s.errorCalls, 1) << "nothing dropped once the line moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, HeldLineTest,
+                         ::testing::Values(HeldLine::kXoffHeld, HeldLine::kNeverReads),
+                         [](const ::testing::TestParamInfo<HeldLine>& info) {
+                             return std::string(NameOf(info.param));
+                         });
+
+// A pty has no DTR to drop: the door dropping it (the SysOp's disconnect) is the line hung
+// up, as the modem would hang up, and carrier is gone.
+TEST(SerialDeviceTest, DroppingDtrOnALineWithoutModemLinesHangsItUp) {
+    SerialLine s;
+    ASSERT_TRUE(s.Open());
+    PortSetDtr(s.ports, 0, true);
+    s.ports.driver.PortFlushOutput(0);
+    EXPECT_TRUE(PortCarrier(s.ports, 0));
+    PortSetDtr(s.ports, 0, false);
+    EXPECT_FALSE(PortCarrier(s.ports, 0));
+    PortSetDtr(s.ports, 0, true);
+    s.ports.driver.PortFlushOutput(0);
+    EXPECT_FALSE(PortCarrier(s.ports, 0)) << "a hung-up line stays hung up";
+    for (int i = 0; i < 3 * kRing; ++i) PortPutCharTimeout(s.ports, 0, 'x', 182);
     EXPECT_EQ(s.clock.MonotonicMs(), 0);
 }
 

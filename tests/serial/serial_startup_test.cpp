@@ -1,13 +1,18 @@
 // Start-up of a session whose caller is on a serial line: the port that cannot be opened and
 // the line without carrier, each with its texts, log line and exit code.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include <string>
 #include <vector>
 
+#include "door/door_context.h"
 #include "serial/serial_device_driver.h"
+#include "tests/door/manage_test_util.h"
 #include "tests/harness/pty_line.h"
 #include "tests/harness/session_harness.h"
 
@@ -138,6 +143,43 @@ TEST(SerialStartupTest, ACallerWhoHangsUpAtTheWelcomeIsCarrierLoss) {
     const std::string log = h.dir.Read("BALLOTIX.LOG");
     EXPECT_NE(log.find("*Ballotix* 3.50: [LINE CALLER on at"), std::string::npos) << log;
     EXPECT_NE(log.find("Ballotix: Carrier Lost at"), std::string::npos) << log;
+}
+
+// A remote caller whose CHAIN.TXT gives no speed ("KB"): the status bar shows the speed the
+// BBS left on the line, never "(Local)".
+TEST(SerialStartupTest, ARemoteCallerWithoutASpeedGetsTheLinesSpeedOnTheStatusBar) {
+    SessionHarness h;
+    h.ctx.term.portDriverSelector = nullptr;
+    PtyLine line;
+    {
+        const int fd = open(line.slavePath.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        termios tio{};
+        ASSERT_EQ(tcgetattr(fd, &tio), 0);
+        cfsetispeed(&tio, B19200);
+        cfsetospeed(&tio, B19200);
+        ASSERT_EQ(tcsetattr(fd, TCSANOW, &tio), 0);
+        close(fd);
+    }
+    test::WriteConfig(h.dir, 5, 100, {});  // WWIV: CHAIN.TXT
+    std::vector<std::string> chain(25, "0");
+    chain[1] = "CHAIN CALLER";
+    chain[10] = "50";
+    chain[13] = "1";  // ANSI
+    chain[14] = "1";  // remote
+    chain[15] = "1800";
+    chain[19] = "KB";
+    chain[20] = "1";
+    h.dir.WriteLines("CHAIN.TXT", chain);
+    h.dir.WriteLines("BXPORTS.INF", {"1 " + line.slavePath});
+    h.script.typeLocally = false;
+    h.ctx.term.waitForInput = [&](int) { line.Hangup(); };
+    EXPECT_EQ(h.Run({"/Q"}), 0);
+    EXPECT_EQ(h.ctx.caller.connectSpeed, 0);
+    EXPECT_FALSE(h.ctx.caller.local);
+    EXPECT_EQ(h.ctx.status.speed, 19200);
+    EXPECT_EQ(RowText(h.ctx.term.screen, 24),
+              "CHAIN CALLER                  Ballotix(tm) v3.50            B=19200  S=50");
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include "door/manage/booth_rights.h"
+
+#include "base/text_helpers.h"
+#include "door/door_context.h"
+
+namespace ballotix {
+namespace {
+
+constexpr size_t kCreatorLength = 35;
+
+}  // namespace
+
+std::string CreatorNameOf(const DoorContext& ctx) {
+    return CutText(StripControlChars(ctx.caller.name), kCreatorLength);
+}
+
+bool IsBoothCreator(const DoorContext& ctx, const BoothRecord& booth) {
+    return CreatorNameOf(ctx) == booth.Creator;
+}
+
+bool CountsAsSysOp(const DoorContext& ctx) {
+    const SessionOptions& options = ctx.options;
+    return ctx.caller.accessLevel >= ctx.config.sysopLevel || options.testMode ||
+           options.createOnly || options.editOnly || options.deleteOnly;
+}
+
+}  // namespace ballotix
