@@ -53,11 +53,13 @@ void PollForInput(Terminal& t, int maxMs) {
     for (int channel = 1; channel <= kMaxChannels; ++channel) {
         if (!t.channelOpen[channel]) continue;
         PortDriver& d = t.ports.driver;
-        // A line that has just gone must be seen by the watchdog now, not after a sleep.
-        if (!t.LocalMode && !d.PortCarrier(channel - 1)) limit(0);
         // The flush above may have pumped a key into the driver's ring: the descriptor then
         // shows nothing more, and the key must not wait for the next deadline.
         if (d.PortCharReady(channel - 1)) limit(0);
+        // A line that has just gone must be seen by the watchdog now, not after a sleep. Asked
+        // after the look for a key, which may itself read the hang-up and stop watching the
+        // descriptor.
+        if (!t.LocalMode && !d.PortCarrier(channel - 1)) limit(0);
         if (d.PortCarrierCheckMs) {
             if (const int ms = d.PortCarrierCheckMs(channel - 1); ms > 0) limit(ms);
         }

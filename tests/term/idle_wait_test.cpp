@@ -42,6 +42,37 @@ TEST(IdleWaitTest, AKeyPumpedByTheFlushEndsTheWaitAtOnce) {
     close(quiet[1]);
 }
 
+// The look for a key may itself read the caller's hang-up (end of file), after which the
+// driver no longer offers its descriptor: the wait must end at once for the watchdog, not
+// sleep until the deadline with nothing left to wake it.
+TEST(IdleWaitTest, AHangUpReadByTheLookForAKeyEndsTheWaitAtOnce) {
+    SystemClock clock;
+    Terminal t;
+    InitTerminal(t, clock);
+    int quiet[2];
+    ASSERT_EQ(pipe2(quiet, O_CLOEXEC), 0);
+    bool hungUp = false;
+    PortDriver& d = t.ports.driver;
+    d.PortFlushOutput = [](int) {};
+    d.PortCharReady = [&](int) {
+        hungUp = true;  // the read found the end of the connection
+        return false;
+    };
+    d.PortCarrier = [&](int) { return !hungUp; };
+    d.PortPollFd = [&](int) { return hungUp ? -1 : quiet[0]; };
+    d.PortOutputWaitFd = [](int) { return -1; };
+    t.channelOpen[1] = true;
+    t.msUntilDeadline = [] { return int64_t{60000}; };
+
+    const auto start = std::chrono::steady_clock::now();
+    PollForInput(t, kWaitUntilDue);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited, std::chrono::seconds(30));
+    t.channelOpen[1] = false;
+    close(quiet[0]);
+    close(quiet[1]);
+}
+
 // SIGTERM that came just before the sleep (its flag is up, its interruption is spent) ends
 // the wait at once: the watchdog ends the door the orderly way without waiting a minute.
 TEST(IdleWaitTest, ATerminationJustBeforeTheSleepEndsItAtOnce) {
