@@ -22,6 +22,7 @@ namespace {
 using test::CallerLine;
 using test::CallerLineKind;
 using test::PtyRunner;
+using test::PtyScreenShows;
 using test::PtyScreenText;
 
 // Keeps the door's own waits from turning into a hung test; never a measure of speed. It is
@@ -105,9 +106,9 @@ TEST(CallerConnectionE2E, SocketCallerVotesThenHangsUp) {
         "hangUpToExitMs", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                std::chrono::steady_clock::now() - hungUp)
                                                .count()));
-    EXPECT_NE(console.Output().find("Lost carrier, exiting Ballotix..."), std::string::npos)
+    EXPECT_TRUE(PtyScreenShows(console.Screen(), "Lost carrier, exiting Ballotix..."))
         << PtyScreenText(console.Screen());
-    EXPECT_NE(console.Output().find("Taking modem off-hook..."), std::string::npos);
+    EXPECT_TRUE(PtyScreenShows(console.Screen(), "Taking modem off-hook..."));
     ExpectVoteAndCarrierLoss(node);
 }
 

@@ -22,6 +22,7 @@ using test::LooksLike;
 using test::PtyLine;
 using test::PtyRunner;
 using test::PtyScreenRow;
+using test::PtyScreenShows;
 using test::PtyScreenText;
 using test::ScratchDir;
 using Steady = std::chrono::steady_clock;
@@ -153,7 +154,7 @@ TEST(SerialLineE2E, TheCallerHangingUpEndsTheSessionAtOnce) {
     caller.line.Hangup();
     // The patience is far below the five idle minutes: an end within it is the hang-up's.
     EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
-    EXPECT_TRUE(door.Output().find("Lost carrier, exiting Ballotix...") != std::string::npos)
+    EXPECT_TRUE(PtyScreenShows(door.Screen(), "Lost carrier, exiting Ballotix..."))
         << PtyScreenText(door.Screen());
     const std::string log = dir.Read("BALLOTIX.LOG");
     EXPECT_NE(log.find("Ballotix: Carrier Lost at"), std::string::npos) << log;

@@ -228,6 +228,12 @@ std::string PtyScreenText(const PtyScreen& s) {
     return text;
 }
 
+bool PtyScreenShows(const PtyScreen& s, std::string_view text) {
+    std::string cells;
+    for (const std::string& cell : s.cells) cells += cell;
+    return cells.find(text) != std::string::npos;
+}
+
 PtyRunner::~PtyRunner() {
     if (pid_ > 0 && !exited_) {
         kill(pid_, SIGKILL);

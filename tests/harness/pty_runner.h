@@ -25,6 +25,10 @@ struct PtyScreen {
 void FeedPtyScreen(PtyScreen& s, std::string_view bytes);
 std::string PtyScreenRow(const PtyScreen& s, int row);  // 1-based, trailing blanks removed
 std::string PtyScreenText(const PtyScreen& s);          // all rows, joined with '\n'
+// Whether the text stands on the screen in reading order, also where it wraps from the end of
+// one row onto the next (the local screen is drawn in changed cells, so the stream of bytes
+// need not hold the text in one piece).
+bool PtyScreenShows(const PtyScreen& s, std::string_view text);
 
 class PtyRunner {
   public:
