@@ -5,9 +5,9 @@
 
 #include "base/stopwatch.h"
 #include "base/text_helpers.h"
-#include "door/door_context.h"
 #include "door/manage/choice_editing.h"
 #include "door/manage/voter_editing.h"
+#include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/choices.h"

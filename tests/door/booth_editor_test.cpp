@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/text_file.h"
-#include "door/door_context.h"
+#include "door/main_menu.h"
 #include "door/manage/booth_editor.h"
 #include "door/session/config_loading.h"
-#include "door/session/main_menu.h"
+#include "door/session/door_context.h"
 #include "tests/door/door_test_util.h"
 #include "tests/door/editor_test_util.h"
 

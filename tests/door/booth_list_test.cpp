@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "door/door_context.h"
 #include "door/records/config_file.h"
 #include "door/session/config_loading.h"
+#include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
 #include "term/output.h"
 #include "term/screen_model.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "door/door_context.h"
 #include "door/session/config_loading.h"
+#include "door/session/door_context.h"
 #include "door/voting/booth_loader.h"
 #include "door/voting/cast_vote.h"
 #include "door/voting/vote.h"

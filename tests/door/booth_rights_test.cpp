@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "door/door_context.h"
 #include "door/manage/booth_editor.h"
 #include "door/manage/booth_management.h"
 #include "door/session/config_loading.h"
+#include "door/session/door_context.h"
 #include "tests/door/editor_test_util.h"
 #include "tests/door/manage_test_util.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/halt.h"
-#include "door/door_context.h"
 #include "door/session/config_loading.h"
+#include "door/session/door_context.h"
 #include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 

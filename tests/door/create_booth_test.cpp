@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/text_file.h"
-#include "door/door_context.h"
 #include "door/manage/booth_management.h"
 #include "door/records/config_file.h"
 #include "door/session/config_loading.h"
+#include "door/session/door_context.h"
 #include "door/voting/vote.h"
 #include "tests/door/manage_test_util.h"
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "door/door_context.h"
 #include "door/manage/booth_management.h"
 #include "door/session/config_loading.h"
+#include "door/session/door_context.h"
 #include "term/output.h"
 #include "tests/door/manage_test_util.h"
 

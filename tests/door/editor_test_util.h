@@ -10,11 +10,11 @@
 
 #include "base/text_file.h"
 #include "base/text_helpers.h"
-#include "door/door_context.h"
 #include "door/manage/booth_editor.h"
 #include "door/records/booth_file.h"
 #include "door/records/voter_file.h"
 #include "door/session/config_loading.h"
+#include "door/session/door_context.h"
 #include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 

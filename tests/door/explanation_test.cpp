@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "door/door_context.h"
 #include "door/manage/explanation_editor.h"
 #include "door/manage/explanation_file.h"
 #include "door/manage/read_number_in_range.h"
 #include "door/records/config_file.h"
+#include "door/session/door_context.h"
 #include "term/output.h"
 #include "tests/door/manage_test_util.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/halt.h"
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "door/session/fatal_error.h"
 #include "door/session/log.h"
-#include "door/session/startup.h"
+#include "door/startup.h"
 #include "tests/door/session_test_util.h"
 #include "tests/harness/session_harness.h"
 

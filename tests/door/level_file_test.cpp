@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "door/door_context.h"
 #include "door/records/config_file.h"
 #include "door/records/level_file.h"
 #include "door/session/config_loading.h"
+#include "door/session/door_context.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {

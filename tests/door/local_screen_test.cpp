@@ -10,7 +10,7 @@
 #include <string>
 
 #include "door/session/fatal_error.h"
-#include "door/session/startup.h"
+#include "door/startup.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {

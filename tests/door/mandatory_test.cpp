@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "door/door_context.h"
 #include "door/session/config_loading.h"
-#include "door/session/startup.h"
+#include "door/session/door_context.h"
+#include "door/startup.h"
 #include "tests/door/door_test_util.h"
 #include "tests/harness/session_harness.h"
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "door/door_context.h"
 #include "door/records/config_file.h"
 #include "door/session/config_loading.h"
+#include "door/session/door_context.h"
 #include "door/voting/results.h"
 #include "door/voting/statistics.h"
 #include "term/output.h"

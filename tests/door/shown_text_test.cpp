@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "door/door_context.h"
 #include "door/session/config_loading.h"
+#include "door/session/door_context.h"
 #include "door/voting/booth_loader.h"
 #include "door/voting/results.h"
 #include "door/voting/shown_text.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "door/door_context.h"
-#include "door/session/startup.h"
+#include "door/session/door_context.h"
 #include "door/session/sysop_chat.h"
 #include "door/session/sysop_keys.h"
+#include "door/startup.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/screen_model.h"

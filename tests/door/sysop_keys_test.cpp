@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "door/session/log.h"
-#include "door/session/startup.h"
 #include "door/session/sysop_keys.h"
+#include "door/startup.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/screen_model.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "base/text_file.h"
-#include "door/door_context.h"
 #include "door/records/booth_file.h"
 #include "door/records/config_file.h"
 #include "door/records/voter_file.h"
 #include "door/session/config_loading.h"
+#include "door/session/door_context.h"
 #include "door/voting/cast_vote.h"
 #include "door/voting/choices.h"
 #include "door/voting/vote.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "door/door_context.h"
 #include "door/manage/choice_editing.h"
 #include "door/manage/voter_editing.h"
 #include "door/records/voter_file.h"
+#include "door/session/door_context.h"
 #include "tests/door/door_test_util.h"
 #include "tests/door/editor_test_util.h"
 

@@ -8,8 +8,8 @@
 
 #include "base/stopwatch.h"
 #include "door/session/log.h"
-#include "door/session/startup.h"
 #include "door/session/watchdog.h"
+#include "door/startup.h"
 #include "term/local_console.h"
 #include "term/prompts.h"
 #include "tests/door/session_test_util.h"

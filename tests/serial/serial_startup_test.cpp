@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "serial/serial_device_driver.h"
 #include "tests/door/manage_test_util.h"
 #include "tests/harness/pty_line.h"

@@ -4,8 +4,8 @@
 #include "base/halt.h"
 #include "base/number_reader.h"
 #include "base/text_file.h"
-#include "door/door_context.h"
-#include "door/session/ports_file.h"
+#include "door/ports_file.h"
+#include "door/session/door_context.h"
 #include "term/output.h"
 
 namespace ballotix {

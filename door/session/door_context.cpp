@@ -1,4 +1,4 @@
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 
 #include "term/screen_model.h"
 

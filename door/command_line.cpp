@@ -4,8 +4,8 @@
 #include "base/os_files.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
+#include "door/command_line.h"
 #include "door/records/caller.h"
-#include "door/session/command_line.h"
 
 namespace ballotix {
 

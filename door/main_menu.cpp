@@ -1,4 +1,4 @@
-#include "door/session/main_menu.h"
+#include "door/main_menu.h"
 
 #include <functional>
 #include <string>
@@ -7,10 +7,10 @@
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
-#include "door/door_context.h"
 #include "door/manage/booth_editor.h"
 #include "door/manage/booth_management.h"
 #include "door/session/access.h"
+#include "door/session/door_context.h"
 #include "door/session/log.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/results.h"

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "door/door_context.h"
-#include "door/session/info_screen.h"
+#include "door/info_screen.h"
+#include "door/session/door_context.h"
 #include "term/output.h"
 
 namespace ballotix {
