@@ -1,5 +1,8 @@
 // The booth editor's passes: the choice of a booth, its command prompt and command table.
 #include "door/manage/booth_editor.h"
+#include "door/manage/booth_editor_fields.h"
+#include "door/manage/booth_editor_files.h"
+#include "door/manage/booth_editor_screens.h"
 
 #include <string>
 

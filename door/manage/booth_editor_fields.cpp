@@ -5,6 +5,7 @@
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/manage/booth_editor.h"
+#include "door/manage/booth_editor_fields.h"
 #include "door/manage/explanation_editor.h"
 #include "door/manage/explanation_file.h"
 #include "door/manage/level_prompts.h"

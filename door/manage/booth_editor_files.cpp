@@ -14,6 +14,7 @@
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/manage/booth_editor.h"
+#include "door/manage/booth_editor_files.h"
 #include "door/manage/booth_rights.h"
 #include "door/records/booth_file.h"
 #include "door/records/config_file.h"

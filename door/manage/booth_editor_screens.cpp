@@ -6,6 +6,7 @@
 
 #include "base/text_helpers.h"
 #include "door/manage/booth_editor.h"
+#include "door/manage/booth_editor_screens.h"
 #include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"

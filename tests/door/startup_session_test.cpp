@@ -12,7 +12,7 @@
 #include "door/info_screen.h"
 #include "door/ports_file.h"
 #include "door/session/log.h"
-#include "tests/door/session_test_util.h"
+#include "tests/door/session/session_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
