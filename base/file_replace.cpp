@@ -252,32 +252,4 @@ void RemoveLeftOverTempsOf(std::string_view dosName) {
     RemoveLeftOverTemps(DirectoryOf(path), [&](std::string_view final) { return final == name; });
 }
 
-int TryCommitTextFile(const TextOutFile& file) {
-    // OsPath already names an existing file that differs only in case, so the rename below
-    // replaces that file instead of leaving two.
-    std::string target = OsPath(file.dosName);
-    if (target.empty() || target.back() == '/') return 3;
-    int err = WriteTargetOf(target, target);
-    if (err == 0) err = CheckReplaceable(target);
-    HeldTempFile temp;
-    if (err == 0) err = WriteHeldTempFile(target, file.data, temp);
-    if (err != 0) return err;
-    if (rename(temp.path.c_str(), target.c_str()) != 0) {
-        const int renameErr = errno;
-        DiscardTempFile(temp);
-        return DosErrorFromErrno(renameErr, true);
-    }
-    ReleaseTempFile(temp);
-    // The new file is in place; a directory that cannot be synced does not undo that.
-    SyncDirectory(DirectoryOf(target));
-    return 0;
-}
-
-void CommitTextFile(const TextOutFile& file) {
-    const int err = TryCommitTextFile(file);
-    if (err == 0) return;
-    const int reason = errno;  // before OsPath looks the name up
-    RaiseRunError(err, OsPath(file.dosName), reason);
-}
-
 }  // namespace ballotix

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "base/file_commit.h"
+#include "base/file_replace.h"
 #include "base/halt.h"
 #include "base/number_reader.h"
 #include "base/os_files.h"
@@ -257,6 +259,34 @@ void WriteText(TextOutFile& file, std::string_view text) {
 void WriteTextLine(TextOutFile& file, std::string_view line) {
     file.data.append(line);
     file.data.append("\r\n");
+}
+
+int TryCommitTextFile(const TextOutFile& file) {
+    // OsPath already names an existing file that differs only in case, so the rename below
+    // replaces that file instead of leaving two.
+    std::string target = OsPath(file.dosName);
+    if (target.empty() || target.back() == '/') return 3;
+    int err = WriteTargetOf(target, target);
+    if (err == 0) err = CheckReplaceable(target);
+    HeldTempFile temp;
+    if (err == 0) err = WriteHeldTempFile(target, file.data, temp);
+    if (err != 0) return err;
+    if (rename(temp.path.c_str(), target.c_str()) != 0) {
+        const int renameErr = errno;
+        DiscardTempFile(temp);
+        return DosErrorFromErrno(renameErr, true);
+    }
+    ReleaseTempFile(temp);
+    // The new file is in place; a directory that cannot be synced does not undo that.
+    SyncDirectory(DirectoryOf(target));
+    return 0;
+}
+
+void CommitTextFile(const TextOutFile& file) {
+    const int err = TryCommitTextFile(file);
+    if (err == 0) return;
+    const int reason = errno;  // before OsPath looks the name up
+    RaiseRunError(err, OsPath(file.dosName), reason);
 }
 
 int AppendToTextFile(std::string_view dosName, std::string_view text, bool createIfMissing) {

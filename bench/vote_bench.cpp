@@ -14,10 +14,10 @@
 
 #include "base/clock.h"
 #include "base/text_file.h"
-#include "door/door_context.h"
 #include "door/records/booth_file.h"
 #include "door/records/config_file.h"
 #include "door/records/voter_file.h"
+#include "door/session/door_context.h"
 #include "door/voting/cast_vote.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "base/clock.h"
 #include "base/program_request.h"
 #include "base/system_log.h"
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "door/session/local_screen.h"
-#include "door/session/startup.h"
+#include "door/startup.h"
 #include "term/local_console.h"
 
 namespace {

@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# Before any build: an include against the layering fails at once.
+scripts/check-layering.sh
 
 jobs=${BALLOTIX_JOBS:-$(nproc)}
 timings=()

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "serial/port_slots.h"
 #include "serial/terminal_settings.h"
 
 namespace ballotix {

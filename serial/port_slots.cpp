@@ -1,5 +1,5 @@
-// Open-port slots, the last-error word and the open's argument checks, which every driver
-// shares.
+#include "serial/port_slots.h"
+
 #include "serial/port_driver.h"
 
 namespace ballotix {

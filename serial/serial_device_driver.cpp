@@ -14,6 +14,7 @@
 
 #include "serial/byte_ring.h"
 #include "serial/port_operations.h"
+#include "serial/port_slots.h"
 
 #include "serial/terminal_settings.h"
 

@@ -14,6 +14,7 @@
 #include "base/halt.h"
 #include "base/program_request.h"
 #include "setup/setup_context.h"
+#include "setup/setup_screens.h"
 #include "setup/ui_input.h"
 #include "term/local_console.h"
 

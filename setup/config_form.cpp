@@ -8,7 +8,9 @@
 #include "base/os_files.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
+#include "setup/config_form.h"
 #include "setup/input_form.h"
+#include "setup/launch_door.h"
 #include "setup/setup_context.h"
 #include "setup/ui_input.h"
 

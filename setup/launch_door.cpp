@@ -9,6 +9,7 @@
 
 #include "base/text_file.h"
 #include "base/text_helpers.h"
+#include "setup/launch_door.h"
 #include "setup/setup_context.h"
 #include "setup/ui_input.h"
 #include "term/local_console.h"

@@ -5,9 +5,12 @@
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
+#include "setup/config_form.h"
 #include "setup/dir_picker.h"
+#include "setup/launch_door.h"
 #include "setup/pick_menu.h"
 #include "setup/setup_context.h"
+#include "setup/setup_screens.h"
 #include "setup/ui_input.h"
 #include "term/local_console.h"
 

@@ -1,13 +1,16 @@
 // The booth editor's passes: the choice of a booth, its command prompt and command table.
 #include "door/manage/booth_editor.h"
+#include "door/manage/booth_editor_fields.h"
+#include "door/manage/booth_editor_files.h"
+#include "door/manage/booth_editor_screens.h"
 
 #include <string>
 
 #include "base/stopwatch.h"
 #include "base/text_helpers.h"
-#include "door/door_context.h"
 #include "door/manage/choice_editing.h"
 #include "door/manage/voter_editing.h"
+#include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/choices.h"

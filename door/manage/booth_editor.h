@@ -47,37 +47,7 @@ void RunBoothEditor(DoorContext& ctx);
 enum class PassEnd { kNextBooth, kQuit };
 PassEnd EditBooth(DoorContext& ctx);
 
-// Opens the booth's files with the booth loader into the current booth and voter list (a
-// missing voter file is created empty). False, with the message shown, when the
-// booth file cannot be found or the caller may not edit the booth (pass.quit is then set).
-bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass);
-void SaveBoothChanges(DoorContext& ctx, EditorPass& pass);
-
-void ShowEditorScreen(DoorContext& ctx, const EditorPass& pass);
-void ShowEditorHelp(DoorContext& ctx);
-void ShowEditorResults(DoorContext& ctx, int16_t booth);
-// votes * 100 / total rounded to nearest, halves away from zero; 0 when total is 0.
-int32_t EditorPercent(int32_t votes, int32_t total);
-
 // One command of the editor's table; answer is the whole answer, c its first character.
 void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_view answer);
-
-// The field commands that need more than one line.
-void RenameBooth(DoorContext& ctx, EditorPass& pass);
-void ChangeVotes(DoorContext& ctx, EditorPass& pass);
-void ChangeMinimumLevel(DoorContext& ctx, EditorPass& pass);
-void ModifyExplanation(DoorContext& ctx, const EditorPass& pass);
-void DeleteExplanation(DoorContext& ctx, const EditorPass& pass);
-void ViewExplanation(DoorContext& ctx, const EditorPass& pass);
-
-// One answer of up to 5 characters: empty with kAllowed gives -1; an answer that is no
-// decimal number shows "Incorrect Input!" in light red and gives nothing.
-std::optional<int32_t> ReadLevelNumber(DoorContext& ctx, std::string_view prompt,
-                                       EmptyAnswer empty);
-// Erases the file; a failure is shown as "Cannot delete file: " + name and never ends the door.
-void EraseFileReporting(DoorContext& ctx, std::string_view name);
-// The booth list entry, among the configuration's, that names the booth files `name`: the
-// entry at `hint` when it does, else the first; 0 when none does.
-int16_t FindBoothEntry(const DoorConfig& config, std::string_view name, int16_t hint);
 
 }  // namespace ballotix

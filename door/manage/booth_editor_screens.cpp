@@ -5,8 +5,9 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "door/door_context.h"
 #include "door/manage/booth_editor.h"
+#include "door/manage/booth_editor_screens.h"
+#include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/shown_text.h"

@@ -1,7 +1,7 @@
 #include "door/manage/booth_rights.h"
 
 #include "base/text_helpers.h"
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 
 namespace ballotix {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "door/door_context.h"
 #include "door/manage/vote_counts.h"
 #include "door/manage/voter_editing.h"
 #include "door/records/booth_file.h"
+#include "door/session/door_context.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/choices.h"
 #include "door/voting/shown_text.h"

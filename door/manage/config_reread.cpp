@@ -1,6 +1,6 @@
 #include "door/manage/config_reread.h"
 
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "door/session/fatal_error.h"
 
 namespace ballotix {

@@ -7,7 +7,7 @@
 
 #include "base/text_file.h"
 #include "base/text_helpers.h"
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "door/voting/caller_line.h"
 #include "term/output.h"
 #include "term/prompts.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "base/text_helpers.h"
-#include "door/door_context.h"
 #include "door/manage/read_number_in_range.h"
+#include "door/session/door_context.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

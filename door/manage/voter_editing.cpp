@@ -4,9 +4,9 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "door/door_context.h"
 #include "door/manage/vote_counts.h"
 #include "door/records/voter_file.h"
+#include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/booth_loader.h"
 #include "door/voting/caller_line.h"

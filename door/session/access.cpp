@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "base/text_helpers.h"
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

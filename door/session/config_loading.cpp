@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "door/door_context.h"
 #include "door/records/config_file.h"
 #include "door/records/level_file.h"
+#include "door/session/door_context.h"
 #include "door/session/fatal_error.h"
 
 namespace ballotix {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "door/session/local_screen.h"
 #include "door/session/status_bar.h"
 #include "term/local_console.h"

@@ -2,7 +2,7 @@
 
 #include "base/halt.h"
 #include "base/text_helpers.h"
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "door/session/log.h"
 #include "term/output.h"
 #include "term/prompts.h"

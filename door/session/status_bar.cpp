@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/text_helpers.h"
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 
 namespace ballotix {
 

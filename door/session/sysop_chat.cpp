@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "door/session/local_screen.h"
 #include "term/local_console.h"
 #include "term/output.h"

@@ -2,8 +2,8 @@
 
 #include "base/halt.h"
 #include "base/text_helpers.h"
-#include "door/door_context.h"
 #include "door/session/access.h"
+#include "door/session/door_context.h"
 #include "door/session/dos_shell.h"
 #include "door/session/local_screen.h"
 #include "door/session/log.h"

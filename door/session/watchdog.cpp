@@ -5,7 +5,7 @@
 
 #include "base/halt.h"
 #include "base/text_helpers.h"
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
 #include "door/session/quit_door.h"

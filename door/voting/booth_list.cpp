@@ -5,10 +5,10 @@
 
 #include "base/number_reader.h"
 #include "base/text_helpers.h"
-#include "door/door_context.h"
 #include "door/records/config_file.h"
 #include "door/session/access.h"
 #include "door/session/config_loading.h"
+#include "door/session/door_context.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/shown_text.h"
 #include "term/output.h"

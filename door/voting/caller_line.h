@@ -3,7 +3,7 @@
 // management screen sends them.
 #include <string_view>
 
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "term/output.h"
 
 namespace ballotix {

@@ -3,8 +3,8 @@
 
 #include "base/number_reader.h"
 #include "base/text_helpers.h"
-#include "door/door_context.h"
 #include "door/records/booth_file.h"
+#include "door/session/door_context.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/choices.h"
 #include "door/voting/shown_text.h"

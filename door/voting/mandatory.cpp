@@ -3,7 +3,7 @@
 #include "door/voting/mandatory.h"
 
 #include "base/text_file.h"
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "door/session/quit_door.h"
 #include "term/output.h"
 #include "term/prompts.h"

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "door/door_context.h"
 #include "door/records/booth_file.h"
+#include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/shown_text.h"
 #include "door/voting/statistics.h"

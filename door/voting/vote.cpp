@@ -4,10 +4,10 @@
 
 #include "base/text_file.h"
 #include "base/text_helpers.h"
-#include "door/door_context.h"
 #include "door/records/booth_file.h"
 #include "door/records/config_file.h"
 #include "door/records/voter_file.h"
+#include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/booth_loader.h"
 #include "door/voting/caller_line.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "door/command_line.h"
 #include "door/records/caller.h"
-#include "door/session/command_line.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "door/main_menu.h"
 #include "door/session/log.h"
-#include "door/session/main_menu.h"
 #include "door/session/quit_door.h"
-#include "door/session/startup.h"
+#include "door/startup.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {

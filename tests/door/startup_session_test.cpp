@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "door/session/info_screen.h"
+#include "door/info_screen.h"
+#include "door/ports_file.h"
 #include "door/session/log.h"
-#include "door/session/ports_file.h"
-#include "tests/door/session_test_util.h"
+#include "tests/door/session/session_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {

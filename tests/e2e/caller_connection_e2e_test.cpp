@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/door/door_test_util.h"
 #include "tests/harness/caller_line.h"
+#include "tests/harness/door_test_util.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/door/door_test_util.h"
+#include "tests/harness/door_test_util.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
 

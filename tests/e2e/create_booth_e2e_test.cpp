@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/door/door_test_util.h"
-#include "tests/door/manage_test_util.h"
 #include "tests/e2e/door_steps.h"
+#include "tests/harness/door_test_util.h"
+#include "tests/harness/manage_test_util.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
 

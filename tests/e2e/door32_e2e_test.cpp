@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/door/door_test_util.h"
+#include "tests/harness/door_test_util.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
 #include "tests/harness/terminal_harness.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/door/door_test_util.h"
+#include "tests/harness/door_test_util.h"
 #include "tests/harness/pty_runner.h"
 
 namespace ballotix::test {

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/door/door_test_util.h"
 #include "tests/e2e/door_steps.h"
+#include "tests/harness/door_test_util.h"
 #include "tests/harness/program_run.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"

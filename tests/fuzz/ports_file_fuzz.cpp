@@ -10,8 +10,8 @@
 
 #include "base/clock.h"
 #include "base/halt.h"
-#include "door/door_context.h"
-#include "door/session/ports_file.h"
+#include "door/ports_file.h"
+#include "door/session/door_context.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 using namespace ballotix;

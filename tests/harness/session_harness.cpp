@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "base/stopwatch.h"
-#include "door/session/startup.h"
+#include "door/startup.h"
 #include "term/local_console.h"
 #include "term/output.h"
 

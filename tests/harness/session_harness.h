@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/door_context.h"
+#include "door/session/door_context.h"
 #include "tests/harness/terminal_harness.h"
 
 namespace ballotix::test {
@@ -42,7 +42,7 @@ struct SessionHarness {
     int Run(const std::vector<std::string>& args);
     // Runs any part of a session to its end as the door does (exit procedures included) and
     // gives the exit code; 0 when body returns. Install hooks first if the part needs them
-    // (InstallSessionHooks of door/session/startup.h).
+    // (InstallSessionHooks of door/startup.h).
     int Call(const std::function<void()>& body);
     // A caller on the line as after a remote start-up: local mode off, the test port open on
     // channel 1 (port-open flag set), the script typing on the caller's side, the caller's

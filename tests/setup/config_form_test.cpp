@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "door/records/config_file.h"
+#include "setup/config_form.h"
 #include "setup/input_form.h"
 #include "setup/setup_context.h"
+#include "setup/setup_screens.h"
 #include "tests/setup/setup_test_util.h"
 
 namespace ballotix {

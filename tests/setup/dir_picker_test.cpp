@@ -7,6 +7,7 @@
 
 #include "setup/dir_picker.h"
 #include "setup/setup_context.h"
+#include "setup/setup_screens.h"
 #include "tests/setup/setup_test_util.h"
 
 namespace ballotix {

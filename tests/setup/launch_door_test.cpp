@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "base/halt.h"
+#include "setup/launch_door.h"
 #include "setup/setup_context.h"
+#include "setup/setup_screens.h"
 #include "tests/setup/setup_test_util.h"
 
 namespace ballotix {

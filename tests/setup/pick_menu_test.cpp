@@ -7,6 +7,7 @@
 
 #include "setup/pick_menu.h"
 #include "setup/setup_context.h"
+#include "setup/setup_screens.h"
 #include "tests/setup/setup_test_util.h"
 
 namespace ballotix {

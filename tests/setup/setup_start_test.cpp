@@ -9,6 +9,7 @@
 #include "door/records/config_file.h"
 #include "setup/pick_menu.h"
 #include "setup/setup_context.h"
+#include "setup/setup_screens.h"
 #include "tests/setup/setup_test_util.h"
 
 namespace ballotix {

@@ -14,9 +14,10 @@
 #include "base/clock.h"
 #include "base/halt.h"
 #include "setup/setup_context.h"
+#include "setup/setup_screens.h"
 #include "setup/ui_input.h"
 #include "term/local_keys.h"
-#include "tests/door/door_test_util.h"
+#include "tests/harness/door_test_util.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix::test {

@@ -13,8 +13,8 @@
 
 #include "base/halt.h"
 #include "tests/harness/session_harness.h"
+#include "tests/harness/term_test_util.h"
 #include "tests/harness/terminal_harness.h"
-#include "tests/term/term_test_util.h"
 
 namespace ballotix {
 namespace {

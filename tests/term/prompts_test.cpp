@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "term/output.h"
+#include "tests/harness/term_test_util.h"
 #include "tests/harness/terminal_harness.h"
-#include "tests/term/term_test_util.h"
 
 namespace ballotix {
 namespace {
