@@ -65,8 +65,11 @@ mode_t NewFileMode() {
 
 // Creates the temporary file and takes its lock. Returns the descriptor, or -1 with errno set.
 int CreateLockedTemp(const std::string& target, std::string& path) {
-    const std::string pattern = InDirectory(DirectoryOf(target), "." + BaseOf(target)) +
-                                std::string(kTempFileMark) + "XXXXXX";
+    std::string hidden(1, '.');
+    hidden += BaseOf(target);
+    hidden += kTempFileMark;
+    hidden += "XXXXXX";
+    const std::string pattern = InDirectory(DirectoryOf(target), hidden);
     for (int attempt = 0; attempt < kTempCreateAttempts; ++attempt) {
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');

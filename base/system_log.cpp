@@ -29,9 +29,15 @@ bool SentToTestSocket(std::string_view identity, std::string_view message) {
     std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return true;
-    const std::string entry = "<" + std::to_string(LOG_USER | LOG_ERR) + ">" +
-                              std::string(identity) + "[" + std::to_string(getpid()) +
-                              "]: " + std::string(message);
+    // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) of a literal put in front.
+    std::string entry(1, '<');
+    entry += std::to_string(LOG_USER | LOG_ERR);
+    entry += '>';
+    entry += identity;
+    entry += '[';
+    entry += std::to_string(getpid());
+    entry += "]: ";
+    entry += message;
     sendto(fd, entry.data(), entry.size(), 0, reinterpret_cast<const sockaddr*>(&address),
            sizeof address);
     close(fd);

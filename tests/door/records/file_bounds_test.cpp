@@ -43,12 +43,13 @@ std::string LargestVoters() {
 }
 
 std::string LargestConfig() {
-    const std::string comment = Lines(20, "|" + std::string(45, '-') + "|");
+    const std::string comment = Lines(20, std::string(1, '|') + std::string(45, '-') + "|");
     std::string text = comment + "6\r\n99\r\n-2147483648\r\n" + std::string(kMaxOsPath - 1, 'D') +
                        "\r\n" + std::string(kMaxOsPath - 1, 'L') + "\r\n" + std::string(80, 'N') +
                        "\r\n" + std::string(35, 'S') + "\r\n" + "2147483647\r\n100\r\n";
     for (int i = 0; i < kMaxBooths; ++i) {
-        text += "!" + std::string(8, 'F') + "\r\n" + std::string(60, 'd') + "\r\n";
+        text += '!';
+        text += std::string(8, 'F') + "\r\n" + std::string(60, 'd') + "\r\n";
     }
     return text + "\r\n" + comment + "\r\n";
 }
