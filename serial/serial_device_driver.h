@@ -9,23 +9,14 @@
 // (a caller holding XOFF, or one who never reads), later puts give up at once until the line
 // takes bytes again, so the session keeps reaching its waits; without modem lines (a pty),
 // dropping DTR is the line hung up.
-#include <termios.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "serial/port_driver.h"
+#include "serial/serial_device_line.h"
 
 namespace ballotix {
-
-// The line settings found on the device at open.
-struct LineSettings {
-    uint32_t baud = 0;
-    uint8_t parity = 0;  // 0 none, 1 odd, 2 even, 3 mark, 4 space
-    uint8_t dataBits = 8;
-    uint8_t stopBits = 1;
-};
 
 enum class UartType : uint8_t {
     kNoUart = 0,
@@ -44,27 +35,6 @@ constexpr uint16_t kDefaultPortOptions = 0x0077;
 // InstallSerialDeviceDriver puts into the ports; closes every port still open when it goes,
 // each with its current options.
 struct SerialDevices;
-
-// The line settings a terminal's attributes give.
-LineSettings LineSettingsOf(const termios& tio);
-// Raw bytes both ways, the speed, size, parity and stop bits as they were. Flow control is
-// the driver's, not the kernel's; HUPCL follows the drop-lines option.
-termios RawModeOf(termios tio, uint16_t options);
-
-// Line-status error bits, as a UART's line status register holds them.
-constexpr uint8_t kLineOverrun = 0x02;
-constexpr uint8_t kLineParity = 0x04;
-constexpr uint8_t kLineFraming = 0x08;
-constexpr uint8_t kLineBreak = 0x10;
-// The error counts the kernel keeps for a serial port (TIOCGICOUNT).
-struct LineErrorCounts {
-    int overrun = 0, parity = 0, frame = 0, brk = 0;
-};
-// The line-status bits for the errors counted between two readings.
-uint8_t LineStatusOf(const LineErrorCounts& before, const LineErrorCounts& after);
-// The read error a line status holds, tested in the order overrun, parity, framing (2901,
-// 2902, 2903; 0 for none); the bits are cleared.
-uint16_t TakeLineError(uint8_t& lineStatus);
 
 // COM n's usual device: /dev/ttyS<n-1> for port index n - 1.
 std::string DefaultDevicePath(int port);

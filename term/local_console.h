@@ -1,12 +1,16 @@
 #pragma once
 // The SysOp's local terminal: raw-mode keyboard decoded into PC keys, and the screen model
 // drawn to it in batches. When there is no usable terminal the door runs headless.
+// The drawing and the keyboard have headers of their own (local_console_render.h,
+// local_console_keys.h), included here.
 #include <termios.h>
 #include <string>
 #include <vector>
 
 #include "term/key_decoder.h"
 #include "term/local_console_glyphs.h"
+#include "term/local_console_keys.h"
+#include "term/local_console_render.h"
 #include "term/local_keys.h"
 #include "term/screen_model.h"
 
@@ -35,42 +39,17 @@ void CloseLocalConsole(LocalConsole& c);  // restores cooked mode, cursor and co
 bool LocalConsoleActive(const LocalConsole& c);
 // True once an open terminal went away; the console is headless from then on.
 bool LocalConsoleLost(const LocalConsole& c);
-// Draws what changed since the last call in one write.
-void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount);
-// Reads what the keyboard has sent (non-blocking) and puts the decoded keys in the queue:
-// only as many bytes as the queue has room for, so nothing typed or pasted is lost; the
-// rest waits in the kernel for the next call. A terminal that has gone away (hung up)
-// leaves the console headless and lost.
-void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs);
-// The same, appending the decoded keys to a list of the program's own instead of the bounded
-// keyboard buffer (a program whose fields take pasted text wants every key).
-void ReadLocalKeys(LocalConsole& c, std::vector<uint16_t>& keys, int64_t nowMs);
 // A line end written to the terminal where its cursor stands (after a child program's output,
 // so that what comes next does not overwrite that program's last line).
 void WriteLineEnd(LocalConsole& c);
 // The terminal's size in columns and rows; false when it cannot tell (headless included).
 bool LocalConsoleSize(const LocalConsole& c, int& columns, int& rows);
-// The next drawing draws the whole screen, whatever the terminal shows now.
-void RedrawLocalConsole(LocalConsole& c);
-// Clears the terminal and shows these lines from its top left instead of the screen (for when
-// the screen cannot be drawn); the next drawing draws the whole screen again.
-void ShowLocalNotice(LocalConsole& c, const std::vector<std::string>& lines);
 
 // Cooked mode for a child program (the SysOp shell), raw again afterwards. The child starts
 // where the door's cursor is, in plain colours with the cursor shown and mouse reports off;
 // afterwards the whole screen is drawn again.
 void SuspendLocalConsole(LocalConsole& c);
 void ResumeLocalConsole(LocalConsole& c);
-
-enum class CursorVisibility { kHidden, kShown };
-// The cursor of the local screen, shown or hidden on the terminal at the next drawing.
-void SetCursorVisible(ScreenModel& screen, CursorVisibility visibility);
-
-// Asks the terminal to report mouse clicks, which the decoder then collects in its clicks,
-// or to stop. Every restore of the terminal switches the reports off again (a child program
-// started after SuspendLocalConsole gets a terminal without them). False headless.
-enum class MouseMode { kOff, kReportClicks };
-bool SetMouseReports(LocalConsole& c, MouseMode mode);
 
 // SIGTERM and SIGHUP only raise flags, so that the program ends through its normal exit
 // procedure (SIGTERM) or treats the signal as carrier loss (SIGHUP) at its next key wait.
