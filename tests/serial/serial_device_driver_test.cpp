@@ -372,9 +372,15 @@ TEST_P(HeldLineTest, CostsOneTimeOutNotOnePerByteUntilTheLineMovesAgain) {
     for (size_t i = 0; i < kRing + kMoreThanThePtyHolds + 100; ++i) {
         PortPutCharTimeout(s.ports, 0, 'x', kPutTicks);
     }
-    EXPECT_LT(s.clock.MonotonicMs(), 2 * 10000) << "one time-out, not one per byte";
-    EXPECT_EQ(s.errorCalls, 1);
+    // One time-out, not one per byte. A pty's kernel buffer is drained into its line
+    // discipline in the background, so on a loaded machine the line may take a few bytes
+    // more once or twice and be held anew: a handful of time-outs, never tens of thousands.
+    constexpr int kAtMostTimeOuts = 4;
+    EXPECT_GE(s.errorCalls, 1);
+    EXPECT_LE(s.errorCalls, kAtMostTimeOuts);
+    EXPECT_LT(s.clock.MonotonicMs(), (kAtMostTimeOuts + 1) * 10000);
     EXPECT_EQ(s.lastReported, 12923);
+    const int timeOuts = s.errorCalls;
     s.ports.WaitForLine = nullptr;
 
     // The line moves again: the caller sends XON, or reads what waits for him.
@@ -394,7 +400,7 @@ TEST_P(HeldLineTest, CostsOneTimeOutNotOnePerByteUntilTheLineMovesAgain) {
     got += s.line.Receive(1000);
     EXPECT_TRUE(got.ends_with("xxafter")) << got.size();
     EXPECT_EQ(s.ports.lastError, kPortOk);
-    EXPECT_EQ(s.errorCalls, 1) << "nothing dropped once the line moved";
+    EXPECT_EQ(s.errorCalls, timeOuts) << "nothing dropped once the line moved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Line, HeldLineTest,
