@@ -33,10 +33,6 @@ std::string WithTrailingBlank(std::string_view prompt) {
     return text;
 }
 
-uint8_t UpperKey(uint8_t key) {
-    return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 // Backspace in a line editor: the last character goes from the text and from the screen; on
 // empty text nothing happens.
 void EraseLastChar(Terminal& t, int16_t channel, std::string& text) {

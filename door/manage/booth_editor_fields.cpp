@@ -22,10 +22,6 @@ namespace {
 constexpr int16_t kFileNameLength = 8;
 constexpr int16_t kLevelAnswerLength = 5;
 
-uint8_t UpperKey(uint8_t key) {
-    return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 // An optional sign and decimal digits, within 32 bits; nothing else.
 std::optional<int32_t> DecimalNumber(std::string_view text) {
     size_t at = 0;

@@ -20,10 +20,6 @@ namespace {
 constexpr int16_t kChoiceTextLength = 30;
 constexpr uint8_t kEnter = 13;
 
-uint8_t UpperKey(uint8_t key) {
-    return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 // A key of the choice menus, echoed on a line of its own.
 uint8_t AskKey(DoorContext& ctx, std::string_view prompt) {
     const uint8_t key = UpperKey(PromptKey(ctx.term, ctx.term.CurrentChannel, prompt));

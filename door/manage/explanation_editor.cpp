@@ -33,9 +33,6 @@ uint8_t Key(DoorContext& ctx, std::string_view prompt) {
 std::string Input(DoorContext& ctx, std::string_view prompt) {
     return InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kTypedLineWidth, true);
 }
-uint8_t UpperKey(uint8_t key) {
-    return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
 
 std::string LinePrompt(int n) {
     return IntToStr(n) + "> ";

@@ -28,10 +28,6 @@ bool InCommandSet(uint8_t key) {
     return key != 0 && kCommandSet.find(static_cast<char>(key)) != std::string_view::npos;
 }
 
-uint8_t UpperKey(uint8_t key) {
-    return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 // Levels come from the level file, which only accepts values that fit.
 int16_t Level(int32_t level) {
     return static_cast<int16_t>(level);
