@@ -37,11 +37,6 @@ constexpr std::string_view kEraseMark = "-";
 
 CommitFaults faults;
 
-std::string BaseOf(const std::string& osPath) {
-    const size_t slash = osPath.rfind('/');
-    return slash == std::string::npos ? osPath : osPath.substr(slash + 1);
-}
-
 // The journal's operating-system path for a data path as the configuration gives it.
 std::string JournalPath(std::string_view dosDataDirectory) {
     std::string name(dosDataDirectory);

@@ -25,11 +25,6 @@ constexpr int kMaxLinkHops = 40;
 // then simply makes another.
 constexpr int kTempCreateAttempts = 4;
 
-std::string BaseOf(const std::string& osPath) {
-    const size_t slash = osPath.rfind('/');
-    return slash == std::string::npos ? osPath : osPath.substr(slash + 1);
-}
-
 std::string InDirectory(const std::string& dir, std::string_view name) {
     std::string path = dir == "/" ? std::string("/") : dir + "/";
     path.append(name);

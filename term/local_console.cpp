@@ -17,6 +17,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/os_files.h"
+
 namespace ballotix {
 
 namespace {
@@ -199,25 +201,6 @@ termios RawMode(termios t) {
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     return t;
-}
-
-// Writes all of text; false when the terminal is gone.
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd p{fd, POLLOUT, 0};
-            poll(&p, 1, 100);
-        } else {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The console's terminal went away: nothing more can be drawn or restored.
