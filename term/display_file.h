@@ -6,6 +6,8 @@
 
 namespace ballotix {
 
-void ShowDisplayFile(Terminal& t, std::string_view fileName, bool pause);
+// Whether the file stops every 20 lines with a question and at its end for a key.
+enum class Paging { kNone, kPause };
+void ShowDisplayFile(Terminal& t, std::string_view fileName, Paging paging);
 
 }  // namespace ballotix

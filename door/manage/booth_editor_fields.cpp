@@ -171,7 +171,7 @@ void ViewExplanation(DoorContext& ctx, const EditorPass& pass) {
         NoExplanation(ctx);
         return;
     }
-    ShowDisplayFile(ctx.term, file, true);
+    ShowDisplayFile(ctx.term, file, Paging::kPause);
 }
 
 }  // namespace ballotix

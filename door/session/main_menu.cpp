@@ -73,7 +73,7 @@ bool ShowMenuFile(DoorContext& ctx) {
         const std::string name = menu + extension;
         if (extension == std::string_view(".ANS") && !t.AnsiEnabled) continue;
         if (FileExists(name)) {
-            ShowDisplayFile(t, name, false);
+            ShowDisplayFile(t, name, Paging::kNone);
             return true;
         }
     }

@@ -153,7 +153,7 @@ void OpenCallerPort(DoorContext& ctx) {
 bool ShowFirstDisplayFile(Terminal& t, std::initializer_list<std::string_view> names) {
     for (const std::string_view name : names) {
         if (FileExists(name)) {
-            ShowDisplayFile(t, name, false);
+            ShowDisplayFile(t, name, Paging::kNone);
             return true;
         }
     }

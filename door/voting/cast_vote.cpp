@@ -103,7 +103,7 @@ void CastVote(DoorContext& ctx, int16_t booth) {
     CallerLine(ctx, "Voting Booth #" + IntToStr(booth) + " " + ShownText(ctx.booth.BoothName));
     CallerLine(ctx, "");
     // The explanation lives in the door's directory, not in the data path.
-    ShowDisplayFile(t, BoothFileName(ctx.config.booths[booth]) + ".DOC", true);
+    ShowDisplayFile(t, BoothFileName(ctx.config.booths[booth]) + ".DOC", Paging::kPause);
     SetColor(t, t.CurrentChannel, "lgreen");
     CallerLine(ctx, "Question: " + ShownText(ctx.booth.Question));
     CallerLine(ctx, "");

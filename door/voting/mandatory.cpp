@@ -13,7 +13,7 @@ namespace ballotix {
 namespace {
 
 void ShowBulletin(Terminal& t, std::string_view name) {
-    ShowDisplayFile(t, name, false);
+    ShowDisplayFile(t, name, Paging::kNone);
     SendLine(t, t.CurrentChannel, "");
     PressAnyKey(t);
 }

@@ -192,24 +192,24 @@ TEST_F(DisplayFileTest, PagesEveryTwentyLines) {
     struct Case {
         const char* what;
         int lines;
-        bool pause;
+        Paging paging;
         const char* keys;
         std::string sent;
     };
     const std::vector<Case> cases = {
-        {"exactly a page: no pause at the end", 20, true, "y",
+        {"exactly a page: no pause at the end", 20, Paging::kPause, "y",
          head + upToCr20 + ContinueQuestion() + "\n"},
-        {"one line more", 21, true, "\r ",
+        {"one line more", 21, Paging::kPause, "\r ",
          head + upToCr20 + ContinueQuestion() + "\n" + Lines(21, 21) + PressAnyKeyText()},
-        {"stopped at the question", 21, true, "n", head + upToCr20 + ContinueQuestion()},
-        {"short file", 3, true, " ", head + Lines(1, 3) + PressAnyKeyText()},
-        {"no pause", 45, false, "", head + Lines(1, 45)},
+        {"stopped at the question", 21, Paging::kPause, "n", head + upToCr20 + ContinueQuestion()},
+        {"short file", 3, Paging::kPause, " ", head + Lines(1, 3) + PressAnyKeyText()},
+        {"no pause", 45, Paging::kNone, "", head + Lines(1, 45)},
     };
     for (const Case& c : cases) {
         TerminalHarness fresh;
         dir.WriteRaw("SHOW.TXT", Lines(1, c.lines));
         fresh.script.Type(c.keys);
-        ShowDisplayFile(fresh.term, "SHOW.TXT", c.pause);
+        ShowDisplayFile(fresh.term, "SHOW.TXT", c.paging);
         EXPECT_EQ(Visible(fresh.TakeSent()), Visible(c.sent)) << c.what;
         EXPECT_TRUE(fresh.script.keys.empty()) << c.what;
     }
@@ -218,13 +218,13 @@ TEST_F(DisplayFileTest, PagesEveryTwentyLines) {
 TEST_F(DisplayFileTest, ShowsBytesAsTheyAreWithoutColoursWhenAnsiIsOff) {
     const std::string art = "\x1b[2J\xC9\xCD\xBB\r\n\xBA \xBA\n";
     dir.WriteRaw("ART.ANS", art);
-    ShowDisplayFile(t, "ART.ANS", false);
+    ShowDisplayFile(t, "ART.ANS", Paging::kNone);
     EXPECT_EQ(Visible(h.TakeSent()), Visible(Esc("1;37") + art));
 
     t.AnsiEnabled = false;
     dir.WriteRaw("PLAIN.TXT", "Hello\r\n");
     h.script.Type(" ");
-    ShowDisplayFile(t, "PLAIN.TXT", true);
+    ShowDisplayFile(t, "PLAIN.TXT", Paging::kPause);
     EXPECT_EQ(h.TakeSent().find(kEsc), std::string::npos);
 }
 
@@ -232,7 +232,7 @@ TEST_F(DisplayFileTest, FileThatCannotBeOpenedShowsNothing) {
     mkdir((dir.path() + "/FOLDER.TXT").c_str(), 0755);
     for (const char* name : {"MISSING.TXT", "FOLDER.TXT", ""}) {
         ConsoleWriteText(t.screen, "before");
-        ShowDisplayFile(t, name, true);
+        ShowDisplayFile(t, name, Paging::kPause);
         EXPECT_EQ(h.TakeSent(), "") << name;
         EXPECT_EQ(RowText(t.screen, 1), "before") << name;
         ClearWindow(t.screen);
