@@ -159,7 +159,7 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             pass.changed = true;
             break;
         case 'L':
-            ShowChoices(ctx, false);
+            ShowChoices(ctx, ChoiceExtras::kLeftOut);
             PressAnyKey(t);
             break;
         case 'M':

@@ -106,7 +106,8 @@ void RenameBooth(DoorContext& ctx, EditorPass& pass) {
 void ChangeVotes(DoorContext& ctx, EditorPass& pass) {
     Terminal& t = ctx.term;
     for (;;) {
-        const int16_t n = ChooseChoice(ctx, "Enter choice to change amount of votes on", false);
+        const int16_t n =
+            ChooseChoice(ctx, "Enter choice to change amount of votes on", ChoiceExtras::kLeftOut);
         if (n == 0) break;
         if (n < 1 || n > ListedChoices(ctx.booth.ChoiceCount)) continue;
         for (;;) {

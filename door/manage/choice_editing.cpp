@@ -96,7 +96,7 @@ void AddChoice(DoorContext& ctx) {
         PressAnyKey(ctx.term);
         return;
     }
-    ShowChoices(ctx, false);
+    ShowChoices(ctx, ChoiceExtras::kLeftOut);
     CallerLine(ctx, "");
     CallerColor(ctx, "lgreen");
     CallerLine(ctx, "<New Choice>");
@@ -114,7 +114,7 @@ void EditChoice(DoorContext& ctx) {
         CallerLine(ctx, "");
         CallerColor(ctx, "lgreen");
         CallerLine(ctx, "<Edit a Choice>");
-        const int16_t n = ChooseChoice(ctx, "Enter choice to edit", false);
+        const int16_t n = ChooseChoice(ctx, "Enter choice to edit", ChoiceExtras::kLeftOut);
         if (n == 0) return;
         if (n < 1 || n > ListedChoices(booth.ChoiceCount)) continue;
         for (;;) {
@@ -145,7 +145,7 @@ void DeleteChoice(DoorContext& ctx) {
     CallerColor(ctx, "lred");
     CallerLine(ctx, "<Delete a Choice>");
     for (;;) {
-        const int16_t n = ChooseChoice(ctx, "Enter choice to delete", false);
+        const int16_t n = ChooseChoice(ctx, "Enter choice to delete", ChoiceExtras::kLeftOut);
         if (n == 0) return;
         if (n < 1 || n > ListedChoices(booth.ChoiceCount)) continue;
         CallerLine(ctx, "");

@@ -107,9 +107,9 @@ void CastVote(DoorContext& ctx, int16_t booth) {
     SetColor(t, t.CurrentChannel, "lgreen");
     CallerLine(ctx, "Question: " + ShownText(ctx.booth.Question));
     CallerLine(ctx, "");
-    ShowChoices(ctx, true);
+    ShowChoices(ctx, ChoiceExtras::kOffered);
 
-    const int16_t n = ChooseChoice(ctx, "Which Choice?", true);
+    const int16_t n = ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered);
     VoteRequest request;
     if (ctx.booth.MayAddChoice && n >= 1 && n == ctx.booth.ChoiceCount + 1) {
         if (!AddUserChoice(ctx)) {

@@ -23,7 +23,7 @@ bool OffersOther(const BoothRecord& booth) {
 
 }  // namespace
 
-void ShowChoices(DoorContext& ctx, bool withExtras) {
+void ShowChoices(DoorContext& ctx, ChoiceExtras extras) {
     Terminal& t = ctx.term;
     const BoothRecord& booth = ctx.booth;
     SetColor(t, t.CurrentChannel, "lblue");
@@ -44,7 +44,7 @@ void ShowChoices(DoorContext& ctx, bool withExtras) {
         }
     }
 
-    if (!withExtras) return;
+    if (extras == ChoiceExtras::kLeftOut) return;
     if (OffersOther(booth))
         CallerLine(ctx, IntToStr(booth.ChoiceCount + 1) + ". Other (add your own)");
     if (ctx.callerVote.HasVoted) {
@@ -58,7 +58,8 @@ void ShowChoices(DoorContext& ctx, bool withExtras) {
     }
 }
 
-int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, bool withOther) {
+int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, ChoiceExtras extras) {
+    const bool withOther = extras == ChoiceExtras::kOffered;
     Terminal& t = ctx.term;
     const BoothRecord& booth = ctx.booth;
     const std::string shownPrompt = CutText(prompt, 80);
@@ -79,7 +80,7 @@ int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, bool withOther) 
             const char first = UpperCase(answer.substr(0, 1))[0];
             if (first == 'L' || first == 'R') {
                 CallerLine(ctx, "");
-                ShowChoices(ctx, withOther);
+                ShowChoices(ctx, extras);
                 continue;
             }
             if (first >= '1' && first <= '9') {

@@ -314,7 +314,8 @@ TEST_F(VoteTest, AnswersToTheChoicePrompt) {
     };
     for (const Case& c : cases) {
         h.script.TypeRemote(c.keys);
-        EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", true), c.result) << Visible(c.keys);
+        EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered), c.result)
+            << Visible(c.keys);
         const std::string sent = TakeSent();
         EXPECT_EQ(Count(sent, "Incorrect Input!"), c.refusals) << Visible(c.keys);
         EXPECT_EQ(Count(sent, "Which Choice? [1-3,"), c.prompts) << Visible(c.keys);
@@ -326,16 +327,16 @@ TEST_F(VoteTest, ForcedVoteRepeatsEnterOnlyWhenThereIsAChoice) {
     ctx.options.forceVote = true;
     ctx.booth = BoothRecord{};
 
-    ShowChoices(ctx, true);
+    ShowChoices(ctx, ChoiceExtras::kOffered);
     EXPECT_NE(TakeSent().find("Sorry, no choices are presently available. Please inform SysOp."),
               std::string::npos);
     h.script.TypeRemote("1\r\r");
-    EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", true), 0);
+    EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered), 0);
     EXPECT_EQ(Count(TakeSent(), "Which Choice? [1-0,L=ReList,Enter=Quit]: "), 2u);
 
     ctx.booth.ChoiceCount = 2;
     h.script.TypeRemote("\r\r2\r");
-    EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", true), 2);
+    EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered), 2);
     EXPECT_EQ(Count(TakeSent(), "Which Choice? [1-2,"), 3u);
 }
 
@@ -349,7 +350,7 @@ TEST_F(VoteTest, LongChoiceListsPauseAfterSeventeenAndForty) {
         for (int i = 1; i <= c.choices; ++i) ctx.booth.Choices[i].Text = booth.choices[i - 1].text;
         ctx.booth.ChoiceCount = c.choices;
         h.script.TypeRemote(std::string(c.pausesAfter.size(), 'y'));
-        ShowChoices(ctx, false);
+        ShowChoices(ctx, ChoiceExtras::kLeftOut);
         const std::string sent = TakeSent();
         EXPECT_EQ(Count(sent, "Continue?"), c.pausesAfter.size()) << c.choices;
         for (int after : c.pausesAfter) {
