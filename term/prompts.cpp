@@ -97,10 +97,10 @@ void DrawInputField(Terminal& t, int16_t channel, int width) {
 }
 
 std::string InputLine(Terminal& t, int16_t channel, std::string_view prompt, int16_t maxLen,
-                      bool showField) {
+                      InputField field) {
     const std::string shown = WithTrailingBlank(prompt);
     SendText(t, channel, shown);
-    if (showField) DrawInputField(t, channel, maxLen);
+    if (field == InputField::kShown) DrawInputField(t, channel, maxLen);
     // A line holds 255 characters at the most, whatever room the caller asks for.
     const int limit = std::min<int>(maxLen, kMaxLineText);
     std::string text;
@@ -113,7 +113,7 @@ std::string InputLine(Terminal& t, int16_t channel, std::string_view prompt, int
         } else if (key == kCtrlX) {
             SendLine(t, channel, "^X" + CodeBackBlack(t));
             SendText(t, channel, shown);
-            if (showField) DrawInputField(t, channel, maxLen);
+            if (field == InputField::kShown) DrawInputField(t, channel, maxLen);
             text.clear();
         } else if (static_cast<int>(text.size()) < limit) {
             SendChar(t, channel, key);

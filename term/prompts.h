@@ -10,8 +10,10 @@
 namespace ballotix {
 
 uint8_t PromptKey(Terminal& t, int16_t channel, std::string_view prompt);
+// Whether InputLine draws the field of maxLen places to type in.
+enum class InputField { kNone, kShown };
 std::string InputLine(Terminal& t, int16_t channel, std::string_view prompt, int16_t maxLen,
-                      bool showField);
+                      InputField field);
 std::string InputLineAlt(Terminal& t, int16_t channel, std::string_view prompt, int width);
 void DrawInputField(Terminal& t, int16_t channel, int width);
 bool AskYesNo(Terminal& t, std::string_view prompt, bool defaultYes);

@@ -66,7 +66,8 @@ std::string AskCommand(DoorContext& ctx) {
 
 // A text typed for a booth field, as other callers will see it: no control bytes.
 std::string TypedField(DoorContext& ctx, std::string_view prompt, int16_t maxLen) {
-    return StripControlChars(InputLine(ctx.term, ctx.term.CurrentChannel, prompt, maxLen, true));
+    return StripControlChars(
+        InputLine(ctx.term, ctx.term.CurrentChannel, prompt, maxLen, InputField::kShown));
 }
 
 void SetField(DoorContext& ctx, EditorPass& pass, std::string& field, std::string_view prompt,

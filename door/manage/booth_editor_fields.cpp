@@ -52,7 +52,7 @@ std::optional<int32_t> ReadLevelNumber(DoorContext& ctx, std::string_view prompt
     std::string shown(prompt);
     if (shown.empty() || shown.back() != ' ') shown += ' ';
     const std::string answer =
-        InputLine(ctx.term, ctx.term.CurrentChannel, shown, kLevelAnswerLength, true);
+        InputLine(ctx.term, ctx.term.CurrentChannel, shown, kLevelAnswerLength, InputField::kShown);
     if (answer.empty() && empty == EmptyAnswer::kAllowed) return -1;
     const std::optional<int32_t> value = DecimalNumber(answer);
     if (!value) {
@@ -69,8 +69,9 @@ void EraseFileReporting(DoorContext& ctx, std::string_view name) {
 void RenameBooth(DoorContext& ctx, EditorPass& pass) {
     Terminal& t = ctx.term;
     CallerColor(ctx, "lwhite");
-    const std::string name = InputLine(
-        t, t.CurrentChannel, "Enter new file name [.VTE assumed]:", kFileNameLength, true);
+    const std::string name =
+        InputLine(t, t.CurrentChannel, "Enter new file name [.VTE assumed]:", kFileNameLength,
+                  InputField::kShown);
     if (name.empty()) return;
     // The name becomes a path: it must stay a plain name inside the data directory.
     // The refusals wait for a key: the editor screen drawn next would push them away unread.

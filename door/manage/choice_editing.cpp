@@ -29,8 +29,8 @@ uint8_t AskKey(DoorContext& ctx, std::string_view prompt) {
 
 // A choice text as typed, as other callers may see it: no control bytes.
 std::string TypedChoiceText(DoorContext& ctx, std::string_view prompt) {
-    return StripControlChars(
-        InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kChoiceTextLength, true));
+    return StripControlChars(InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kChoiceTextLength,
+                                       InputField::kShown));
 }
 
 void ShowChoiceLine(DoorContext& ctx, int16_t n) {

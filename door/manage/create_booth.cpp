@@ -69,7 +69,7 @@ void SayListFull(DoorContext& ctx) {
 std::string InputOrAbort(DoorContext& ctx, std::string_view prompt, int16_t maxLen, Step& step) {
     Terminal& t = ctx.term;
     for (;;) {
-        std::string answer = InputLine(t, t.CurrentChannel, prompt, maxLen, true);
+        std::string answer = InputLine(t, t.CurrentChannel, prompt, maxLen, InputField::kShown);
         if (!answer.empty()) return answer;
         if (AskAbort(t, "creating", true)) {
             step = Step::kAborted;
@@ -163,8 +163,8 @@ void AskChoices(DoorContext& ctx, BoothForm& form) {
     while (!finished && n != kMaxChoices) {
         ++n;
         CallerColor(ctx, "lwhite");
-        form.choices[n] =
-            InputLine(t, t.CurrentChannel, "Enter Choice #" + IntToStr(n) + ": ", 30, true);
+        form.choices[n] = InputLine(t, t.CurrentChannel, "Enter Choice #" + IntToStr(n) + ": ", 30,
+                                    InputField::kShown);
         if (form.choices[n].empty()) {
             if (AskYesNo(t, "Are you finished entering all the choices?", false)) {
                 finished = true;

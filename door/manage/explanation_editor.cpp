@@ -31,7 +31,8 @@ uint8_t Key(DoorContext& ctx, std::string_view prompt) {
     return PromptKey(ctx.term, ctx.term.CurrentChannel, prompt);
 }
 std::string Input(DoorContext& ctx, std::string_view prompt) {
-    return InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kTypedLineWidth, true);
+    return InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kTypedLineWidth,
+                     InputField::kShown);
 }
 
 std::string LinePrompt(int n) {

@@ -29,7 +29,7 @@ void Rule(DoorContext& ctx) {
 std::string TypedVoterName(DoorContext& ctx, std::string_view prompt) {
     CallerColor(ctx, "lwhite");
     const std::string typed = InputLine(ctx.term, ctx.term.CurrentChannel, prompt,
-                                        static_cast<int16_t>(kVoterNameLength), true);
+                                        static_cast<int16_t>(kVoterNameLength), InputField::kShown);
     CallerLine(ctx, "");
     return UpperCase(StripControlChars(typed));
 }

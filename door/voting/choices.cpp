@@ -74,7 +74,7 @@ int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, ChoiceExtras ext
                  shownPrompt + " [" + CodeWhite(t) + "1-" + IntToStr(highest) + CodeLWhite(t) +
                      "," + CodeWhite(t) + "L=ReList" + CodeLWhite(t) + "," + CodeWhite(t) +
                      "Enter=Quit" + CodeLWhite(t) + "]: ");
-        const std::string answer = InputLine(t, t.CurrentChannel, "", 2, true);
+        const std::string answer = InputLine(t, t.CurrentChannel, "", 2, InputField::kShown);
 
         if (!answer.empty()) {
             const char first = UpperCase(answer.substr(0, 1))[0];
@@ -109,7 +109,8 @@ bool AddUserChoice(DoorContext& ctx) {
 
     std::string text;
     for (;;) {
-        text = InputLine(t, t.CurrentChannel, "Enter new choice:", kChoiceTextLimit, true);
+        text = InputLine(t, t.CurrentChannel, "Enter new choice:", kChoiceTextLimit,
+                         InputField::kShown);
         if (text.empty() || AskYesNo(t, CodeLWhite(t) + "Is this okay?", true)) break;
     }
     BoothRecord& booth = ctx.booth;
