@@ -35,7 +35,7 @@ void ShowByte(Showing& s, uint8_t ch) {
     if (ch != '\r') return;
     ++s.lines;
     if (s.lines == kLinesPerPage && s.paging == Paging::kPause) {
-        s.stop = !AskContinue(t, true);
+        s.stop = !AskContinue(t, DefaultAnswer::kYes);
         s.lines = 0;
     }
 }

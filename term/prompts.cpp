@@ -46,12 +46,16 @@ void SendBackspaces(Terminal& t, int count) {
 }
 
 // Waits for Y, N or Enter (the default); any other key rings the bell.
-bool WaitYesNo(Terminal& t, bool defaultYes) {
+const char* QuestionSuffix(DefaultAnswer defaultAnswer) {
+    return defaultAnswer == DefaultAnswer::kYes ? " [Y,n]: " : " [y,N]: ";
+}
+
+bool WaitYesNo(Terminal& t, DefaultAnswer defaultAnswer) {
     for (;;) {
         const uint8_t key = UpperKey(PromptKey(t, t.CurrentChannel, ""));
         if (key == 'Y') return true;
         if (key == 'N') return false;
-        if (key == kReturn) return defaultYes;
+        if (key == kReturn) return defaultAnswer == DefaultAnswer::kYes;
         SendChar(t, t.CurrentChannel, kBell);
     }
 }
@@ -157,11 +161,11 @@ std::string InputLineAlt(Terminal& t, int16_t channel, std::string_view prompt, 
     return text;
 }
 
-bool AskYesNo(Terminal& t, std::string_view prompt, bool defaultYes) {
+bool AskYesNo(Terminal& t, std::string_view prompt, DefaultAnswer defaultAnswer) {
     std::string question(prompt.substr(0, kMaxQuestion));
-    question += defaultYes ? " [Y,n]: " : " [y,N]: ";
+    question += QuestionSuffix(defaultAnswer);
     SendText(t, t.CurrentChannel, question);
-    const bool yes = WaitYesNo(t, defaultYes);
+    const bool yes = WaitYesNo(t, defaultAnswer);
     SendLine(t, t.CurrentChannel, yes ? "Yes" : "No");
     return yes;
 }
@@ -193,10 +197,9 @@ YesNoQuit AskYesNoQuit(Terminal& t, std::string_view prompt, YesNoQuit defaultAn
     }
 }
 
-bool AskContinue(Terminal& t, bool defaultYes) {
-    SendText(t, t.CurrentChannel,
-             CodeLWhite(t) + "Continue?" + (defaultYes ? " [Y,n]: " : " [y,N]: "));
-    const bool yes = WaitYesNo(t, defaultYes);
+bool AskContinue(Terminal& t, DefaultAnswer defaultAnswer) {
+    SendText(t, t.CurrentChannel, CodeLWhite(t) + "Continue?" + QuestionSuffix(defaultAnswer));
+    const bool yes = WaitYesNo(t, defaultAnswer);
     // The next output overwrites the question.
     SendBackspaces(t, kContinueWidth);
     return yes;
@@ -214,7 +217,7 @@ bool AskAbort(Terminal& t, std::string_view verb, bool ask) {
     SetColor(t, t.CurrentChannel, "lwhite");
     if (!ask) return true;
     return AskYesNo(t, "Abort " + std::string(verb.substr(0, kMaxQuestion)) + " this booth?",
-                    false);
+                    DefaultAnswer::kNo);
 }
 
 }  // namespace ballotix

@@ -16,11 +16,13 @@ std::string InputLine(Terminal& t, int16_t channel, std::string_view prompt, int
                       InputField field);
 std::string InputLineAlt(Terminal& t, int16_t channel, std::string_view prompt, int width);
 void DrawInputField(Terminal& t, int16_t channel, int width);
-bool AskYesNo(Terminal& t, std::string_view prompt, bool defaultYes);
+// The answer Enter gives to a yes-or-no question.
+enum class DefaultAnswer { kNo, kYes };
+bool AskYesNo(Terminal& t, std::string_view prompt, DefaultAnswer defaultAnswer);
 // The answers of AskYesNoQuit; the default answer (Enter) is one of them too.
 enum class YesNoQuit { kNo, kYes, kQuit };
 YesNoQuit AskYesNoQuit(Terminal& t, std::string_view prompt, YesNoQuit defaultAnswer);
-bool AskContinue(Terminal& t, bool defaultYes);
+bool AskContinue(Terminal& t, DefaultAnswer defaultAnswer);
 void PressAnyKey(Terminal& t);
 bool AskAbort(Terminal& t, std::string_view verb, bool ask);
 

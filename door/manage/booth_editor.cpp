@@ -97,7 +97,8 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             if (answer.size() == 1) {
                 SetField(ctx, pass, booth.BoothName, "Enter new booth name:", kBoothNameLength);
             } else if (answer[1] == '0') {
-                pass.mandatoryText = YesNoText(AskYesNo(t, "Make this booth mandatory?", false));
+                pass.mandatoryText =
+                    YesNoText(AskYesNo(t, "Make this booth mandatory?", DefaultAnswer::kNo));
                 pass.changed = true;
             }
             break;
@@ -130,12 +131,12 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             ChangeMinimumLevel(ctx, pass);
             break;
         case '8':
-            booth.MayAddChoice = AskYesNo(t, "Can users add choices?", false);
+            booth.MayAddChoice = AskYesNo(t, "Can users add choices?", DefaultAnswer::kNo);
             booth.AddChoiceText = YesNoText(booth.MayAddChoice);
             pass.changed = true;
             break;
         case '9':
-            booth.MayChangeVote = AskYesNo(t, "Can users change votes?", false);
+            booth.MayChangeVote = AskYesNo(t, "Can users change votes?", DefaultAnswer::kNo);
             booth.ChangeVoteText = YesNoText(booth.MayChangeVote);
             pass.changed = true;
             break;

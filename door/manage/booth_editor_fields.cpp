@@ -93,11 +93,11 @@ void RenameBooth(DoorContext& ctx, EditorPass& pass) {
     const std::string oldBooth = ctx.config.dataPath + pass.workingName + ".VTE";
     const bool sameFile = UpperCase(OsPath(newBooth)) == UpperCase(OsPath(oldBooth));
     if (!sameFile && FileExists(newBooth) &&
-        !AskYesNo(t, CodeLRed(t) + "This file already exists. Overwrite it?", false)) {
+        !AskYesNo(t, CodeLRed(t) + "This file already exists. Overwrite it?", DefaultAnswer::kNo)) {
         return;
     }
-    if (!sameFile &&
-        AskYesNo(t, CodeLGreen(t) + "Delete old file (" + pass.workingName + ")?", true)) {
+    if (!sameFile && AskYesNo(t, CodeLGreen(t) + "Delete old file (" + pass.workingName + ")?",
+                              DefaultAnswer::kYes)) {
         pass.pendingErase.push_back(oldBooth);
     }
     pass.workingName = name;
@@ -160,7 +160,8 @@ void DeleteExplanation(DoorContext& ctx, const EditorPass& pass) {
         NoExplanation(ctx);
         return;
     }
-    if (!AskYesNo(ctx.term, "Are you sure you want to delete the .DOC file?", true)) return;
+    if (!AskYesNo(ctx.term, "Are you sure you want to delete the .DOC file?", DefaultAnswer::kYes))
+        return;
     CallerText(ctx, "Deleting " + file + "...");
     EraseFileReporting(ctx, file);
     CallerLine(ctx, "OK.");

@@ -155,7 +155,7 @@ void DeleteChoice(DoorContext& ctx) {
         CallerLine(ctx, "Number of Votes : " + IntToStr(booth.Choices[n].Votes));
         CallerLine(ctx, "");
         CallerColor(ctx, "lblue");
-        if (!AskYesNo(ctx.term, "Delete this choice?", true)) continue;
+        if (!AskYesNo(ctx.term, "Delete this choice?", DefaultAnswer::kYes)) continue;
         RemoveChoice(booth, ctx.voters, n);
         CallerLine(ctx, "");
         CallerColor(ctx, "lred");

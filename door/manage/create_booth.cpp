@@ -132,9 +132,9 @@ Step AskTexts(DoorContext& ctx, BoothForm& form) {
 
 void AskOptions(DoorContext& ctx, BoothForm& form) {
     Terminal& t = ctx.term;
-    form.addChoices = AskYesNo(t, "Would you like users to add choices?", false);
-    form.changeVotes = AskYesNo(t, "Can users change their votes?", false);
-    form.mandatory = AskYesNo(t, "Is this booth mandatory?", false);
+    form.addChoices = AskYesNo(t, "Would you like users to add choices?", DefaultAnswer::kNo);
+    form.changeVotes = AskYesNo(t, "Can users change their votes?", DefaultAnswer::kNo);
+    form.mandatory = AskYesNo(t, "Is this booth mandatory?", DefaultAnswer::kNo);
 }
 
 Step AskQuestion(DoorContext& ctx, BoothForm& form) {
@@ -166,7 +166,7 @@ void AskChoices(DoorContext& ctx, BoothForm& form) {
         form.choices[n] = InputLine(t, t.CurrentChannel, "Enter Choice #" + IntToStr(n) + ": ", 30,
                                     InputField::kShown);
         if (form.choices[n].empty()) {
-            if (AskYesNo(t, "Are you finished entering all the choices?", false)) {
+            if (AskYesNo(t, "Are you finished entering all the choices?", DefaultAnswer::kNo)) {
                 finished = true;
             } else {
                 --n;
@@ -319,7 +319,7 @@ void OfferExplanation(DoorContext& ctx, const BoothForm& form) {
     Terminal& t = ctx.term;
     CallerColor(ctx, "lwhite");
     CallerLine(ctx, "Create an extended explanation of this booth to be displayed");
-    if (!AskYesNo(t, "before the user votes (.DOC file)?", false)) return;
+    if (!AskYesNo(t, "before the user votes (.DOC file)?", DefaultAnswer::kNo)) return;
     ClearScreen(t);
     ExplanationText text;
     EnterExplanationText(ctx, text, EntryMode::kNew, 1);
@@ -341,7 +341,8 @@ Step CreateOneBooth(DoorContext& ctx, int32_t level) {
 
     const std::string today = ShortDateText(t.clock->Now());
     ShowSummary(ctx, form, today);
-    if (!AskYesNo(t, "Are you sure you want to create this booth?", true)) return Step::kGoOn;
+    if (!AskYesNo(t, "Are you sure you want to create this booth?", DefaultAnswer::kYes))
+        return Step::kGoOn;
     Step step = Step::kGoOn;
     if (WriteNewBooth(ctx, form, today, step)) OfferExplanation(ctx, form);
     return step;
@@ -363,7 +364,7 @@ void CreateBooth(DoorContext& ctx, int32_t presetLevel) {
         if (CreateOneBooth(ctx, level) == Step::kAborted) return;
         CallerLine(ctx, "");
         CallerColor(ctx, "lwhite");
-        if (!AskYesNo(t, "Create another booth?", false)) return;
+        if (!AskYesNo(t, "Create another booth?", DefaultAnswer::kNo)) return;
         ClearScreen(t);
         if (!keepPreset) level = 0;
         LoadConfig(ctx);

@@ -15,7 +15,7 @@ bool QuitDoor(DoorContext& ctx, bool confirm) {
     if (confirm) {
         SendLine(t, channel, "");
         SetColor(t, channel, "lwhite");
-        if (!AskYesNo(t, "Quit Ballotix? Are you Sure?", true)) return false;
+        if (!AskYesNo(t, "Quit Ballotix? Are you Sure?", DefaultAnswer::kYes)) return false;
     }
     SendLine(t, channel, "");
     SetColor(t, channel, "lblue");

@@ -73,7 +73,7 @@ void ListBooths(DoorContext& ctx) {
         SetColor(t, t.CurrentChannel, "lyellow");
         CallerLine(ctx, ShownText(entry.description));
         if (++counter == kBoothsPerPage) {
-            if (!AskContinue(t, true)) return;
+            if (!AskContinue(t, DefaultAnswer::kYes)) return;
             counter = 0;
         }
     }

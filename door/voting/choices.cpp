@@ -40,7 +40,8 @@ void ShowChoices(DoorContext& ctx, ChoiceExtras extras) {
         for (int i = 1; i <= listed; ++i) {
             SetColor(t, t.CurrentChannel, "lcyan");
             CallerLine(ctx, IntToStr(i) + ". " + ShownText(booth.Choices[i].Text));
-            if ((i == kFirstChoicePage || i == kMaxChoices) && !AskContinue(t, true)) break;
+            if ((i == kFirstChoicePage || i == kMaxChoices) && !AskContinue(t, DefaultAnswer::kYes))
+                break;
         }
     }
 
@@ -111,7 +112,8 @@ bool AddUserChoice(DoorContext& ctx) {
     for (;;) {
         text = InputLine(t, t.CurrentChannel, "Enter new choice:", kChoiceTextLimit,
                          InputField::kShown);
-        if (text.empty() || AskYesNo(t, CodeLWhite(t) + "Is this okay?", true)) break;
+        if (text.empty() || AskYesNo(t, CodeLWhite(t) + "Is this okay?", DefaultAnswer::kYes))
+            break;
     }
     BoothRecord& booth = ctx.booth;
     if (text.empty() || booth.ChoiceCount < 0 || booth.ChoiceCount >= kMaxChoices) return false;

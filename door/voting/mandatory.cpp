@@ -45,9 +45,9 @@ bool MandatoryBooths(DoorContext& ctx) {
     SendLine(t, t.CurrentChannel, "");
     VoteCommand(ctx, VotePass::kMandatory, marks);
 
-    const bool goOn =
-        marked < ctx.config.boothCount &&
-        AskYesNo(t, CodeLWhite(t) + "Would you like to vote on more voting topics?", true);
+    const bool goOn = marked < ctx.config.boothCount &&
+                      AskYesNo(t, CodeLWhite(t) + "Would you like to vote on more voting topics?",
+                               DefaultAnswer::kYes);
     if (goOn) return true;
     QuitDoor(ctx, false);
     return false;

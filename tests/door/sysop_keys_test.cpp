@@ -367,7 +367,7 @@ TEST_P(TypedDuringOutputTest, LocalKeysAreNotTheNextAnswer) {
     EXPECT_EQ(h.Call([&] {
         ShowDisplayFile(h.ctx.term, "LONG.TXT", Paging::kNone);
         linesOfFile = *lines;
-        answer = AskYesNo(h.ctx.term, "Vote again?", true);
+        answer = AskYesNo(h.ctx.term, "Vote again?", DefaultAnswer::kYes);
     }),
               0);
     EXPECT_EQ(linesOfFile, 40);  // the keys went in while the file was being sent

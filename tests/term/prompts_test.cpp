@@ -171,7 +171,7 @@ TEST_F(PromptTest, WithAnsiOffNoEscapeIsEverSent) {
         "7\r");
     EXPECT_EQ(InputLineAlt(t, 1, "Cmd", 2), "7");
     h.script.Type("y ");
-    EXPECT_TRUE(AskContinue(t, false));
+    EXPECT_TRUE(AskContinue(t, DefaultAnswer::kNo));
     PressAnyKey(t);
     const std::string sent = h.TakeSent();
     EXPECT_EQ(sent.find('\x1b'), std::string::npos) << Visible(sent);
@@ -184,25 +184,27 @@ TEST_F(PromptTest, WithAnsiOffNoEscapeIsEverSent) {
 
 TEST_F(PromptTest, AskYesNoTakesYNOrTheDefault) {
     struct Case {
-        bool defaultYes;
+        DefaultAnswer defaultAnswer;
         const char* keys;
         bool result;
         std::string sent;
     };
     const std::vector<Case> cases = {
-        {false, "\r", false, "Vote? [y,N]: No\r\n"},     {false, "y", true, "Vote? [y,N]: Yes\r\n"},
-        {true, "\r", true, "Vote? [Y,n]: Yes\r\n"},      {true, "N", false, "Vote? [Y,n]: No\r\n"},
-        {true, "x1n", false, "Vote? [Y,n]: \a\aNo\r\n"},
+        {DefaultAnswer::kNo, "\r", false, "Vote? [y,N]: No\r\n"},
+        {DefaultAnswer::kNo, "y", true, "Vote? [y,N]: Yes\r\n"},
+        {DefaultAnswer::kYes, "\r", true, "Vote? [Y,n]: Yes\r\n"},
+        {DefaultAnswer::kYes, "N", false, "Vote? [Y,n]: No\r\n"},
+        {DefaultAnswer::kYes, "x1n", false, "Vote? [Y,n]: \a\aNo\r\n"},
     };
     for (const Case& c : cases) {
         TerminalHarness fresh;
         fresh.script.Type(c.keys);
-        EXPECT_EQ(AskYesNo(fresh.term, "Vote?", c.defaultYes), c.result) << c.keys;
+        EXPECT_EQ(AskYesNo(fresh.term, "Vote?", c.defaultAnswer), c.result) << c.keys;
         EXPECT_EQ(Visible(fresh.TakeSent()), Visible(c.sent)) << c.keys;
     }
     const std::string longPrompt(90, 'p');
     h.script.Type("y");
-    AskYesNo(t, longPrompt, false);
+    AskYesNo(t, longPrompt, DefaultAnswer::kNo);
     EXPECT_EQ(h.TakeSent(), std::string(80, 'p') + " [y,N]: Yes\r\n");
 }
 
@@ -233,22 +235,24 @@ TEST_F(PromptTest, AskYesNoQuitSuffixesAndDefaults) {
 
 TEST_F(PromptTest, AskContinueAnswersInAnyCaseAndBacksOverItself) {
     struct Case {
-        bool defaultYes;
+        DefaultAnswer defaultAnswer;
         const char* keys;
         bool result;
         const char* bells;
     };
     const std::vector<Case> cases = {
-        {true, "y", true, ""},        {true, "Y", true, ""},  {true, "n", false, ""},
-        {false, "N", false, ""},      {true, "\r", true, ""}, {false, "\r", false, ""},
-        {false, "q y", true, "\a\a"},
+        {DefaultAnswer::kYes, "y", true, ""},      {DefaultAnswer::kYes, "Y", true, ""},
+        {DefaultAnswer::kYes, "n", false, ""},     {DefaultAnswer::kNo, "N", false, ""},
+        {DefaultAnswer::kYes, "\r", true, ""},     {DefaultAnswer::kNo, "\r", false, ""},
+        {DefaultAnswer::kNo, "q y", true, "\a\a"},
     };
     for (const Case& c : cases) {
         TerminalHarness fresh;
         fresh.script.Type(c.keys);
-        EXPECT_EQ(AskContinue(fresh.term, c.defaultYes), c.result) << c.keys;
+        EXPECT_EQ(AskContinue(fresh.term, c.defaultAnswer), c.result) << c.keys;
         const std::string question =
-            Esc("1;37") + "Continue?" + (c.defaultYes ? " [Y,n]: " : " [y,N]: ");
+            Esc("1;37") + "Continue?" +
+            (c.defaultAnswer == DefaultAnswer::kYes ? " [Y,n]: " : " [y,N]: ");
         EXPECT_EQ(Visible(fresh.TakeSent()), Visible(question + c.bells + std::string(18, '\b')))
             << c.keys;
     }
@@ -278,7 +282,7 @@ TEST_F(PromptTest, QuestionsUseTheCurrentChannelAndLocalModeKeys) {
     t.LocalMode = true;
     h.script.TypeRemote("n");  // a caller's byte is never read in local mode
     h.script.TypeLocal("y");
-    EXPECT_TRUE(AskYesNo(t, "Sure?", false));
+    EXPECT_TRUE(AskYesNo(t, "Sure?", DefaultAnswer::kNo));
     EXPECT_EQ(h.TakeSent(), "");
     EXPECT_EQ(RowText(t.screen, 1), "Sure? [y,N]: Yes");
     EXPECT_EQ(h.port.incoming.size(), 1u);
