@@ -212,10 +212,10 @@ void PressAnyKey(Terminal& t) {
     SendBackspaces(t, kPressAnyKeyWidth);
 }
 
-bool AskAbort(Terminal& t, std::string_view verb, bool ask) {
+bool AskAbort(Terminal& t, std::string_view verb, AbortQuestion question) {
     SendLine(t, t.CurrentChannel, "");
     SetColor(t, t.CurrentChannel, "lwhite");
-    if (!ask) return true;
+    if (question == AbortQuestion::kSkip) return true;
     return AskYesNo(t, "Abort " + std::string(verb.substr(0, kMaxQuestion)) + " this booth?",
                     DefaultAnswer::kNo);
 }

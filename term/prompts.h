@@ -24,6 +24,8 @@ enum class YesNoQuit { kNo, kYes, kQuit };
 YesNoQuit AskYesNoQuit(Terminal& t, std::string_view prompt, YesNoQuit defaultAnswer);
 bool AskContinue(Terminal& t, DefaultAnswer defaultAnswer);
 void PressAnyKey(Terminal& t);
-bool AskAbort(Terminal& t, std::string_view verb, bool ask);
+// Whether AskAbort asks "Abort ... this booth?" or aborts without a question.
+enum class AbortQuestion { kSkip, kAsk };
+bool AskAbort(Terminal& t, std::string_view verb, AbortQuestion question);
 
 }  // namespace ballotix

@@ -213,7 +213,7 @@ PassEnd EditBooth(DoorContext& ctx) {
     for (;;) {
         pass.boothNumber = ChooseBooth(ctx);
         if (pass.boothNumber > 0) break;
-        if (AskAbort(ctx.term, "editing", true)) return PassEnd::kQuit;
+        if (AskAbort(ctx.term, "editing", AbortQuestion::kAsk)) return PassEnd::kQuit;
     }
     CallerLine(ctx, "");
     CallerColor(ctx, "lwhite");

@@ -71,7 +71,7 @@ std::string InputOrAbort(DoorContext& ctx, std::string_view prompt, int16_t maxL
     for (;;) {
         std::string answer = InputLine(t, t.CurrentChannel, prompt, maxLen, InputField::kShown);
         if (!answer.empty()) return answer;
-        if (AskAbort(t, "creating", true)) {
+        if (AskAbort(t, "creating", AbortQuestion::kAsk)) {
             step = Step::kAborted;
             return answer;
         }

@@ -288,7 +288,7 @@ void DeleteBooth(DoorContext& ctx) {
         for (;;) {
             pass.number = ChooseBooth(ctx);
             if (pass.number > 0) break;
-            aborted = AskAbort(t, "deleting", true);
+            aborted = AskAbort(t, "deleting", AbortQuestion::kAsk);
             if (aborted) return;
         }
 

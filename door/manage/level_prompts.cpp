@@ -127,7 +127,8 @@ bool AskCreateLevel(DoorContext& ctx, int32_t& level) {
                               NumberMessages::kLightRed);
         if (value == kIncorrectNumber) continue;
         if (value == kEmptyNumber) {
-            if (ctx.config.bbsType != 1 && AskAbort(t, "creating", true)) return false;
+            if (ctx.config.bbsType != 1 && AskAbort(t, "creating", AbortQuestion::kAsk))
+                return false;
             continue;
         }
         if (LevelAccepted(rule, value)) {

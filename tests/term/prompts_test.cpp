@@ -266,16 +266,16 @@ TEST_F(PromptTest, PressAnyKeyTakesOneKeyAndReturnsToTheStartOfItsText) {
 }
 
 TEST_F(PromptTest, AskAbortAsksOnlyWhenTold) {
-    EXPECT_TRUE(AskAbort(t, "editing", false));
+    EXPECT_TRUE(AskAbort(t, "editing", AbortQuestion::kSkip));
     EXPECT_EQ(Visible(h.TakeSent()), Visible("\r\n" + Esc("1;37")));
 
     h.script.Type("\r");
-    EXPECT_FALSE(AskAbort(t, "creating", true));
+    EXPECT_FALSE(AskAbort(t, "creating", AbortQuestion::kAsk));
     EXPECT_EQ(Visible(h.TakeSent()),
               Visible("\r\n" + Esc("1;37") + "Abort creating this booth? [y,N]: No\r\n"));
 
     h.script.Type("y");
-    EXPECT_TRUE(AskAbort(t, "deleting", true));
+    EXPECT_TRUE(AskAbort(t, "deleting", AbortQuestion::kAsk));
 }
 
 TEST_F(PromptTest, QuestionsUseTheCurrentChannelAndLocalModeKeys) {
