@@ -204,11 +204,11 @@ void ShowWelcomeScreens(DoorContext& ctx) {
     for (;;) {
         if (firstPass && options.mandatoryAtStart && ctx.config.mandatoryListed &&
             !MandatoryBooths(ctx)) {
-            QuitDoor(ctx, false);
+            QuitDoor(ctx, QuitConfirm::kWithout);
         }
         firstPass = false;
         MainMenu(ctx);
-        QuitDoor(ctx, true);  // returns only when the caller wants to stay
+        QuitDoor(ctx, QuitConfirm::kAsk);  // returns only when the caller wants to stay
     }
 }
 

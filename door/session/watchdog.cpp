@@ -97,7 +97,7 @@ void SessionWatchdog(DoorContext& ctx, int16_t channel) {
         SetColor(t, channel, "lred");
         SendLine(t, channel, "\x07\x07 ** Your time limit has expired **");
         WriteLog(ctx, "User Time Limit Expired at " + Now(ctx));
-        QuitDoor(ctx, false);
+        QuitDoor(ctx, QuitConfirm::kWithout);
     }
 
     int16_t unused = 0;
@@ -107,7 +107,7 @@ void SessionWatchdog(DoorContext& ctx, int16_t channel) {
         SetColor(t, channel, "lred");
         SendLine(t, channel, "\x07\x07No Response in 5 Minutes...");
         WriteLog(ctx, "User Input Time Out at " + Now(ctx));
-        QuitDoor(ctx, false);
+        QuitDoor(ctx, QuitConfirm::kWithout);
     }
 
     // A hang-up signal is the line dropping, as a lost carrier is.

@@ -49,7 +49,7 @@ bool MandatoryBooths(DoorContext& ctx) {
                       AskYesNo(t, CodeLWhite(t) + "Would you like to vote on more voting topics?",
                                DefaultAnswer::kYes);
     if (goOn) return true;
-    QuitDoor(ctx, false);
+    QuitDoor(ctx, QuitConfirm::kWithout);
     return false;
 }
 

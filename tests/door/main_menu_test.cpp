@@ -284,7 +284,7 @@ TEST(QuitDoor, NoReturnsToTheMenuAndYesSaysGoodbye) {
         for (;;) {
             ++menus;
             MainMenu(s.h.ctx);
-            QuitDoor(s.h.ctx, true);
+            QuitDoor(s.h.ctx, QuitConfirm::kAsk);
         }
     }),
               0);
@@ -303,7 +303,7 @@ TEST(QuitDoor, NoReturnsToTheMenuAndYesSaysGoodbye) {
 
 TEST(QuitDoor, WithoutConfirmationEndsAtOnce) {
     MenuSession s(true);
-    EXPECT_EQ(s.h.Call([&] { QuitDoor(s.h.ctx, false); }), 0);
+    EXPECT_EQ(s.h.Call([&] { QuitDoor(s.h.ctx, QuitConfirm::kWithout); }), 0);
     const std::string& sent = s.h.port.sent;
     EXPECT_EQ(sent.find("Quit Ballotix?"), std::string::npos);
     // The colour codes inside the line are there with ANSI.
