@@ -104,12 +104,12 @@ void FlushChannelInput(Terminal& t, int16_t channel) {
     PortFlushInput(t.ports, channel - 1);
 }
 
-void CloseChannel(Terminal& t, int16_t channel, bool dropDtr) {
+void CloseChannel(Terminal& t, int16_t channel, DtrOnClose dtr) {
     if (t.LocalMode || !IsChannelOpen(t, channel)) return;
     const int port = channel - 1;
     PortDriver& d = t.ports.driver;
     // Without the option the modem lines stay up and the caller goes back to the BBS.
-    if (!dropDtr) PortClearOptions(t.ports, port, kPortDropLinesOnClose);
+    if (dtr == DtrOnClose::kKeep) PortClearOptions(t.ports, port, kPortDropLinesOnClose);
     d.PortFlushOutput(port);
     d.PortClose(port);
     t.channelOpen[channel] = false;

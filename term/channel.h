@@ -14,6 +14,8 @@ void SelectPortDriver(Terminal& t, bool useInt14);
 void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_t irq);
 bool OpenChannel(Terminal& t, int16_t channel);
 void FlushChannelInput(Terminal& t, int16_t channel);
-void CloseChannel(Terminal& t, int16_t channel, bool dropDtr);
+// Whether closing a channel drops DTR (and RTS), hanging up the caller, or leaves the call up.
+enum class DtrOnClose { kKeep, kDrop };
+void CloseChannel(Terminal& t, int16_t channel, DtrOnClose dtr);
 
 }  // namespace ballotix

@@ -400,7 +400,7 @@ TEST(ConnectionChannelTest, OpenChannelAndCarrierThroughTheTerminalLayer) {
     uint8_t key = 0;
     EXPECT_FALSE(TakeKeyIfAny(t, 1, key));
     EXPECT_FALSE(CarrierPresent(t, 1));
-    CloseChannel(t, 1, false);
+    CloseChannel(t, 1, DtrOnClose::kKeep);
     EXPECT_FALSE(IsChannelOpen(t, 1));
 }
 

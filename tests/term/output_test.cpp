@@ -295,7 +295,7 @@ TEST_F(OutputTest, OpenChannelSetsLinesRingsAndFlowMarks) {
 
 TEST_F(OutputTest, OpenChannelFailsOnADriverError) {
     TerminalHarness failing;
-    CloseChannel(failing.term, 1, false);
+    CloseChannel(failing.term, 1, DtrOnClose::kKeep);
     failing.port.failOpen = true;
     EXPECT_FALSE(OpenChannel(failing.term, 1));
     EXPECT_FALSE(IsChannelOpen(failing.term, 1));
@@ -314,20 +314,21 @@ TEST_F(OutputTest, OpenChannelFailsOnADriverError) {
 }
 
 TEST_F(OutputTest, CloseChannelKeepsTheCallUnlessAskedToDrop) {
-    for (const bool dropDtr : {false, true}) {
+    for (const DtrOnClose dtr : {DtrOnClose::kKeep, DtrOnClose::kDrop}) {
+        const bool dropDtr = dtr == DtrOnClose::kDrop;
         TerminalHarness fresh;
         SendText(fresh.term, 1, "bye");
-        CloseChannel(fresh.term, 1, dropDtr);
+        CloseChannel(fresh.term, 1, dtr);
         EXPECT_EQ(fresh.port.flushCount, 1) << "pending output goes out before the close";
         EXPECT_EQ(fresh.port.closeCount, 1);
         EXPECT_FALSE(IsChannelOpen(fresh.term, 1));
         EXPECT_EQ(fresh.port.dtr, !dropDtr);
         EXPECT_EQ(fresh.port.rts, !dropDtr);
-        CloseChannel(fresh.term, 1, dropDtr);
+        CloseChannel(fresh.term, 1, dtr);
         EXPECT_EQ(fresh.port.closeCount, 1) << "a closed channel is not closed again";
     }
     t.LocalMode = true;
-    CloseChannel(t, 1, true);
+    CloseChannel(t, 1, DtrOnClose::kDrop);
     EXPECT_TRUE(IsChannelOpen(t, 1));
     EXPECT_EQ(h.port.closeCount, 0);
 }
