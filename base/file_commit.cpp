@@ -202,11 +202,11 @@ int FinalPathOf(std::string_view dosName, bool throughLinks, std::string& path) 
     // replaces that file instead of leaving two.
     path = OsPath(dosName);
     if (path.empty() || path.back() == '/') return 3;
-    if (!MakeAbsolute(path)) return DosErrorFromErrno(errno, true);
+    if (!MakeAbsolute(path)) return DosErrorFromErrno(errno, FileAccess::kWrite);
     if (throughLinks) {
         const int err = WriteTargetOf(path, path);
         if (err != 0) return err;
-        if (!MakeAbsolute(path)) return DosErrorFromErrno(errno, true);
+        if (!MakeAbsolute(path)) return DosErrorFromErrno(errno, FileAccess::kWrite);
     }
     if (path.find('\n') != std::string::npos) return 3;  // no journal line could hold it
     return 0;
@@ -263,7 +263,7 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
     HeldTempFile journalTemp;
     int err = WriteHeldTempFile(journal, JournalText(entries), journalTemp);
     if (err == 0 && rename(journalTemp.path.c_str(), journal.c_str()) != 0) {
-        err = DosErrorFromErrno(errno, true);
+        err = DosErrorFromErrno(errno, FileAccess::kWrite);
         DiscardTempFile(journalTemp);
     }
     ReleaseTempFile(journalTemp);
@@ -280,7 +280,7 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         if (e.Erases()) {
             EraseDecided(e.final);
         } else if (rename(e.temp.c_str(), e.final.c_str()) != 0) {
-            err = DosErrorFromErrno(errno, true);
+            err = DosErrorFromErrno(errno, FileAccess::kWrite);
             ReleaseTemps(pending);
             return err;
         }

@@ -170,7 +170,7 @@ int CheckReplaceable(const std::string& target) {
         return 5;
     }
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-        return DosErrorFromErrno(errno, true);
+        return DosErrorFromErrno(errno, FileAccess::kWrite);
     }
     return 0;
 }
@@ -184,11 +184,11 @@ int WriteHeldTempFile(const std::string& target, std::string_view data, HeldTemp
 
     const int fd = CreateLockedTemp(target, temp.path);
     // A missing directory cannot hold the file: DOS says "path not found".
-    if (fd < 0) return errno == ENOENT ? 3 : DosErrorFromErrno(errno, true);
+    if (fd < 0) return errno == ENOENT ? 3 : DosErrorFromErrno(errno, FileAccess::kWrite);
     temp.fd = fd;
     const auto fail = [&](int err) {
         DiscardTempFile(temp);
-        return DosErrorFromErrno(err, true);
+        return DosErrorFromErrno(err, FileAccess::kWrite);
     };
     if (fault == InjectedFault::kDiskFull) return fail(ENOSPC);
     if (!WriteAll(fd, data)) return fail(errno);
@@ -260,7 +260,7 @@ int TryCommitTextFile(const TextOutFile& file) {
     if (rename(temp.path.c_str(), target.c_str()) != 0) {
         const int renameErr = errno;
         DiscardTempFile(temp);
-        return DosErrorFromErrno(renameErr, true);
+        return DosErrorFromErrno(renameErr, FileAccess::kWrite);
     }
     ReleaseTempFile(temp);
     // The new file is in place; a directory that cannot be synced does not undo that.

@@ -36,7 +36,7 @@ int DosExecError(int err) {
         case ELOOP:
             return 3;
         default:
-            return DosErrorFromErrno(err, false);
+            return DosErrorFromErrno(err, FileAccess::kRead);
     }
 }
 

@@ -336,7 +336,7 @@ int ReadDropFileBytes(std::string_view dosName, size_t maxBytes, std::string& by
         case WholeFileRead::kRead:
             return 0;
         case WholeFileRead::kOpenFailed:
-            return DosErrorFromErrno(err, false);
+            return DosErrorFromErrno(err, FileAccess::kRead);
         case WholeFileRead::kNotRegular:
         case WholeFileRead::kReadFailed:
             errno = err;

@@ -105,8 +105,8 @@ TEST(HaltTest, DosErrorFromErrno) {
         {EOVERFLOW, 100, 101}, {ELOOP, 100, 101},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DosErrorFromErrno(c.err, false), c.reading) << c.err;
-        EXPECT_EQ(DosErrorFromErrno(c.err, true), c.writing) << c.err;
+        EXPECT_EQ(DosErrorFromErrno(c.err, FileAccess::kRead), c.reading) << c.err;
+        EXPECT_EQ(DosErrorFromErrno(c.err, FileAccess::kWrite), c.writing) << c.err;
     }
 }
 
