@@ -259,11 +259,11 @@ void WriteTextLine(TextOutFile& file, std::string_view line) {
     file.data.append("\r\n");
 }
 
-int AppendToTextFile(std::string_view dosName, std::string_view text, bool createIfMissing) {
+int AppendToTextFile(std::string_view dosName, std::string_view text, MissingFile missing) {
     const std::string path = OsPath(dosName);
     // Read access too: the tail is searched for an end-of-file character.
     int flags = O_RDWR | O_APPEND | O_CLOEXEC;
-    if (createIfMissing) flags |= O_CREAT;
+    if (missing == MissingFile::kCreate) flags |= O_CREAT;
     const int fd = OpenRetrying(path.c_str(), flags, 0666);
     if (fd < 0) return DosErrorForName(errno, path, FileAccess::kWrite);
     const auto fail = [&](int err, FileAccess access) {
