@@ -35,7 +35,7 @@ int16_t MinutesLeft(DoorContext& ctx) {
     int16_t remaining = 0;
     int16_t elapsed = 0;
     ReadStopwatch(t.stopwatch, *t.clock, kSessionSlot, ctx.caller.timeLimit, remaining, elapsed,
-                  false);
+                  StopwatchRead::kWithRemaining);
     return remaining;
 }
 

@@ -91,7 +91,7 @@ void SessionWatchdog(DoorContext& ctx, int16_t channel) {
     int16_t minutesLeft = 0;
     int16_t elapsed = 0;
     ReadStopwatch(t.stopwatch, *t.clock, kSessionSlot, ctx.caller.timeLimit, minutesLeft, elapsed,
-                  false);
+                  StopwatchRead::kWithRemaining);
     ctx.minutesLeft = minutesLeft;
     if (minutesLeft <= kLastMinutes) {
         SetColor(t, channel, "lred");
@@ -102,7 +102,7 @@ void SessionWatchdog(DoorContext& ctx, int16_t channel) {
 
     int16_t unused = 0;
     int16_t idle = 0;
-    ReadStopwatch(t.stopwatch, *t.clock, kIdleSlot, 0, unused, idle, true);
+    ReadStopwatch(t.stopwatch, *t.clock, kIdleSlot, 0, unused, idle, StopwatchRead::kElapsedOnly);
     if (idle >= kIdleMinutes) {
         SetColor(t, channel, "lred");
         SendLine(t, channel, "\x07\x07No Response in 5 Minutes...");

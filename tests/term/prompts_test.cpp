@@ -79,7 +79,8 @@ TEST_F(PromptTest, EveryKeyWaitRestartsTheInactivityStopwatch) {
     std::vector<int> idleMinutes;  // slot 10 as the hook sees it
     t.KeyWaitHook = [&](int16_t) {
         int16_t remaining = 0, elapsed = 0;
-        ReadStopwatch(t.stopwatch, *t.clock, 10, 0, remaining, elapsed, true);
+        ReadStopwatch(t.stopwatch, *t.clock, 10, 0, remaining, elapsed,
+                      StopwatchRead::kElapsedOnly);
         idleMinutes.push_back(elapsed);
     };
     h.script.Pause(3 * 60 * 1000);
