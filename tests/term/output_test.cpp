@@ -411,7 +411,7 @@ TEST_F(RunExternalTest, RunsTheProgramWithSplitParametersAndNoInheritedLine) {
     const int line = open("/dev/null", O_RDONLY);
     ASSERT_GE(line, 3);
     const std::string fd = std::to_string(line);
-    EXPECT_EQ(RunExternal(t, 1, false, "PROBE.SH", fd + "  two;rm three"), 0);
+    EXPECT_EQ(RunExternal(t, 1, ExternalProgram::kNamed, "PROBE.SH", fd + "  two;rm three"), 0);
     close(line);
     EXPECT_EQ(dir.Read("ARGS.OUT"), fd + "|two;rm|three|");
     EXPECT_EQ(dir.Read("FD.OUT"), "closed\n");
@@ -431,7 +431,7 @@ TEST_F(RunExternalTest, StartFailuresGiveDosErrorNumbers) {
         {"FOLDER", 5},      {"NOFORMAT", 11},
     };
     for (const auto& [program, error] : cases) {
-        EXPECT_EQ(RunExternal(t, 1, false, program, ""), error) << program;
+        EXPECT_EQ(RunExternal(t, 1, ExternalProgram::kNamed, program, ""), error) << program;
     }
     EXPECT_TRUE(h.port.active) << "the port comes back after a failed start too";
 }
@@ -445,13 +445,13 @@ TEST_F(RunExternalTest, ShellComesFromComspecThenShell) {
 
     setenv("COMSPEC", probe.c_str(), 1);
     setenv("SHELL", "/nonexistent/shell", 1);
-    EXPECT_EQ(RunExternal(t, 1, true, "ignored", "ignored too"), 0);
+    EXPECT_EQ(RunExternal(t, 1, ExternalProgram::kShell, "ignored", "ignored too"), 0);
     EXPECT_EQ(dir.Read("ARGS.OUT"), "|") << "the shell gets no parameters";
 
     setenv("COMSPEC", "", 1);
     setenv("SHELL", probe.c_str(), 1);
     std::remove((dir.path() + "/ARGS.OUT").c_str());
-    EXPECT_EQ(RunExternal(t, 1, true, "", ""), 0);
+    EXPECT_EQ(RunExternal(t, 1, ExternalProgram::kShell, "", ""), 0);
     EXPECT_TRUE(dir.Exists("ARGS.OUT"));
 
     if (oldComspec) {
@@ -465,7 +465,7 @@ TEST_F(RunExternalTest, ShellComesFromComspecThenShell) {
 TEST_F(RunExternalTest, LocalModeLeavesThePortAlone) {
     WriteProbe("PROBE.SH");
     t.LocalMode = true;
-    EXPECT_EQ(RunExternal(t, 1, false, "PROBE.SH", "x"), 0);
+    EXPECT_EQ(RunExternal(t, 1, ExternalProgram::kNamed, "PROBE.SH", "x"), 0);
     EXPECT_EQ(h.port.saveCount, 0);
     EXPECT_EQ(dir.Read("ARGS.OUT"), "x|");
 }
