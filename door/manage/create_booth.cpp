@@ -52,10 +52,13 @@ struct BoothForm {
 
 enum class Step { kGoOn, kAborted };
 
-const char* YesNo(bool yes, bool capital) {
-    if (capital) return yes ? "Yes" : "No";
+// The summary shows "Yes"; the booth file stores "yes".
+enum class LetterCase { kLower, kCapital };
+const char* YesNo(bool yes, LetterCase letters) {
+    if (letters == LetterCase::kCapital) return yes ? "Yes" : "No";
     return yes ? "yes" : "no";
 }
+
 std::string Stored(std::string_view typed, size_t width) {
     return CutText(StripControlChars(typed), width);
 }
@@ -195,9 +198,9 @@ void ShowSummary(DoorContext& ctx, const BoothForm& form, const std::string& tod
     SummaryLine(ctx, "Created on:     ", today);
     CallerLine(ctx, CodeLGreen(t) + "Description:");
     SummaryLine(ctx, "> ", Stored(form.description, kDescriptionLength));
-    SummaryLine(ctx, "Add choices?    ", YesNo(form.addChoices, true));
-    SummaryLine(ctx, "Change votes?   ", YesNo(form.changeVotes, true));
-    SummaryLine(ctx, "Mandatory?      ", YesNo(form.mandatory, true));
+    SummaryLine(ctx, "Add choices?    ", YesNo(form.addChoices, LetterCase::kCapital));
+    SummaryLine(ctx, "Change votes?   ", YesNo(form.changeVotes, LetterCase::kCapital));
+    SummaryLine(ctx, "Mandatory?      ", YesNo(form.mandatory, LetterCase::kCapital));
     SummaryLine(ctx, "Minimum Access: ", IntToStr(form.level));
     CallerLine(ctx, CodeLGreen(t) + "Question:");
     SummaryLine(ctx, "> ", Stored(form.question, kQuestionLength));
@@ -221,8 +224,8 @@ BoothRecord NewBoothRecord(const DoorContext& ctx, const BoothForm& form,
     booth.BoothName = Stored(form.boothName, kBoothNameLength);
     booth.Creator = CreatorNameOf(ctx);
     booth.CreatedOn = CutText(today, 8);
-    booth.AddChoiceText = YesNo(form.addChoices, false);
-    booth.ChangeVoteText = YesNo(form.changeVotes, false);
+    booth.AddChoiceText = YesNo(form.addChoices, LetterCase::kLower);
+    booth.ChangeVoteText = YesNo(form.changeVotes, LetterCase::kLower);
     booth.MayAddChoice = form.addChoices;
     booth.MayChangeVote = form.changeVotes;
     booth.TotalVotes = 0;
