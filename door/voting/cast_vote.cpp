@@ -87,7 +87,8 @@ VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& reque
     TextOutFile boothOut{boothPath, ""};
     SaveBooth(boothOut, fresh);
     TextOutFile voterOut{voterPath, ""};
-    SaveVoterFile(voterOut, changed, ctx.caller.name, entries, ctx.voters, vote);
+    SaveVoterFile(voterOut, changed ? CallerEntry::kChanged : CallerEntry::kAppended,
+                  ctx.caller.name, entries, ctx.voters, vote);
     // Both or neither, also when the door is killed between the two.
     CommitTextFiles(ctx.config.dataPath, {boothOut, voterOut});
     ctx.voters.count = entries;
