@@ -35,11 +35,11 @@ void HangUp(Terminal& t, int16_t channel) {
     PortSetDtr(t.ports, channel - 1, true);
 }
 
-void SelectPortDriver(Terminal& t, bool useInt14) {
-    t.usingInt14 = useInt14;
+void SelectPortDriver(Terminal& t, PortDriverKind kind) {
+    t.usingInt14 = kind == PortDriverKind::kConnection;
     if (t.portDriverSelector) {
-        t.portDriverSelector(useInt14);
-    } else if (useInt14) {
+        t.portDriverSelector(kind);
+    } else if (kind == PortDriverKind::kConnection) {
         // The caller's connection as the BBS hands it over: standard input and output.
         InstallConnectionDriver(t.ports, ConnectionLine{STDIN_FILENO, STDOUT_FILENO, nullptr});
     } else {

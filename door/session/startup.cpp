@@ -264,7 +264,8 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
         if (options.door32) {
             SelectDoor32Driver(ctx);
         } else {
-            SelectPortDriver(t, options.useInt14);
+            SelectPortDriver(
+                t, options.useInt14 ? PortDriverKind::kConnection : PortDriverKind::kSerialDevice);
         }
     }
     // No time has gone yet: a first prompt before any key wait shows the caller's whole time,

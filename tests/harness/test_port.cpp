@@ -7,7 +7,7 @@ void InstallTestPortDriver(Terminal& t, TestPort& port) {
     SerialPorts* ports = &t.ports;
     PortDriver& d = t.ports.driver;
     // Start-up's driver selection keeps this port.
-    t.portDriverSelector = [](bool) {};
+    t.portDriverSelector = [](PortDriverKind) {};
     d.PortOpen = [p, ports](int index, int rxSize, int txSize) {
         if (p->failOpen) {
             ports->lastError = kPortNoUart;

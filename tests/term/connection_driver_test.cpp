@@ -387,10 +387,10 @@ TEST(ConnectionChannelTest, OpenChannelAndCarrierThroughTheTerminalLayer) {
     SystemClock clock;
     Terminal t;
     InitTerminal(t, clock);
-    t.portDriverSelector = [&](bool) {
+    t.portDriverSelector = [&](PortDriverKind) {
         InstallConnectionDriver(t.ports, ConnectionLine{line.door[0], line.door[1], nullptr});
     };
-    SelectPortDriver(t, true);
+    SelectPortDriver(t, PortDriverKind::kConnection);
     ASSERT_TRUE(OpenChannel(t, 1));
     EXPECT_TRUE(CarrierPresent(t, 1));
     SendText(t, 1, "hello");
