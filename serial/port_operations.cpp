@@ -103,16 +103,16 @@ void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks) {
     ports.lastError = static_cast<uint16_t>(kPortErrorReported + error);
 }
 
-void PortSetDtr(SerialPorts& ports, int port, bool on) {
+void PortSetDtr(SerialPorts& ports, int port, LineState state) {
     bool dtr = false, rts = false;
     if (!ports.driver.PortGetModemLines(port, dtr, rts)) return;
-    ports.driver.PortSetModemLines(port, on, rts);
+    ports.driver.PortSetModemLines(port, state == LineState::kOn, rts);
 }
 
-void PortSetRts(SerialPorts& ports, int port, bool on) {
+void PortSetRts(SerialPorts& ports, int port, LineState state) {
     bool dtr = false, rts = false;
     if (!ports.driver.PortGetModemLines(port, dtr, rts)) return;
-    ports.driver.PortSetModemLines(port, dtr, on);
+    ports.driver.PortSetModemLines(port, dtr, state == LineState::kOn);
 }
 
 bool PortCarrier(SerialPorts& ports, int port) {

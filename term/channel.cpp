@@ -30,9 +30,9 @@ constexpr uint8_t kIrqToVector = 8;
 void HangUp(Terminal& t, int16_t channel) {
     // A channel outside the table has no line to drop.
     if (t.LocalMode || !IsValidChannel(channel)) return;
-    PortSetDtr(t.ports, channel - 1, false);
+    PortSetDtr(t.ports, channel - 1, LineState::kOff);
     Delay(t, kHangUpMs);
-    PortSetDtr(t.ports, channel - 1, true);
+    PortSetDtr(t.ports, channel - 1, LineState::kOn);
 }
 
 void SelectPortDriver(Terminal& t, PortDriverKind kind) {
@@ -91,8 +91,8 @@ bool OpenChannel(Terminal& t, int16_t channel) {
     if (!t.channelOpen[channel] || t.ports.lastError != kPortOk) return false;
     ResetCallerLine(t.callerLine);
     RefreshWindowColumns(t, port);
-    PortSetDtr(t.ports, port, true);
-    PortSetRts(t.ports, port, true);
+    PortSetDtr(t.ports, port, LineState::kOn);
+    PortSetRts(t.ports, port, LineState::kOn);
     PortEnableSwFlow(t.ports, port, kSwFullMark, kSwResumeMark);
     PortEnableHwFlow(t.ports, port, kHwFullMark, kHwResumeMark, kHwUseRts + kHwRequireCts);
     // The UART's FIFO trigger level is the kernel's business on Linux.

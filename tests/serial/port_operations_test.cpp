@@ -174,11 +174,11 @@ TEST(PortOptionsTest, ClearingNeverTouchesTheSecondControllerBit) {
 
 TEST(PortOptionsTest, SetDtrAndSetRtsKeepTheOtherLine) {
     RecordingDriver r;
-    PortSetDtr(r.ports, 0, false);
+    PortSetDtr(r.ports, 0, LineState::kOff);
     EXPECT_FALSE(r.dtr);
     EXPECT_TRUE(r.rts);
-    PortSetRts(r.ports, 0, false);
-    PortSetDtr(r.ports, 0, true);
+    PortSetRts(r.ports, 0, LineState::kOff);
+    PortSetDtr(r.ports, 0, LineState::kOn);
     EXPECT_TRUE(r.dtr);
     EXPECT_FALSE(r.rts);
 }

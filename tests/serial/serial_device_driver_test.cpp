@@ -408,12 +408,12 @@ INSTANTIATE_TEST_SUITE_P(Line, HeldLineTest,
 TEST(SerialDeviceTest, DroppingDtrOnALineWithoutModemLinesHangsItUp) {
     SerialLine s;
     ASSERT_TRUE(s.Open());
-    PortSetDtr(s.ports, 0, true);
+    PortSetDtr(s.ports, 0, LineState::kOn);
     s.ports.driver.PortFlushOutput(0);
     EXPECT_TRUE(PortCarrier(s.ports, 0));
-    PortSetDtr(s.ports, 0, false);
+    PortSetDtr(s.ports, 0, LineState::kOff);
     EXPECT_FALSE(PortCarrier(s.ports, 0));
-    PortSetDtr(s.ports, 0, true);
+    PortSetDtr(s.ports, 0, LineState::kOn);
     s.ports.driver.PortFlushOutput(0);
     EXPECT_FALSE(PortCarrier(s.ports, 0)) << "a hung-up line stays hung up";
     for (int i = 0; i < 3 * kRing; ++i) PortPutCharTimeout(s.ports, 0, 'x', 182);
@@ -485,14 +485,14 @@ TEST(SerialDeviceErrorTest, ModemLineChangesKeepTheOtherLine) {
     SerialLine s;
     ASSERT_TRUE(s.Open());
     bool dtr = false, rts = false;
-    PortSetDtr(s.ports, 0, true);
-    PortSetRts(s.ports, 0, true);
-    PortSetDtr(s.ports, 0, false);
+    PortSetDtr(s.ports, 0, LineState::kOn);
+    PortSetRts(s.ports, 0, LineState::kOn);
+    PortSetDtr(s.ports, 0, LineState::kOff);
     ASSERT_TRUE(s.ports.driver.PortGetModemLines(0, dtr, rts));
     EXPECT_FALSE(dtr);
     EXPECT_TRUE(rts);
-    PortSetRts(s.ports, 0, false);
-    PortSetDtr(s.ports, 0, true);
+    PortSetRts(s.ports, 0, LineState::kOff);
+    PortSetDtr(s.ports, 0, LineState::kOn);
     ASSERT_TRUE(s.ports.driver.PortGetModemLines(0, dtr, rts));
     EXPECT_TRUE(dtr);
     EXPECT_FALSE(rts);

@@ -118,11 +118,11 @@ TEST(StubDriverTest, EveryEntryRecordsNoDriver) {
 }
 
 TEST_F(PortTest, SetDtrAndSetRtsKeepTheOtherLine) {
-    PortSetDtr(t.ports, 0, false);
+    PortSetDtr(t.ports, 0, LineState::kOff);
     EXPECT_FALSE(h.port.dtr);
     EXPECT_TRUE(h.port.rts);
-    PortSetRts(t.ports, 0, false);
-    PortSetDtr(t.ports, 0, true);
+    PortSetRts(t.ports, 0, LineState::kOff);
+    PortSetDtr(t.ports, 0, LineState::kOn);
     EXPECT_TRUE(h.port.dtr);
     EXPECT_FALSE(h.port.rts);
 }
