@@ -49,9 +49,11 @@ Voters ManyVoters(int n) {
     return voters;
 }
 
-Booth ManyChoices(int n, bool add) {
+enum class OwnChoice { kRefused, kAllowed };
+
+Booth ManyChoices(int n, OwnChoice own) {
     Booth booth;
-    booth.add = add;
+    booth.add = own == OwnChoice::kAllowed;
     booth.total = 0;
     booth.choices.clear();
     for (int i = 1; i <= n; ++i) booth.choices.push_back({0, "Choice " + std::to_string(i)});
@@ -258,7 +260,7 @@ TEST_F(VoteTest, OtherIsOfferedWhileThereIsRoom) {
         std::string keys;  // the list pauses after 17, and after 40
     } cases[] = {{39, true, "1\ry41\r\r\r"}, {40, false, "1\ryy41\r\r\r"}};
     for (const Case& c : cases) {
-        Write(ManyChoices(c.choices, true), {});
+        Write(ManyChoices(c.choices, OwnChoice::kAllowed), {});
         const std::string sent = Vote(c.keys);
         EXPECT_EQ(sent.find("40. Other (add your own)\r\n") != std::string::npos, c.other)
             << c.choices;
@@ -346,7 +348,7 @@ TEST_F(VoteTest, LongChoiceListsPauseAfterSeventeenAndForty) {
         std::vector<int> pausesAfter;
     } cases[] = {{17, {17}}, {25, {17}}, {40, {17, 40}}};
     for (const Case& c : cases) {
-        Booth booth = ManyChoices(c.choices, false);
+        Booth booth = ManyChoices(c.choices, OwnChoice::kRefused);
         for (int i = 1; i <= c.choices; ++i) ctx.booth.Choices[i].Text = booth.choices[i - 1].text;
         ctx.booth.ChoiceCount = c.choices;
         h.script.TypeRemote(std::string(c.pausesAfter.size(), 'y'));
@@ -452,9 +454,9 @@ TEST_F(VoteTest, VoteAppliesToTheFilesAsTheyAreWhenTheCallerChooses) {
          },
          "3\r", "\r\nIncorrect Choice!\r\n", "", ""},
         {"no room for the new choice",
-         ManyChoices(39, true),
+         ManyChoices(39, OwnChoice::kAllowed),
          {},
-         [](VoteTest& t) { t.Write(ManyChoices(40, true), {}); },
+         [](VoteTest& t) { t.Write(ManyChoices(40, OwnChoice::kAllowed), {}); },
          "y40\rMine\ry",
          "\r\nIncorrect Choice!\r\n",
          "",
