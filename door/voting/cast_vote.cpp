@@ -40,7 +40,7 @@ void TakeVote(int32_t& counter) {
 // The choice the request names in the fresh booth, after adding the caller's own choice;
 // 0 when there is none.
 int32_t ApplyChoice(BoothRecord& booth, const VoteRequest& request) {
-    if (request.addChoice) {
+    if (request.voteFor == VoteFor::kOwnChoice) {
         if (booth.ChoiceCount < 0 || booth.ChoiceCount >= kMaxChoices) return 0;
         const int32_t added = booth.ChoiceCount + 1;
         booth.ChoiceCount = added;
@@ -117,7 +117,7 @@ void CastVote(DoorContext& ctx, int16_t booth) {
             CallerLine(ctx, "Incorrect Choice!");
             return;
         }
-        request.addChoice = true;
+        request.voteFor = VoteFor::kOwnChoice;
         request.addedText = ctx.booth.Choices[n].Text;
     } else if (n == 0) {
         return;

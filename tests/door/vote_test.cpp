@@ -224,7 +224,7 @@ TEST_F(VoteTest, UnreadableVoterFileEndsTheDoorBeforeAnythingIsWritten) {
     std::filesystem::create_directory(h.dir.path() + "/SEASONS.DAT");
     const std::string booth = BoothBytes();
 
-    EXPECT_EQ(h.Call([&] { RecordVote(ctx, 1, VoteRequest{2, false, ""}); }), 5);
+    EXPECT_EQ(h.Call([&] { RecordVote(ctx, 1, VoteRequest{2, VoteFor::kListedChoice, ""}); }), 5);
     EXPECT_EQ(BoothBytes(), booth);
 
     h.script.TypeRemote("1\r2\r");
@@ -529,10 +529,10 @@ TEST_F(VoteTest, RecordVoteTellsWhatHappened) {
         VoteOutcome outcome;
         int32_t total;
     } steps[] = {
-        {{2, false, ""}, VoteOutcome::kVoted, 8},
-        {{4, false, ""}, VoteOutcome::kChanged, 8},
-        {{5, false, ""}, VoteOutcome::kIncorrectChoice, 8},
-        {{0, true, "Rain\x1b[2J"}, VoteOutcome::kChanged, 8},
+        {{2, VoteFor::kListedChoice, ""}, VoteOutcome::kVoted, 8},
+        {{4, VoteFor::kListedChoice, ""}, VoteOutcome::kChanged, 8},
+        {{5, VoteFor::kListedChoice, ""}, VoteOutcome::kIncorrectChoice, 8},
+        {{0, VoteFor::kOwnChoice, "Rain\x1b[2J"}, VoteOutcome::kChanged, 8},
     };
     for (const Step& s : steps) {
         EXPECT_EQ(RecordVote(ctx, 1, s.request), s.outcome) << s.request.choice;
