@@ -391,7 +391,7 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
         s->dtr = dtr;
         s->rts = rts;
     };
-    d.PortGetModemLines = [s](int port, bool& dtr, bool& rts) {
+    d.portGetModemLines = [s](int port, bool& dtr, bool& rts) {
         if (!IsOpen(*s, port)) return false;
         dtr = s->dtr;
         rts = s->rts;
@@ -446,11 +446,11 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
         s->rx.clear();
         s->rxPos = 0;
     };
-    d.PortFlushOutput = [s](int port) {
+    d.portFlushOutput = [s](int port) {
         if (IsOpen(*s, port)) WriteOut(*s);
     };
-    d.PortPollFd = [s](int port) { return IsOpen(*s, port) && !s->hungUp ? s->in.fd : -1; };
-    d.PortOutputWaitFd = [s](int port) {
+    d.portPollFd = [s](int port) { return IsOpen(*s, port) && !s->hungUp ? s->in.fd : -1; };
+    d.portOutputWaitFd = [s](int port) {
         const bool waiting = !s->tx.empty() || s->wirePos < s->wire.size();
         return IsOpen(*s, port) && !s->hungUp && waiting ? s->out.fd : -1;
     };
@@ -469,7 +469,7 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
         report(code);
     };
     d.PortSetResources = [](int, uint16_t, uint8_t, uint8_t) {};
-    d.PortWindowColumns = [s](int port) { return IsOpen(*s, port) ? WindowColumns(*s) : 0; };
+    d.portWindowColumns = [s](int port) { return IsOpen(*s, port) ? WindowColumns(*s) : 0; };
     return state;
 }
 

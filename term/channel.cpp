@@ -110,7 +110,7 @@ void CloseChannel(Terminal& t, int16_t channel, DtrOnClose dtr) {
     PortDriver& d = t.ports.driver;
     // Without the option the modem lines stay up and the caller goes back to the BBS.
     if (dtr == DtrOnClose::kKeep) PortClearOptions(t.ports, port, kPortDropLinesOnClose);
-    d.PortFlushOutput(port);
+    d.portFlushOutput(port);
     d.PortClose(port);
     t.channelOpen[channel] = false;
 }

@@ -33,7 +33,7 @@ void SendToPortUnchecked(Terminal& t, int16_t channel, std::string_view text) {
     for (const char c : text) {
         PortPutCharTimeout(t.ports, channel - 1, static_cast<uint8_t>(c), kHangupPutTicks);
     }
-    t.ports.driver.PortFlushOutput(channel - 1);
+    t.ports.driver.portFlushOutput(channel - 1);
 }
 
 [[noreturn]] void CarrierLost(DoorContext& ctx, int16_t channel) {

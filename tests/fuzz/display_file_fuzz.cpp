@@ -26,7 +26,7 @@ void InstallCapture(Terminal& t, std::string& sent, int columns) {
     d.PortTransmitReady = [](int) { return true; };
     d.PortPutChar = [&sent](int, uint8_t byte) { sent.push_back(static_cast<char>(byte)); };
     d.PortCarrier = [](int) { return true; };
-    d.PortWindowColumns = [columns](int) { return columns; };
+    d.portWindowColumns = [columns](int) { return columns; };
 }
 
 std::string Show(const std::string& path, LineEncoding encoding, int columns) {

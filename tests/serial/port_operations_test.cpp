@@ -74,7 +74,7 @@ TEST_P(TimedPutTest, WaitsOnTheTickTimerForRoomInTheRing) {
     s.ports.WaitForLine = nullptr;
     s.line.Send(std::string(1, kXon));
     s.PumpUntilTaken();
-    s.ports.driver.PortFlushOutput(0);
+    s.ports.driver.portFlushOutput(0);
     const std::string expected = std::string(16, 'a') + (c.bytePut ? "Z" : "");
     EXPECT_EQ(s.line.Receive(1000, expected.size()), expected);
     EXPECT_EQ(s.line.Receive(50), "") << "and nothing after it";
@@ -102,7 +102,7 @@ TEST(TimedPutRoomTest, PutsAtOnceWithRoomAndWaitsForNothing) {
     PortPutCharTimeout(s.ports, 0, 'k', kPutTicks);
     EXPECT_EQ(waits, 0);
     EXPECT_EQ(s.ports.lastError, 0);
-    s.ports.driver.PortFlushOutput(0);
+    s.ports.driver.portFlushOutput(0);
     EXPECT_EQ(s.line.Receive(500, 1), "k");
 }
 
@@ -152,7 +152,7 @@ struct RecordingDriver {
     RecordingDriver() {
         InstallStubDriver(ports);
         ports.driver.PortClearOptions = [this](int, uint16_t mask) { clearedMask = mask; };
-        ports.driver.PortGetModemLines = [this](int, bool& d, bool& r) {
+        ports.driver.portGetModemLines = [this](int, bool& d, bool& r) {
             d = dtr;
             r = rts;
             return true;
