@@ -134,7 +134,7 @@ struct SerialPorts {
     // Sleeps until the port's line may take more output, or maxMs passed. Empty: poll() on
     // the driver's descriptor (the clock's sleep when it has none). Tests on a fake clock
     // install one that advances it.
-    std::function<void(int port, int maxMs)> WaitForLine;
+    std::function<void(int port, int maxMs)> waitForLine;
 };
 
 // Every entry a stub that records kPortNoDriver.

@@ -87,8 +87,8 @@ void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks) {
             error = kPortAborted;
             break;
         }
-        if (ports.WaitForLine) {
-            ports.WaitForLine(port, kPutWaitSliceMs);
+        if (ports.waitForLine) {
+            ports.waitForLine(port, kPutWaitSliceMs);
         } else {
             WaitForLineDefault(ports, port, kPutWaitSliceMs, lineSaidReady);
         }

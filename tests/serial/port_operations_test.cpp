@@ -49,7 +49,7 @@ TEST_P(TimedPutTest, WaitsOnTheTickTimerForRoomInTheRing) {
     ASSERT_FALSE(s.ports.driver.PortTransmitReady(0));
 
     int waits = 0;
-    s.ports.WaitForLine = [&](int, int ms) {
+    s.ports.waitForLine = [&](int, int ms) {
         ++waits;
         if (waits == 3 && c.during == LineDuringWait::kXonAfterThreeWaits) {
             s.line.Send(std::string(1, kXon));
@@ -71,7 +71,7 @@ TEST_P(TimedPutTest, WaitsOnTheTickTimerForRoomInTheRing) {
     EXPECT_LE(s.clock.MonotonicMs(), c.maxMs);
 
     // Let the line go and see what reaches it.
-    s.ports.WaitForLine = nullptr;
+    s.ports.waitForLine = nullptr;
     s.line.Send(std::string(1, kXon));
     s.PumpUntilTaken();
     s.ports.driver.portFlushOutput(0);
@@ -98,7 +98,7 @@ TEST(TimedPutRoomTest, PutsAtOnceWithRoomAndWaitsForNothing) {
     SerialLine s;
     ASSERT_TRUE(s.Open());
     int waits = 0;
-    s.ports.WaitForLine = [&](int, int) { ++waits; };
+    s.ports.waitForLine = [&](int, int) { ++waits; };
     PortPutCharTimeout(s.ports, 0, 'k', kPutTicks);
     EXPECT_EQ(waits, 0);
     EXPECT_EQ(s.ports.lastError, 0);

@@ -366,7 +366,7 @@ TEST_P(HeldLineTest, CostsOneTimeOutNotOnePerByteUntilTheLineMovesAgain) {
         s.PumpUntilTaken();
     }
     // Each wait for the line lets its time pass at once on the fake clock.
-    s.ports.WaitForLine = [&](int, int ms) { s.clock.Advance(ms); };
+    s.ports.waitForLine = [&](int, int ms) { s.clock.Advance(ms); };
     constexpr int kPutTicks = 182;  // ten seconds
     constexpr size_t kMoreThanThePtyHolds = 64 * 1024;
     for (size_t i = 0; i < kRing + kMoreThanThePtyHolds + 100; ++i) {
@@ -375,7 +375,7 @@ TEST_P(HeldLineTest, CostsOneTimeOutNotOnePerByteUntilTheLineMovesAgain) {
     EXPECT_LT(s.clock.MonotonicMs(), 2 * 10000) << "one time-out, not one per byte";
     EXPECT_EQ(s.errorCalls, 1);
     EXPECT_EQ(s.lastReported, 12923);
-    s.ports.WaitForLine = nullptr;
+    s.ports.waitForLine = nullptr;
 
     // The line moves again: the caller sends XON, or reads what waits for him.
     if (GetParam() == HeldLine::kXoffHeld) {

@@ -158,7 +158,7 @@ TEST_F(ConnectionDriverTest, ALineThatTakesNothingCostsOneTimeOutNotOnePerByte) 
     FakeClock clock{LocalDateTime{1994, 1, 5, 12, 0, 0, 0}};
     ports.clock = &clock;
     int waits = 0;
-    ports.WaitForLine = [&](int, int ms) {
+    ports.waitForLine = [&](int, int ms) {
         ++waits;
         clock.Advance(ms);
     };
@@ -167,7 +167,7 @@ TEST_F(ConnectionDriverTest, ALineThatTakesNothingCostsOneTimeOutNotOnePerByte) 
     for (const char c : data) PortPutCharTimeout(ports, 0, static_cast<uint8_t>(c), kShortTicks);
     EXPECT_GE(waits, 1);
     EXPECT_LT(clock.MonotonicMs(), 1000) << "one time-out, not one per byte";
-    ports.WaitForLine = nullptr;
+    ports.waitForLine = nullptr;
     ports.clock = nullptr;
     EXPECT_TRUE(ports.driver.PortCarrier(0));
     // Once the caller reads again, output flows again.
