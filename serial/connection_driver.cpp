@@ -168,8 +168,8 @@ void WriteOut(ConnectionState& s) {
     if (s.wirePos >= s.wire.size() && !s.tx.empty()) {
         s.wire.clear();
         s.wirePos = 0;
-        if (s.line.filter && s.line.filter->FilterOutput) {
-            s.line.filter->FilterOutput(s.tx, s.wire);
+        if (s.line.filter && s.line.filter->filterOutput) {
+            s.line.filter->filterOutput(s.tx, s.wire);
         } else {
             s.wire.swap(s.tx);
         }
@@ -216,9 +216,9 @@ void ReadIn(ConnectionState& s) {
         ++s.stats.readCalls;
         if (n > 0) {
             const std::string_view bytes(buffer, static_cast<size_t>(n));
-            if (s.line.filter && s.line.filter->FilterInput) {
+            if (s.line.filter && s.line.filter->filterInput) {
                 std::string answer;
-                s.line.filter->FilterInput(bytes, s.rx, answer);
+                s.line.filter->filterInput(bytes, s.rx, answer);
                 if (!answer.empty()) {
                     // Answers go out ahead of the door's bytes not yet passed on.
                     if (s.wirePos > 0) {  // what went out already makes room
@@ -320,8 +320,8 @@ bool OpenPort(ConnectionState& s, int port, int rxSize, int txSize) {
     // One terminal behind both: its settings are changed (and put back) once.
     Prepare(s.out, s.sameEnd ? TerminalSettings::kLeave : TerminalSettings::kChange);
     CheckLineAtOpen(s);
-    if (s.line.filter && s.line.filter->Start && !s.hungUp) {
-        s.line.filter->Start(s.wire);
+    if (s.line.filter && s.line.filter->start && !s.hungUp) {
+        s.line.filter->start(s.wire);
         WriteOut(s);
     }
     return true;
@@ -330,8 +330,8 @@ bool OpenPort(ConnectionState& s, int port, int rxSize, int txSize) {
 // The caller's window width: what the layer learnt (a telnet client's window size), else
 // the size of the terminal the connection is.
 int WindowColumns(const ConnectionState& s) {
-    if (s.line.filter && s.line.filter->WindowColumns) {
-        if (const int columns = s.line.filter->WindowColumns(); columns > 0) return columns;
+    if (s.line.filter && s.line.filter->windowColumns) {
+        if (const int columns = s.line.filter->windowColumns(); columns > 0) return columns;
     }
     winsize size{};
     if (s.in.tty && ioctl(s.in.fd, TIOCGWINSZ, &size) == 0) return size.ws_col;

@@ -268,7 +268,7 @@ TEST_F(ConnectionDriverTest, ClosingWithoutDroppingTheLinesKeepsTheConnection) {
 
 TEST_F(ConnectionDriverTest, FilterSitsBetweenLineAndDoor) {
     auto filter = std::make_shared<ConnectionFilter>();
-    filter->FilterInput = [](std::string_view in, std::string& toDoor, std::string& toLine) {
+    filter->filterInput = [](std::string_view in, std::string& toDoor, std::string& toLine) {
         for (const char c : in) {
             if (c == '!') {
                 toLine += "?";  // answered on the line, never seen by the door
@@ -277,7 +277,7 @@ TEST_F(ConnectionDriverTest, FilterSitsBetweenLineAndDoor) {
             }
         }
     };
-    filter->FilterOutput = [](std::string_view out, std::string& toLine) {
+    filter->filterOutput = [](std::string_view out, std::string& toLine) {
         for (const char c : out) {
             toLine += c;
             if (c == '\xff') toLine += '\xff';
@@ -298,7 +298,7 @@ TEST_F(ConnectionDriverTest, FilterSitsBetweenLineAndDoor) {
 // waiting for it stay bounded, and its keys after the flood still arrive.
 TEST_F(ConnectionDriverTest, AnswersToAClientThatNeverReadsStayBounded) {
     auto filter = std::make_shared<ConnectionFilter>();
-    filter->FilterInput = [](std::string_view in, std::string& toDoor, std::string& toLine) {
+    filter->filterInput = [](std::string_view in, std::string& toDoor, std::string& toLine) {
         for (const char c : in) {
             if (c == '!') {
                 toLine += "answer";
@@ -341,8 +341,8 @@ TEST_F(ConnectionDriverTest, WindowWidthComesFromThePtyOrTheLayer) {
 
     auto filter = std::make_shared<ConnectionFilter>();
     int told = 0;
-    filter->WindowColumns = [&told] { return told; };
-    filter->Start = [](std::string& toLine) { toLine += "hello"; };
+    filter->windowColumns = [&told] { return told; };
+    filter->start = [](std::string& toLine) { toLine += "hello"; };
     state = InstallConnectionDriver(ports, ConnectionLine{slave, slave, filter});
     ASSERT_TRUE(ports.driver.PortOpen(0, kRing, kRing));
     EXPECT_EQ(ports.driver.portWindowColumns(0), 100) << "the layer knows nothing yet";
