@@ -60,6 +60,8 @@ struct PortSavedState {
     std::string deviceState;  // what a driver keeps of its device beyond the words
 };
 
+// The system's operations keep their names (PortOpen, PortClose, ...); the entries the Linux
+// drivers add (portPollFd, portFlushOutput, ...) are named as our own fields are.
 struct PortDriver {
     std::function<bool(int port, int rxSize, int txSize)> PortOpen;
     std::function<void(int port)> PortClose;
