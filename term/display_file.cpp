@@ -6,6 +6,7 @@
 #include <array>
 
 #include "base/cp437.h"
+#include "base/text_file.h"
 #include "base/utf8.h"
 #include "term/display_file_reader.h"
 #include "term/output.h"
@@ -116,6 +117,16 @@ void ShowDisplayFile(Terminal& t, std::string_view fileName, Paging paging) {
     }
     if (!s.stop) ShowPendingAsCp437(s, utf8);
     if (paging == Paging::kPause && s.lines > 0) PressAnyKey(t);
+}
+
+bool ShowFirstDisplayFile(Terminal& t, std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) {
+        if (FileExists(name)) {
+            ShowDisplayFile(t, name, Paging::kNone);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace ballotix

@@ -68,16 +68,10 @@ void ManageCommand(DoorContext& ctx, int32_t level, const std::function<void()>&
 
 bool ShowMenuFile(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    const std::string& menu = ctx.options.menuName;
-    for (const char* extension : {".ANS", ".TXT"}) {
-        const std::string name = menu + extension;
-        if (extension == std::string_view(".ANS") && !t.AnsiEnabled) continue;
-        if (FileExists(name)) {
-            ShowDisplayFile(t, name, Paging::kNone);
-            return true;
-        }
-    }
-    return false;
+    const std::string ansi = ctx.options.menuName + ".ANS";
+    const std::string plain = ctx.options.menuName + ".TXT";
+    return t.AnsiEnabled ? ShowFirstDisplayFile(t, {ansi, plain})
+                         : ShowFirstDisplayFile(t, {plain});
 }
 
 }  // namespace

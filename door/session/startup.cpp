@@ -149,17 +149,6 @@ void OpenCallerPort(DoorContext& ctx) {
     ChooseLineEncoding(ctx);
 }
 
-// Shows the first of the names that exists; true when one was shown.
-bool ShowFirstDisplayFile(Terminal& t, std::initializer_list<std::string_view> names) {
-    for (const std::string_view name : names) {
-        if (FileExists(name)) {
-            ShowDisplayFile(t, name, Paging::kNone);
-            return true;
-        }
-    }
-    return false;
-}
-
 void ShowWelcomeScreens(DoorContext& ctx) {
     Terminal& t = ctx.term;
     const int16_t channel = t.CurrentChannel;
