@@ -106,6 +106,10 @@ std::string TimeText(const LocalDateTime& now) {
     return TwoDigits(hour12) + ":" + TwoDigits(now.minute) + (now.hour < 12 ? " am" : " pm");
 }
 
+std::string TimeText(Clock& clock) {
+    return TimeText(clock.Now());
+}
+
 std::string DateText(const LocalDateTime& now) {
     const char* month = now.month >= 1 && now.month <= 12 ? kMonthNames[now.month - 1] : "???";
     char year[16];

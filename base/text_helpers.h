@@ -29,6 +29,7 @@ std::string StripControlChars(std::string_view text);
 bool IsPlainFileName(std::string_view name);
 
 std::string TimeText(const LocalDateTime& now);       // "01:07 pm"
+std::string TimeText(Clock& clock);                   // the clock's time of day now
 std::string DateText(const LocalDateTime& now);       // "05 Jan 1994"
 std::string ShortDateText(const LocalDateTime& now);  // "1-05-94"
 

@@ -22,10 +22,6 @@ constexpr int16_t kIdleMinutes = 5;
 constexpr int16_t kLastMinutes = 2;
 constexpr int kHangupPutTicks = 18;  // a second per byte at most on a line that is gone
 
-std::string Now(DoorContext& ctx) {
-    return TimeText(ctx.term.clock->Now());
-}
-
 // Straight to the port: the carrier is gone, so ordinary output would drop these bytes, yet
 // a modem that still listens must hear the hang-up commands.
 void SendToPortUnchecked(Terminal& t, int16_t channel, std::string_view text) {
@@ -44,7 +40,7 @@ void SendToPortUnchecked(Terminal& t, int16_t channel, std::string_view text) {
     LocalWriteLine(t, "Taking modem off-hook...");
     t.LocalDisplay = false;
     SendToPortUnchecked(t, channel, "\r\n\r\nATH1\r\nATH1\r\n");
-    WriteLog(ctx, "Ballotix: Carrier Lost at " + Now(ctx));
+    WriteLog(ctx, "Ballotix: Carrier Lost at " + TimeText(*ctx.term.clock));
     Halt(0);
 }
 
@@ -76,14 +72,14 @@ void SessionWatchdog(DoorContext& ctx, int16_t channel) {
     // SIGTERM (the BBS or the system shutting down) ends the door the orderly way, with the
     // session framed in the log like every other end.
     if (TerminationRequested()) {
-        WriteLog(ctx, "Ballotix: Terminated at " + Now(ctx));
+        WriteLog(ctx, "Ballotix: Terminated at " + TimeText(*ctx.term.clock));
         WriteLog(ctx, LogRule());
         Halt(0);
     }
     // A local session whose terminal went away (the SysOp's window closed) has nobody left
     // to wait for.
     if (t.LocalMode && (HangupSignalled() || LocalConsoleLost(t.console))) {
-        WriteLog(ctx, "Ballotix: Local terminal closed at " + Now(ctx));
+        WriteLog(ctx, "Ballotix: Local terminal closed at " + TimeText(*ctx.term.clock));
         WriteLog(ctx, LogRule());
         Halt(0);
     }
@@ -96,7 +92,7 @@ void SessionWatchdog(DoorContext& ctx, int16_t channel) {
     if (minutesLeft <= kLastMinutes) {
         SetColor(t, channel, "lred");
         SendLine(t, channel, "\x07\x07 ** Your time limit has expired **");
-        WriteLog(ctx, "User Time Limit Expired at " + Now(ctx));
+        WriteLog(ctx, "User Time Limit Expired at " + TimeText(*ctx.term.clock));
         QuitDoor(ctx, QuitConfirm::kWithout);
     }
 
@@ -106,7 +102,7 @@ void SessionWatchdog(DoorContext& ctx, int16_t channel) {
     if (idle >= kIdleMinutes) {
         SetColor(t, channel, "lred");
         SendLine(t, channel, "\x07\x07No Response in 5 Minutes...");
-        WriteLog(ctx, "User Input Time Out at " + Now(ctx));
+        WriteLog(ctx, "User Input Time Out at " + TimeText(*ctx.term.clock));
         QuitDoor(ctx, QuitConfirm::kWithout);
     }
 
