@@ -37,11 +37,6 @@ constexpr std::string_view kEraseMark = "-";
 
 CommitFaults faults;
 
-std::string BaseOf(const std::string& osPath) {
-    const size_t slash = osPath.rfind('/');
-    return slash == std::string::npos ? osPath : osPath.substr(slash + 1);
-}
-
 // The journal's operating-system path for a data path as the configuration gives it.
 std::string JournalPath(std::string_view dosDataDirectory) {
     std::string name(dosDataDirectory);
@@ -200,18 +195,21 @@ void ReleaseTemps(std::vector<PendingFile>& pending) {
     for (PendingFile& p : pending) ReleaseTempFile(p.temp);
 }
 
-// The final path of a file to write (its link's target) or to erase (the name itself).
-// Returns the DOS error number.
-int FinalPathOf(std::string_view dosName, bool throughLinks, std::string& path) {
+// What a commit does with a name: a file written replaces its link's target, an erasure
+// removes the name itself.
+enum class CommitUse { kWrite, kErase };
+
+// The final path of a file to write or to erase. Returns the DOS error number.
+int FinalPathOf(std::string_view dosName, CommitUse use, std::string& path) {
     // OsPath already names an existing file that differs only in case, so the rename
     // replaces that file instead of leaving two.
     path = OsPath(dosName);
     if (path.empty() || path.back() == '/') return 3;
-    if (!MakeAbsolute(path)) return DosErrorFromErrno(errno, true);
-    if (throughLinks) {
+    if (!MakeAbsolute(path)) return DosErrorFromErrno(errno, FileAccess::kWrite);
+    if (use == CommitUse::kWrite) {
         const int err = WriteTargetOf(path, path);
         if (err != 0) return err;
-        if (!MakeAbsolute(path)) return DosErrorFromErrno(errno, true);
+        if (!MakeAbsolute(path)) return DosErrorFromErrno(errno, FileAccess::kWrite);
     }
     if (path.find('\n') != std::string::npos) return 3;  // no journal line could hold it
     return 0;
@@ -233,7 +231,7 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
     std::vector<PendingFile> pending;
     for (const TextOutFile& file : files) {
         PendingFile p;
-        int err = FinalPathOf(file.dosName, true, p.entry.final);
+        int err = FinalPathOf(file.dosName, CommitUse::kWrite, p.entry.final);
         // A file that may not be written holds up the whole change before anything is written.
         if (err == 0) err = CheckReplaceable(p.entry.final);
         if (err != 0) return err;
@@ -242,7 +240,7 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
     for (const std::string& name : erasures) {
         PendingFile p;
         p.entry.temp = kEraseMark;
-        const int err = FinalPathOf(name, false, p.entry.final);
+        const int err = FinalPathOf(name, CommitUse::kErase, p.entry.final);
         if (err != 0) return err;
         pending.push_back(std::move(p));
     }
@@ -268,7 +266,7 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
     HeldTempFile journalTemp;
     int err = WriteHeldTempFile(journal, JournalText(entries), journalTemp);
     if (err == 0 && rename(journalTemp.path.c_str(), journal.c_str()) != 0) {
-        err = DosErrorFromErrno(errno, true);
+        err = DosErrorFromErrno(errno, FileAccess::kWrite);
         DiscardTempFile(journalTemp);
     }
     ReleaseTempFile(journalTemp);
@@ -285,7 +283,7 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         if (e.Erases()) {
             EraseDecided(e.final);
         } else if (rename(e.temp.c_str(), e.final.c_str()) != 0) {
-            err = DosErrorFromErrno(errno, true);
+            err = DosErrorFromErrno(errno, FileAccess::kWrite);
             ReleaseTemps(pending);
             return err;
         }

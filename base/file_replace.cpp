@@ -25,11 +25,6 @@ constexpr int kMaxLinkHops = 40;
 // then simply makes another.
 constexpr int kTempCreateAttempts = 4;
 
-std::string BaseOf(const std::string& osPath) {
-    const size_t slash = osPath.rfind('/');
-    return slash == std::string::npos ? osPath : osPath.substr(slash + 1);
-}
-
 std::string InDirectory(const std::string& dir, std::string_view name) {
     std::string path = dir == "/" ? std::string("/") : dir + "/";
     path.append(name);
@@ -178,7 +173,7 @@ int CheckReplaceable(const std::string& target) {
         return 5;
     }
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-        return DosErrorFromErrno(errno, true);
+        return DosErrorFromErrno(errno, FileAccess::kWrite);
     }
     return 0;
 }
@@ -192,11 +187,11 @@ int WriteHeldTempFile(const std::string& target, std::string_view data, HeldTemp
 
     const int fd = CreateLockedTemp(target, temp.path);
     // A missing directory cannot hold the file: DOS says "path not found".
-    if (fd < 0) return errno == ENOENT ? 3 : DosErrorFromErrno(errno, true);
+    if (fd < 0) return errno == ENOENT ? 3 : DosErrorFromErrno(errno, FileAccess::kWrite);
     temp.fd = fd;
     const auto fail = [&](int err) {
         DiscardTempFile(temp);
-        return DosErrorFromErrno(err, true);
+        return DosErrorFromErrno(err, FileAccess::kWrite);
     };
     if (fault == InjectedFault::kDiskFull) return fail(ENOSPC);
     if (!WriteAll(fd, data)) return fail(errno);

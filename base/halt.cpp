@@ -56,7 +56,7 @@ void RaiseRunError(int number, std::string_view path, int osError) {
     throw RunError{number, Absolute(path), osError};
 }
 
-int DosErrorFromErrno(int err, bool writing) {
+int DosErrorFromErrno(int err, FileAccess access) {
     errno = err;
     switch (err) {
         case ENOENT:
@@ -79,7 +79,7 @@ int DosErrorFromErrno(int err, bool writing) {
             return 101;
         default:
             // EIO and everything without a DOS counterpart: the run time's disk error.
-            return writing ? 101 : 100;
+            return access == FileAccess::kWrite ? 101 : 100;
     }
 }
 

@@ -25,9 +25,11 @@ struct RunError {
 // A relative path is named from the current directory, so the report says where it is.
 [[noreturn]] void RaiseRunError(int number, std::string_view path, int osError);
 
-// DOS error number for an errno value; `writing` picks 101 over 100 for EIO. Leaves errno set
-// to err, so a caller that returns the number keeps the reason for whoever raises it.
-int DosErrorFromErrno(int err, bool writing);
+// What a failed file operation was doing: for EIO a write gives 101, a read 100.
+enum class FileAccess { kRead, kWrite };
+// DOS error number for an errno value. Leaves errno set to err, so a caller that returns the
+// number keeps the reason for whoever raises it.
+int DosErrorFromErrno(int err, FileAccess access);
 
 // The system's own text for an errno value ("No space left on device").
 std::string SystemErrorText(int osError);

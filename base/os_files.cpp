@@ -1,6 +1,7 @@
 #include "base/os_files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +10,23 @@
 
 namespace ballotix {
 
+namespace {
+
+// How long a write waits at a time for a full descriptor to take more.
+constexpr int kFullWaitMs = 100;
+
+}  // namespace
+
 std::string DirectoryOf(const std::string& osPath) {
     const size_t slash = osPath.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return osPath.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& osPath) {
+    const size_t slash = osPath.rfind('/');
+    return slash == std::string::npos ? osPath : osPath.substr(slash + 1);
 }
 
 int OpenRetrying(const char* path, int flags, mode_t mode) {
@@ -100,6 +113,12 @@ bool WriteAll(int fd, std::string_view data) {
         const ssize_t n = write(fd, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                // A non-blocking descriptor (a terminal) that is full: wait until it takes more.
+                pollfd p{fd, POLLOUT, 0};
+                poll(&p, 1, kFullWaitMs);
+                continue;
+            }
             return false;
         }
         if (n == 0) {

@@ -31,9 +31,12 @@ WholeFileRead ReadRegularFile(const std::string& osPath, size_t maxBytes, std::s
 
 // The directory part of an operating-system path ("." when there is none).
 std::string DirectoryOf(const std::string& osPath);
+// The last component of an operating-system path (the whole path when it has no "/").
+std::string BaseOf(const std::string& osPath);
 // open() again after an interrupting signal.
 int OpenRetrying(const char* path, int flags, mode_t mode = 0);
-// Writes all of `data`; false with errno set on failure (ENOSPC for a write of nothing).
+// Writes all of `data`, waiting while a non-blocking descriptor is full; false with errno set
+// on failure (ENOSPC for a write of nothing).
 bool WriteAll(int fd, std::string_view data);
 // fsync of a directory, so renames in it are durable. Some file systems refuse to sync a
 // directory; the renames stand regardless, so a failure is not reported.

@@ -18,13 +18,13 @@ void StartStopwatch(Stopwatch& w, Clock& clock, int slot) {
 }
 
 void ReadStopwatch(const Stopwatch& w, Clock& clock, int slot, int16_t limit, int16_t& remaining,
-                   int16_t& elapsed, bool elapsedOnly) {
+                   int16_t& elapsed, StopwatchRead read) {
     // Monotonic milliseconds, so a session running across midnight keeps counting up.
     const int64_t minutes = (clock.MonotonicMs() - w.startMs[SlotIndex(slot)]) / 60000;
     const int64_t capped =
         minutes > INT16_MAX ? INT16_MAX : (minutes < INT16_MIN ? INT16_MIN : minutes);
     elapsed = static_cast<int16_t>(capped);
-    if (!elapsedOnly) {
+    if (read == StopwatchRead::kWithRemaining) {
         const int32_t left = static_cast<int32_t>(limit) - elapsed;
         remaining = static_cast<int16_t>(left < INT16_MIN ? INT16_MIN : left);
     }

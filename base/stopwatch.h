@@ -13,9 +13,11 @@ struct Stopwatch {
 };
 
 void StartStopwatch(Stopwatch& w, Clock& clock, int slot);
-// elapsed := whole minutes since the slot was started; unless elapsedOnly,
+// What ReadStopwatch sets: elapsed alone, or remaining too.
+enum class StopwatchRead { kWithRemaining, kElapsedOnly };
+// elapsed := whole minutes since the slot was started; with kWithRemaining also
 // remaining := limit - elapsed.
 void ReadStopwatch(const Stopwatch& w, Clock& clock, int slot, int16_t limit, int16_t& remaining,
-                   int16_t& elapsed, bool elapsedOnly);
+                   int16_t& elapsed, StopwatchRead read);
 
 }  // namespace ballotix

@@ -60,9 +60,9 @@ bool IsDirectory(const std::string& osPath) {
 }
 
 // DOS tells a missing file (2) from a missing directory on its path (3).
-int DosErrorForName(int err, const std::string& osPath, bool writing) {
+int DosErrorForName(int err, const std::string& osPath, FileAccess access) {
     if (err == ENOENT && !IsDirectory(DirectoryOf(osPath))) return 3;
-    return DosErrorFromErrno(err, writing);
+    return DosErrorFromErrno(err, access);
 }
 
 // DOS wildcard match of one name component: "*" any run of characters, "?" any one, letters
@@ -173,7 +173,7 @@ int OpenTextIn(TextInFile& file, std::string_view dosName, size_t maxBytes) {
         case WholeFileRead::kRead:
             break;
         case WholeFileRead::kOpenFailed:
-            return DosErrorForName(err, file.osPath, false);
+            return DosErrorForName(err, file.osPath, FileAccess::kRead);
         case WholeFileRead::kNotRegular:
             errno = err;
             return kAccessDenied;
@@ -274,7 +274,7 @@ int TryCommitTextFile(const TextOutFile& file) {
     if (rename(temp.path.c_str(), target.c_str()) != 0) {
         const int renameErr = errno;
         DiscardTempFile(temp);
-        return DosErrorFromErrno(renameErr, true);
+        return DosErrorFromErrno(renameErr, FileAccess::kWrite);
     }
     ReleaseTempFile(temp);
     // The new file is in place; a directory that cannot be synced does not undo that.
@@ -289,39 +289,39 @@ void CommitTextFile(const TextOutFile& file) {
     RaiseRunError(err, OsPath(file.dosName), reason);
 }
 
-int AppendToTextFile(std::string_view dosName, std::string_view text, bool createIfMissing) {
+int AppendToTextFile(std::string_view dosName, std::string_view text, MissingFile missing) {
     const std::string path = OsPath(dosName);
     // Read access too: the tail is searched for an end-of-file character.
     int flags = O_RDWR | O_APPEND | O_CLOEXEC;
-    if (createIfMissing) flags |= O_CREAT;
+    if (missing == MissingFile::kCreate) flags |= O_CREAT;
     const int fd = OpenRetrying(path.c_str(), flags, 0666);
-    if (fd < 0) return DosErrorForName(errno, path, true);
-    const auto fail = [&](int err, bool writing) {
+    if (fd < 0) return DosErrorForName(errno, path, FileAccess::kWrite);
+    const auto fail = [&](int err, FileAccess access) {
         close(fd);
-        return DosErrorFromErrno(err, writing);
+        return DosErrorFromErrno(err, access);
     };
     struct stat st {};
-    if (fstat(fd, &st) != 0) return fail(errno, false);
+    if (fstat(fd, &st) != 0) return fail(errno, FileAccess::kRead);
     const off_t tailStart = st.st_size > 128 ? st.st_size - 128 : 0;
     char tail[128];
     ssize_t got;
     do {
         got = pread(fd, tail, sizeof tail, tailStart);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) return fail(errno, false);
+    if (got < 0) return fail(errno, FileAccess::kRead);
     const void* eof = std::memchr(tail, kEndOfFileChar, static_cast<size_t>(got));
     if (eof != nullptr) {
         const off_t cut = tailStart + (static_cast<const char*>(eof) - tail);
-        if (ftruncate(fd, cut) != 0) return fail(errno, true);
+        if (ftruncate(fd, cut) != 0) return fail(errno, FileAccess::kWrite);
     }
-    if (!WriteAll(fd, text)) return fail(errno, true);
-    if (close(fd) != 0) return DosErrorFromErrno(errno, true);
+    if (!WriteAll(fd, text)) return fail(errno, FileAccess::kWrite);
+    if (close(fd) != 0) return DosErrorFromErrno(errno, FileAccess::kWrite);
     return 0;
 }
 
 int EraseFile(std::string_view dosName) {
     const std::string path = OsPath(dosName);
-    if (unlink(path.c_str()) != 0) return DosErrorForName(errno, path, true);
+    if (unlink(path.c_str()) != 0) return DosErrorForName(errno, path, FileAccess::kWrite);
     return 0;
 }
 

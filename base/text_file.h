@@ -86,10 +86,12 @@ void CommitTextFile(const TextOutFile& file);
 // The same, returning the DOS error number instead of raising (0 on success).
 int TryCommitTextFile(const TextOutFile& file);
 
+// What AppendToTextFile does when the file does not exist: fail with error 2, or create it.
+enum class MissingFile { kFail, kCreate };
 // Appends text (one write, O_APPEND) to an existing file, first cutting the file at the
-// first end-of-file character (26) of its last 128 bytes. With createIfMissing the file is
-// created when it does not exist. Returns the DOS error number, 0 on success.
-int AppendToTextFile(std::string_view dosName, std::string_view text, bool createIfMissing);
+// first end-of-file character (26) of its last 128 bytes. Returns the DOS error number, 0 on
+// success.
+int AppendToTextFile(std::string_view dosName, std::string_view text, MissingFile missing);
 
 // Removes a file; returns the DOS error number, 0 on success.
 int EraseFile(std::string_view dosName);

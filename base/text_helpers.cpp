@@ -44,6 +44,18 @@ std::string UpperCase(std::string_view text) {
     return out;
 }
 
+uint8_t UpperKey(uint8_t key) {
+    return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+}
+
+bool IsDigit(uint8_t c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 std::string AddBackslash(std::string_view path) {
     std::string out(path);
     // On Linux a path may be written with "/" too; it already ends in a separator then.
@@ -92,6 +104,10 @@ bool IsPlainFileName(std::string_view name) {
 std::string TimeText(const LocalDateTime& now) {
     const int hour12 = now.hour % 12 == 0 ? 12 : now.hour % 12;
     return TwoDigits(hour12) + ":" + TwoDigits(now.minute) + (now.hour < 12 ? " am" : " pm");
+}
+
+std::string TimeText(Clock& clock) {
+    return TimeText(clock.Now());
 }
 
 std::string DateText(const LocalDateTime& now) {

@@ -12,6 +12,9 @@ std::string IntToStr(int32_t n);
 int32_t DigitsToLong(std::string_view text);
 int16_t DigitsToInt(std::string_view text);
 std::string UpperCase(std::string_view text);  // a..z only
+uint8_t UpperKey(uint8_t key);                 // a..z only
+bool IsDigit(uint8_t c);                       // 0..9
+bool IsBlank(char c);                          // a space or a tab
 std::string AddBackslash(std::string_view path);
 // 1-based start, as the system counts; out-of-range parts give what exists.
 std::string CopyText(std::string_view text, int start, int count);
@@ -26,6 +29,7 @@ std::string StripControlChars(std::string_view text);
 bool IsPlainFileName(std::string_view name);
 
 std::string TimeText(const LocalDateTime& now);       // "01:07 pm"
+std::string TimeText(Clock& clock);                   // the clock's time of day now
 std::string DateText(const LocalDateTime& now);       // "05 Jan 1994"
 std::string ShortDateText(const LocalDateTime& now);  // "1-05-94"
 

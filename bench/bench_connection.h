@@ -26,11 +26,11 @@ inline bool OpenBenchConnection(Terminal& t, BenchConnection& line) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
     line.callerFd = pair[0];
     line.doorFd = pair[1];
-    t.portDriverSelector = [&t, &line](bool) {
+    t.portDriverSelector = [&t, &line](PortDriverKind) {
         line.state =
             InstallConnectionDriver(t.ports, ConnectionLine{line.doorFd, line.doorFd, nullptr});
     };
-    SelectPortDriver(t, true);
+    SelectPortDriver(t, PortDriverKind::kConnection);
     return OpenChannel(t, 1);
 }
 

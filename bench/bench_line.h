@@ -36,7 +36,7 @@ inline void InstallBenchLine(Terminal& t, BenchLine& line) {
     d.PortOpen = [](int, int, int) { return true; };
     d.PortClose = [l](int) { FlushBenchLine(*l); };
     d.PortSetModemLines = [](int, bool, bool) {};
-    d.PortGetModemLines = [](int, bool& dtr, bool& rts) {
+    d.portGetModemLines = [](int, bool& dtr, bool& rts) {
         dtr = rts = true;
         return true;
     };
@@ -45,10 +45,10 @@ inline void InstallBenchLine(Terminal& t, BenchLine& line) {
     d.PortTransmitReady = [l](int) { return l->count < l->ring.size(); };
     d.PortPutChar = [l](int, uint8_t byte) { l->ring[l->count++] = byte; };
     d.PortCarrier = [](int) { return true; };
-    d.PortFlushOutput = [l](int) { FlushBenchLine(*l); };
-    d.PortPollFd = [l](int) { return l->pollFd; };
-    d.PortOutputWaitFd = [](int) { return -1; };
-    d.PortReceiveSize = [l](int) { return static_cast<int>(l->ring.size()); };
+    d.portFlushOutput = [l](int) { FlushBenchLine(*l); };
+    d.portPollFd = [l](int) { return l->pollFd; };
+    d.portOutputWaitFd = [](int) { return -1; };
+    d.portReceiveSize = [l](int) { return static_cast<int>(l->ring.size()); };
     d.PortClearOptions = [](int, uint16_t) {};
     d.PortEnableSwFlow = [](int, int, int) {};
     d.PortEnableHwFlow = [](int, int, int, int) {};

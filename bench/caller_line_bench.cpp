@@ -89,7 +89,7 @@ Result Run(LineEncoding encoding, size_t total) {
     r.stats = ConnectionStatsOf(*state);
     r.doorMBs = static_cast<double>(total) / (1 << 20) / best;
     r.wireMBs = static_cast<double>(wireBytes) / (1 << 20) / best;
-    CloseChannel(t, 1, false);
+    CloseChannel(t, 1, DtrOnClose::kKeep);
     return r;
 }
 

@@ -73,6 +73,6 @@ int main(int argc, char** argv) {
         localDisplay ? "" : " (local display off)", received, seconds * 1000, rate,
         rate >= 20 ? "OK" : "UNDER", static_cast<unsigned long long>(stats.writeCalls), average,
         static_cast<unsigned long long>(stats.smallestWrite));
-    CloseChannel(t, 1, false);
+    CloseChannel(t, 1, DtrOnClose::kKeep);
     return 0;
 }

@@ -26,7 +26,10 @@ void Put(const fs::path& path, const std::string& text) {
 }
 
 // DATA holds the booths (or links to SHARED), the working directory the .DOC files.
-void MakeBoard(const fs::path& root, bool linked) {
+// Where the booth files of the bench's board are: in the data directory, or behind links.
+enum class BoothFiles { kPlain, kLinked };
+
+void MakeBoard(const fs::path& root, BoothFiles files) {
     fs::create_directories(root / "DATA");
     fs::create_directories(root / "SHARED");
     Put(root / "BALLOTIX.CFG", "2\r\n");
@@ -34,7 +37,7 @@ void MakeBoard(const fs::path& root, bool linked) {
         const std::string name = "BOOTH" + std::to_string(i);
         Put(root / (name + ".DOC"), "Explanation\r\n");
         for (const char* ext : {".VTE", ".DAT"}) {
-            if (linked) {
+            if (files == BoothFiles::kLinked) {
                 Put(root / "SHARED" / (name + ext), "x\r\n");
                 fs::create_symlink("../SHARED/" + name + ext, root / "DATA" / (name + ext));
             } else {
@@ -44,8 +47,8 @@ void MakeBoard(const fs::path& root, bool linked) {
     }
 }
 
-double MeanLockMs(const fs::path& root, bool linked) {
-    MakeBoard(root, linked);
+double MeanLockMs(const fs::path& root, BoothFiles files) {
+    MakeBoard(root, files);
     const fs::path before = fs::current_path();
     fs::current_path(root);
     const auto start = Clock::now();
@@ -65,8 +68,8 @@ int main() {
         std::perror("mkdtemp");
         return 1;
     }
-    const double plain = MeanLockMs(fs::path(pattern) / "plain", false);
-    const double linked = MeanLockMs(fs::path(pattern) / "linked", true);
+    const double plain = MeanLockMs(fs::path(pattern) / "plain", BoothFiles::kPlain);
+    const double linked = MeanLockMs(fs::path(pattern) / "linked", BoothFiles::kLinked);
     fs::remove_all(pattern);
     std::printf("lock_sweep_bench: %d booths, %d locks each\n", kBooths, kRounds);
     std::printf("  plain files:          mean %.3f ms per lock\n", plain);

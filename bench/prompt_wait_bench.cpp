@@ -12,21 +12,11 @@
 
 #include "base/halt.h"
 #include "bench/bench_line.h"
+#include "bench/cpu_time.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
 using namespace ballotix;
-
-namespace {
-
-double CpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& tv) { return tv.tv_sec * 1000.0 + tv.tv_usec / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;

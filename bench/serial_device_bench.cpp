@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/cpu_time.h"
 #include "serial/serial_device_driver.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -31,13 +32,6 @@ namespace {
 
 constexpr size_t kBytes = 1 << 20;
 constexpr int kPutTicks = 182;
-
-double CpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& tv) { return tv.tv_sec * 1000.0 + tv.tv_usec / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 // Write system calls of this process so far (the "syscw" line of /proc/self/io).
 long WriteCalls() {

@@ -90,11 +90,12 @@ int main() {
     bool ok = true;
     for (int round = 0; round < kRounds && ok; ++round) {
         Restore(dir, booth, voters);  // not timed: every round is the 1000th voter again
-        ok = Timed(ctx, VoteRequest{2, false, ""}, VoteOutcome::kVoted, first);
+        ok = Timed(ctx, VoteRequest{2, VoteFor::kListedChoice, ""}, VoteOutcome::kVoted, first);
     }
     for (int round = 0; round < kRounds && ok; ++round) {
         const int16_t choice = static_cast<int16_t>(3 + round % 38);
-        ok = Timed(ctx, VoteRequest{choice, false, ""}, VoteOutcome::kChanged, changed);
+        ok = Timed(ctx, VoteRequest{choice, VoteFor::kListedChoice, ""}, VoteOutcome::kChanged,
+                   changed);
     }
     std::filesystem::remove_all(pattern);
     if (!ok) {

@@ -68,13 +68,15 @@ int CheckBulletinCreatable(std::string_view dosName) {
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     struct stat st {};
-    if (stat(dir.c_str(), &st) != 0) return errno == ENOENT ? 3 : DosErrorFromErrno(errno, true);
+    if (stat(dir.c_str(), &st) != 0)
+        return errno == ENOENT ? 3 : DosErrorFromErrno(errno, FileAccess::kWrite);
     // Each failure leaves its reason in errno for the run-time error report.
-    if (!S_ISDIR(st.st_mode)) return DosErrorFromErrno(ENOTDIR, true);
+    if (!S_ISDIR(st.st_mode)) return DosErrorFromErrno(ENOTDIR, FileAccess::kWrite);
     if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        return DosErrorFromErrno(errno, true);
+        return DosErrorFromErrno(errno, FileAccess::kWrite);
     }
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return DosErrorFromErrno(EISDIR, true);
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return DosErrorFromErrno(EISDIR, FileAccess::kWrite);
     return 0;
 }
 

@@ -72,7 +72,9 @@ int main(int argc, char** argv) {
     if (!ballotix::OpenLocalConsole(ctx->term.console, callerOnStdio ? 0 : -1)) {
         // Headless under a BBS: why the door ends goes to standard error, unless that is
         // the caller's line, and to the system log, where journald or rsyslog keep it.
-        ctx->term.diagnosticFd = ballotix::DiagnosticDescriptor(callerOnStdio);
+        ctx->term.diagnosticFd =
+            ballotix::DiagnosticDescriptor(callerOnStdio ? ballotix::CallerConnection::kStandardIo
+                                                         : ballotix::CallerConnection::kElsewhere);
         ctx->systemLog = [](std::string_view text) { ballotix::SendToSystemLog("ballotix", text); };
     }
     return ballotix::RunDoorToExit(*ctx, args);

@@ -29,10 +29,6 @@ bool InCommandSet(uint8_t key) {
     return key != 0 && kCommandSet.find(static_cast<char>(key)) != std::string_view::npos;
 }
 
-uint8_t UpperKey(uint8_t key) {
-    return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 // Levels come from the level file, which only accepts values that fit.
 int16_t Level(int32_t level) {
     return static_cast<int16_t>(level);
@@ -73,16 +69,10 @@ void ManageCommand(DoorContext& ctx, int32_t level, const std::function<void()>&
 
 bool ShowMenuFile(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    const std::string& menu = ctx.options.menuName;
-    for (const char* extension : {".ANS", ".TXT"}) {
-        const std::string name = menu + extension;
-        if (extension == std::string_view(".ANS") && !t.AnsiEnabled) continue;
-        if (FileExists(name)) {
-            ShowDisplayFile(t, name, false);
-            return true;
-        }
-    }
-    return false;
+    const std::string ansi = ctx.options.menuName + ".ANS";
+    const std::string plain = ctx.options.menuName + ".TXT";
+    return t.AnsiEnabled ? ShowFirstDisplayFile(t, {ansi, plain})
+                         : ShowFirstDisplayFile(t, {plain});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "base/halt.h"
 #include "base/number_reader.h"
 #include "base/text_file.h"
+#include "base/text_helpers.h"
 #include "door/ports_file.h"
 #include "door/session/door_context.h"
 #include "term/output.h"
@@ -19,10 +20,6 @@ constexpr size_t kDeviceLength = 255;
 constexpr size_t kMaxPortsFileBytes =
     TextLinesBound(size_t{4} * kMaxChannels, kDeviceLength) + kFileTailSlack;
 constexpr int kBadNumber = 106;
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 std::string_view NextToken(std::string_view line, size_t& pos) {
     while (pos < line.size() && IsBlank(line[pos])) ++pos;

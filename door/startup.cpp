@@ -150,17 +150,6 @@ void OpenCallerPort(DoorContext& ctx) {
     ChooseLineEncoding(ctx);
 }
 
-// Shows the first of the names that exists; true when one was shown.
-bool ShowFirstDisplayFile(Terminal& t, std::initializer_list<std::string_view> names) {
-    for (const std::string_view name : names) {
-        if (FileExists(name)) {
-            ShowDisplayFile(t, name, false);
-            return true;
-        }
-    }
-    return false;
-}
-
 void ShowWelcomeScreens(DoorContext& ctx) {
     Terminal& t = ctx.term;
     const int16_t channel = t.CurrentChannel;
@@ -205,11 +194,11 @@ void ShowWelcomeScreens(DoorContext& ctx) {
     for (;;) {
         if (firstPass && options.mandatoryAtStart && ctx.config.mandatoryListed &&
             !MandatoryBooths(ctx)) {
-            QuitDoor(ctx, false);
+            QuitDoor(ctx, QuitConfirm::kWithout);
         }
         firstPass = false;
         MainMenu(ctx);
-        QuitDoor(ctx, true);  // returns only when the caller wants to stay
+        QuitDoor(ctx, QuitConfirm::kAsk);  // returns only when the caller wants to stay
     }
 }
 
@@ -265,7 +254,8 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
         if (options.door32) {
             SelectDoor32Driver(ctx);
         } else {
-            SelectPortDriver(t, options.useInt14);
+            SelectPortDriver(
+                t, options.useInt14 ? PortDriverKind::kConnection : PortDriverKind::kSerialDevice);
         }
     }
     // No time has gone yet: a first prompt before any key wait shows the caller's whole time,

@@ -169,8 +169,8 @@ void WriteOut(ConnectionState& s) {
     if (s.wirePos >= s.wire.size() && !s.tx.empty()) {
         s.wire.clear();
         s.wirePos = 0;
-        if (s.line.filter && s.line.filter->FilterOutput) {
-            s.line.filter->FilterOutput(s.tx, s.wire);
+        if (s.line.filter && s.line.filter->filterOutput) {
+            s.line.filter->filterOutput(s.tx, s.wire);
         } else {
             s.wire.swap(s.tx);
         }
@@ -217,9 +217,9 @@ void ReadIn(ConnectionState& s) {
         ++s.stats.readCalls;
         if (n > 0) {
             const std::string_view bytes(buffer, static_cast<size_t>(n));
-            if (s.line.filter && s.line.filter->FilterInput) {
+            if (s.line.filter && s.line.filter->filterInput) {
                 std::string answer;
-                s.line.filter->FilterInput(bytes, s.rx, answer);
+                s.line.filter->filterInput(bytes, s.rx, answer);
                 if (!answer.empty()) {
                     // Answers go out ahead of the door's bytes not yet passed on.
                     if (s.wirePos > 0) {  // what went out already makes room
@@ -321,8 +321,8 @@ bool OpenPort(ConnectionState& s, int port, int rxSize, int txSize) {
     // One terminal behind both: its settings are changed (and put back) once.
     Prepare(s.out, s.sameEnd ? TerminalSettings::kLeave : TerminalSettings::kChange);
     CheckLineAtOpen(s);
-    if (s.line.filter && s.line.filter->Start && !s.hungUp) {
-        s.line.filter->Start(s.wire);
+    if (s.line.filter && s.line.filter->start && !s.hungUp) {
+        s.line.filter->start(s.wire);
         WriteOut(s);
     }
     return true;
@@ -331,8 +331,8 @@ bool OpenPort(ConnectionState& s, int port, int rxSize, int txSize) {
 // The caller's window width: what the layer learnt (a telnet client's window size), else
 // the size of the terminal the connection is.
 int WindowColumns(const ConnectionState& s) {
-    if (s.line.filter && s.line.filter->WindowColumns) {
-        if (const int columns = s.line.filter->WindowColumns(); columns > 0) return columns;
+    if (s.line.filter && s.line.filter->windowColumns) {
+        if (const int columns = s.line.filter->windowColumns(); columns > 0) return columns;
     }
     winsize size{};
     if (s.in.tty && ioctl(s.in.fd, TIOCGWINSZ, &size) == 0) return size.ws_col;
@@ -392,7 +392,7 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
         s->dtr = dtr;
         s->rts = rts;
     };
-    d.PortGetModemLines = [s](int port, bool& dtr, bool& rts) {
+    d.portGetModemLines = [s](int port, bool& dtr, bool& rts) {
         if (!IsOpen(*s, port)) return false;
         dtr = s->dtr;
         rts = s->rts;
@@ -447,11 +447,11 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
         s->rx.clear();
         s->rxPos = 0;
     };
-    d.PortFlushOutput = [s](int port) {
+    d.portFlushOutput = [s](int port) {
         if (IsOpen(*s, port)) WriteOut(*s);
     };
-    d.PortPollFd = [s](int port) { return IsOpen(*s, port) && !s->hungUp ? s->in.fd : -1; };
-    d.PortOutputWaitFd = [s](int port) {
+    d.portPollFd = [s](int port) { return IsOpen(*s, port) && !s->hungUp ? s->in.fd : -1; };
+    d.portOutputWaitFd = [s](int port) {
         const bool waiting = !s->tx.empty() || s->wirePos < s->wire.size();
         return IsOpen(*s, port) && !s->hungUp && waiting ? s->out.fd : -1;
     };
@@ -470,7 +470,7 @@ std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, Con
         report(code);
     };
     d.PortSetResources = [](int, uint16_t, uint8_t, uint8_t) {};
-    d.PortWindowColumns = [s](int port) { return IsOpen(*s, port) ? WindowColumns(*s) : 0; };
+    d.portWindowColumns = [s](int port) { return IsOpen(*s, port) ? WindowColumns(*s) : 0; };
     return state;
 }
 

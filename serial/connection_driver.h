@@ -19,13 +19,13 @@ struct ConnectionFilter {
     // Bytes read from the line become bytes for the door (toDoor); what the layer must answer
     // at once goes to toLine, which is written ahead of the door's output.
     std::function<void(std::string_view fromLine, std::string& toDoor, std::string& toLine)>
-        FilterInput;
+        filterInput;
     // The door's bytes as they are to go on the line.
-    std::function<void(std::string_view fromDoor, std::string& toLine)> FilterOutput;
+    std::function<void(std::string_view fromDoor, std::string& toLine)> filterOutput;
     // What the layer sends when the port opens (its own requests).
-    std::function<void(std::string& toLine)> Start;
+    std::function<void(std::string& toLine)> start;
     // The caller's window width as the layer learnt it; 0 when unknown.
-    std::function<int()> WindowColumns;
+    std::function<int()> windowColumns;
 };
 
 struct ConnectionLine {

@@ -12,7 +12,7 @@ void InstallStubDriver(SerialPorts& ports) {
     };
     d.PortClose = [fail](int) { fail(); };
     d.PortSetModemLines = [fail](int, bool, bool) { fail(); };
-    d.PortGetModemLines = [fail](int, bool&, bool&) {
+    d.portGetModemLines = [fail](int, bool&, bool&) {
         fail();
         return false;
     };
@@ -34,12 +34,12 @@ void InstallStubDriver(SerialPorts& ports) {
         return false;
     };
     d.PortFlushInput = [fail](int) { fail(); };
-    d.PortFlushOutput = [fail](int) { fail(); };
-    d.PortPollFd = [fail](int) {
+    d.portFlushOutput = [fail](int) { fail(); };
+    d.portPollFd = [fail](int) {
         fail();
         return -1;
     };
-    d.PortOutputWaitFd = [fail](int) {
+    d.portOutputWaitFd = [fail](int) {
         fail();
         return -1;
     };
@@ -52,8 +52,8 @@ void InstallStubDriver(SerialPorts& ports) {
     d.PortDeactivate = [fail](int, bool) { fail(); };
     d.PortError = [fail](int, uint16_t) { fail(); };
     d.PortSetResources = [fail](int, uint16_t, uint8_t, uint8_t) { fail(); };
-    d.PortLineSpeed = nullptr;  // no driver, no speed: not an error
-    d.PortReceiveSize = [fail](int) {
+    d.portLineSpeed = nullptr;  // no driver, no speed: not an error
+    d.portReceiveSize = [fail](int) {
         fail();
         return 0;
     };

@@ -49,11 +49,13 @@ struct PortSavedState {
     std::string deviceState;  // what a driver keeps of its device beyond the words
 };
 
+// The system's operations keep their names (PortOpen, PortClose, ...); the entries the Linux
+// drivers add (portPollFd, portFlushOutput, ...) are named as our own fields are.
 struct PortDriver {
     std::function<bool(int port, int rxSize, int txSize)> PortOpen;
     std::function<void(int port)> PortClose;
     std::function<void(int port, bool dtr, bool rts)> PortSetModemLines;
-    std::function<bool(int port, bool& dtr, bool& rts)> PortGetModemLines;
+    std::function<bool(int port, bool& dtr, bool& rts)> portGetModemLines;
     std::function<uint8_t(int port)> PortGetChar;
     std::function<void(int port, uint8_t byte)> PortPutChar;  // into the transmit ring
     std::function<bool(int port)> PortCharReady;
@@ -61,15 +63,15 @@ struct PortDriver {
     std::function<bool(int port)> PortCarrier;
     std::function<void(int port)> PortFlushInput;
     // Moves what waits in the transmit ring to the line; called before every wait and at close.
-    std::function<void(int port)> PortFlushOutput;
+    std::function<void(int port)> portFlushOutput;
     // Descriptor to poll() for input while waiting, -1 when there is none.
-    std::function<int(int port)> PortPollFd;
+    std::function<int(int port)> portPollFd;
     // Descriptor to poll() for room while output waits to be written, -1 when none waits: a
     // wait then also ends when a slow line can take more.
-    std::function<int(int port)> PortOutputWaitFd;
+    std::function<int(int port)> portOutputWaitFd;
     // How often a wait must look at the carrier, in ms, because no descriptor signals its
-    // drop (a modem's DCD line); 0, or an empty entry: a hang-up wakes the poll of PortPollFd.
-    std::function<int(int port)> PortCarrierCheckMs;
+    // drop (a modem's DCD line); 0, or an empty entry: a hang-up wakes the poll of portPollFd.
+    std::function<int(int port)> portCarrierCheckMs;
     std::function<void(int port, uint16_t mask)> PortClearOptions;
     std::function<void(int port, int fullMark, int resumeMark)> PortEnableSwFlow;
     std::function<void(int port, int fullMark, int resumeMark, int lines)> PortEnableHwFlow;
@@ -81,13 +83,13 @@ struct PortDriver {
     std::function<void(int port, uint16_t base, uint8_t irq, uint8_t vector)> PortSetResources;
     // Size of the receive ring the port was opened with; 0 for a driver without one. The
     // flow-control marks are checked against it. An empty entry counts as 0.
-    std::function<int(int port)> PortReceiveSize;
+    std::function<int(int port)> portReceiveSize;
     // Columns of the caller's window as the line knows them (a telnet client's window size,
     // a pseudo-terminal's size); 0 when unknown. An empty entry counts as 0.
-    std::function<int(int port)> PortWindowColumns;
+    std::function<int(int port)> portWindowColumns;
     // Bits per second the line runs at, as the driver finds it on the device; 0 when it
     // cannot tell (a socket). An empty entry counts as 0.
-    std::function<uint32_t(int port)> PortLineSpeed;
+    std::function<uint32_t(int port)> portLineSpeed;
 };
 
 // What a user of a port may set for it: called with the code after every reported error,
@@ -123,7 +125,7 @@ struct SerialPorts {
     // Sleeps until the port's line may take more output, or maxMs passed. Empty: poll() on
     // the driver's descriptor (the clock's sleep when it has none). Tests on a fake clock
     // install one that advances it.
-    std::function<void(int port, int maxMs)> WaitForLine;
+    std::function<void(int port, int maxMs)> waitForLine;
 };
 
 // Every entry a stub that records kPortNoDriver.

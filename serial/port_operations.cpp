@@ -28,7 +28,7 @@ Clock& PortClock(SerialPorts& ports) {
 // bytes and yet took none is held by flow control: then the slice is slept out, so the
 // wait never spins.
 void WaitForLineDefault(SerialPorts& ports, int port, int ms, bool& lineSaidReady) {
-    const int fd = ports.driver.PortPollFd(port);
+    const int fd = ports.driver.portPollFd(port);
     if (fd < 0 || lineSaidReady) {
         lineSaidReady = false;
         PortClock(ports).SleepMs(ms);
@@ -48,7 +48,7 @@ void ReportThroughDriver(SerialPorts& ports, int port, uint16_t code) {
 }
 
 bool MarksValid(SerialPorts& ports, int port, int fullMark, int resumeMark) {
-    const int size = ports.driver.PortReceiveSize ? ports.driver.PortReceiveSize(port) : 0;
+    const int size = ports.driver.portReceiveSize ? ports.driver.portReceiveSize(port) : 0;
     return fullMark >= kMinMark && fullMark <= size && resumeMark >= kMinMark &&
            resumeMark <= fullMark;
 }
@@ -77,7 +77,7 @@ void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks) {
     uint16_t error = kPortOk;
     bool lineSaidReady = false;
     for (;;) {
-        d.PortFlushOutput(port);
+        d.portFlushOutput(port);
         if (d.PortTransmitReady(port)) break;
         if (TicksExpired(timer, clock)) {
             error = kPortTimeout;
@@ -87,8 +87,8 @@ void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks) {
             error = kPortAborted;
             break;
         }
-        if (ports.WaitForLine) {
-            ports.WaitForLine(port, kPutWaitSliceMs);
+        if (ports.waitForLine) {
+            ports.waitForLine(port, kPutWaitSliceMs);
         } else {
             WaitForLineDefault(ports, port, kPutWaitSliceMs, lineSaidReady);
         }
@@ -103,16 +103,16 @@ void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks) {
     ports.lastError = static_cast<uint16_t>(kPortErrorReported + error);
 }
 
-void PortSetDtr(SerialPorts& ports, int port, bool on) {
+void PortSetDtr(SerialPorts& ports, int port, LineState state) {
     bool dtr = false, rts = false;
-    if (!ports.driver.PortGetModemLines(port, dtr, rts)) return;
-    ports.driver.PortSetModemLines(port, on, rts);
+    if (!ports.driver.portGetModemLines(port, dtr, rts)) return;
+    ports.driver.PortSetModemLines(port, state == LineState::kOn, rts);
 }
 
-void PortSetRts(SerialPorts& ports, int port, bool on) {
+void PortSetRts(SerialPorts& ports, int port, LineState state) {
     bool dtr = false, rts = false;
-    if (!ports.driver.PortGetModemLines(port, dtr, rts)) return;
-    ports.driver.PortSetModemLines(port, dtr, on);
+    if (!ports.driver.portGetModemLines(port, dtr, rts)) return;
+    ports.driver.PortSetModemLines(port, dtr, state == LineState::kOn);
 }
 
 bool PortCarrier(SerialPorts& ports, int port) {

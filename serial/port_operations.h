@@ -21,8 +21,10 @@ void ReportPortError(SerialPorts& ports, int port, uint16_t code);
 // take the byte, the timer expires (12923) or the port's abort function says so (12926). On
 // either error the byte is dropped, the code goes to PortError and stays the last error.
 void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks);
-void PortSetDtr(SerialPorts& ports, int port, bool on);  // keeps RTS
-void PortSetRts(SerialPorts& ports, int port, bool on);  // keeps DTR
+// A modem line raised or dropped.
+enum class LineState { kOff, kOn };
+void PortSetDtr(SerialPorts& ports, int port, LineState state);  // keeps RTS
+void PortSetRts(SerialPorts& ports, int port, LineState state);  // keeps DTR
 bool PortCarrier(SerialPorts& ports, int port);
 void PortFlushInput(SerialPorts& ports, int port);
 // Clears the given option bits, except kPortSecondController.

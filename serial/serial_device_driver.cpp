@@ -68,7 +68,7 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
     d.PortSetModemLines = [keep, withPort](int port, bool dtr, bool rts) {
         withPort(port, [&](DevicePort& p) { SetModemLines(p, dtr, rts); });
     };
-    d.PortGetModemLines = [keep](int port, bool& dtr, bool& rts) {
+    d.portGetModemLines = [keep](int port, bool& dtr, bool& rts) {
         const DevicePort* p = Find(*keep, port);
         if (p == nullptr) return false;
         dtr = p->modemControl & kMcrDtr;
@@ -106,12 +106,12 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
             ReleaseFlow(p);
         });
     };
-    d.PortFlushOutput = [keep, withPort](int port) { withPort(port, Pump); };
-    d.PortPollFd = [keep](int port) {
+    d.portFlushOutput = [keep, withPort](int port) { withPort(port, Pump); };
+    d.portPollFd = [keep](int port) {
         const DevicePort* p = Find(*keep, port);
         return p != nullptr && p->active ? p->fd : -1;
     };
-    d.PortOutputWaitFd = [keep](int port) {
+    d.portOutputWaitFd = [keep](int port) {
         // Only output the line itself holds up: output held by flow control waits for the
         // XON (input) or the modem lines, and watching the line then would never sleep.
         const DevicePort* p = Find(*keep, port);
@@ -120,7 +120,7 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
                    ? p->fd
                    : -1;
     };
-    d.PortCarrierCheckMs = [keep](int port) {
+    d.portCarrierCheckMs = [keep](int port) {
         // A pty hangs up on its descriptor; a modem's carrier is a line the kernel may not
         // turn into a hang-up (CLOCAL), so it is read once a second.
         const DevicePort* p = Find(*keep, port);
@@ -195,11 +195,11 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
         if (irq != 0) r.irq = irq;
         if (vector != 0) r.vector = vector;
     };
-    d.PortLineSpeed = [keep](int port) {
+    d.portLineSpeed = [keep](int port) {
         const DevicePort* p = Find(*keep, port);
         return p != nullptr ? p->line.baud : 0u;
     };
-    d.PortReceiveSize = [keep](int port) {
+    d.portReceiveSize = [keep](int port) {
         const DevicePort* p = Find(*keep, port);
         return p != nullptr ? static_cast<int>(RingSize(p->rx)) : 0;
     };

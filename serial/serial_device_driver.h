@@ -4,7 +4,7 @@
 // close-on-exec and put in raw mode keeping the speed and format the BBS left. Receive and
 // transmit rings of the driver's own; a pump, in the interrupt handler's place, moves bytes
 // between rings and device and does XON/XOFF and RTS/CTS flow with the marks. It runs on
-// every key-wait pass (PortFlushOutput, PortCharReady on an empty ring) and whenever a put
+// every key-wait pass (portFlushOutput, PortCharReady on an empty ring) and whenever a put
 // finds the transmit ring full, never per byte. Once a timed put has given up on the line
 // (a caller holding XOFF, or one who never reads), later puts give up at once until the line
 // takes bytes again, so the session keeps reaching its waits; without modem lines (a pty),

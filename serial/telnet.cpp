@@ -179,15 +179,15 @@ void TelnetEncodeOutput(std::string_view text, std::string& out) {
 std::shared_ptr<ConnectionFilter> MakeTelnetFilter() {
     auto state = std::make_shared<TelnetState>(NewTelnetState());
     auto filter = std::make_shared<ConnectionFilter>();
-    filter->FilterInput = [state](std::string_view fromLine, std::string& toDoor,
+    filter->filterInput = [state](std::string_view fromLine, std::string& toDoor,
                                   std::string& toLine) {
         TelnetDecodeInput(*state, fromLine, toDoor, toLine);
     };
-    filter->FilterOutput = [](std::string_view fromDoor, std::string& toLine) {
+    filter->filterOutput = [](std::string_view fromDoor, std::string& toLine) {
         TelnetEncodeOutput(fromDoor, toLine);
     };
-    filter->Start = [state](std::string& toLine) { TelnetStartRequests(*state, toLine); };
-    filter->WindowColumns = [state] { return state->windowColumns; };
+    filter->start = [state](std::string& toLine) { TelnetStartRequests(*state, toLine); };
+    filter->windowColumns = [state] { return state->windowColumns; };
     return filter;
 }
 

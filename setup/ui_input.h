@@ -9,11 +9,6 @@
 
 namespace ballotix {
 
-// Key words: the character in the low byte, for an extended key 0 and the scan code in the
-// high byte.
-constexpr uint16_t ExtendedKey(uint8_t scan) {
-    return static_cast<uint16_t>(scan << 8);
-}
 constexpr uint16_t kKeyBackspace = 8;
 constexpr uint16_t kKeyTab = 9;
 constexpr uint16_t kKeyEnter = 13;

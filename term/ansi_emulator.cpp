@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/text_helpers.h"
+
 namespace ballotix {
 
 namespace {
@@ -23,10 +25,6 @@ enum State {
 
 // ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white) to PC colours.
 constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-bool IsDigit(uint8_t ch) {
-    return ch >= '0' && ch <= '9';
-}
 
 void NextParam(AnsiEmulator& e) {
     if (e.index < kMaxParams) ++e.index;

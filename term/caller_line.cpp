@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "serial/port_operations.h"
 #include "base/cp437.h"
+#include "serial/port_operations.h"
 #include "term/terminal.h"
 
 namespace ballotix {
@@ -342,7 +342,7 @@ int CallerWindowColumns(const CallerLine& line) {
 
 void RefreshWindowColumns(Terminal& t, int port) {
     CallerLine& l = t.callerLine;
-    const auto& columns = t.ports.driver.PortWindowColumns;
+    const auto& columns = t.ports.driver.portWindowColumns;
     l.lineColumns = columns ? std::max(columns(port), 0) : 0;
     l.endLinesAt80 = CallerWindowColumns(l) > kTerminalColumns;
 }

@@ -30,16 +30,16 @@ constexpr uint8_t kIrqToVector = 8;
 void HangUp(Terminal& t, int16_t channel) {
     // A channel outside the table has no line to drop.
     if (t.LocalMode || !IsValidChannel(channel)) return;
-    PortSetDtr(t.ports, channel - 1, false);
+    PortSetDtr(t.ports, channel - 1, LineState::kOff);
     Delay(t, kHangUpMs);
-    PortSetDtr(t.ports, channel - 1, true);
+    PortSetDtr(t.ports, channel - 1, LineState::kOn);
 }
 
-void SelectPortDriver(Terminal& t, bool useInt14) {
-    t.usingInt14 = useInt14;
+void SelectPortDriver(Terminal& t, PortDriverKind kind) {
+    t.usingInt14 = kind == PortDriverKind::kConnection;
     if (t.portDriverSelector) {
-        t.portDriverSelector(useInt14);
-    } else if (useInt14) {
+        t.portDriverSelector(kind);
+    } else if (kind == PortDriverKind::kConnection) {
         // The caller's connection as the BBS hands it over: standard input and output.
         InstallConnectionDriver(t.ports, ConnectionLine{STDIN_FILENO, STDOUT_FILENO, nullptr});
     } else {
@@ -91,8 +91,8 @@ bool OpenChannel(Terminal& t, int16_t channel) {
     if (!t.channelOpen[channel] || t.ports.lastError != kPortOk) return false;
     ResetCallerLine(t.callerLine);
     RefreshWindowColumns(t, port);
-    PortSetDtr(t.ports, port, true);
-    PortSetRts(t.ports, port, true);
+    PortSetDtr(t.ports, port, LineState::kOn);
+    PortSetRts(t.ports, port, LineState::kOn);
     PortEnableSwFlow(t.ports, port, kSwFullMark, kSwResumeMark);
     PortEnableHwFlow(t.ports, port, kHwFullMark, kHwResumeMark, kHwUseRts + kHwRequireCts);
     // The UART's FIFO trigger level is the kernel's business on Linux.
@@ -104,13 +104,13 @@ void FlushChannelInput(Terminal& t, int16_t channel) {
     PortFlushInput(t.ports, channel - 1);
 }
 
-void CloseChannel(Terminal& t, int16_t channel, bool dropDtr) {
+void CloseChannel(Terminal& t, int16_t channel, DtrOnClose dtr) {
     if (t.LocalMode || !IsChannelOpen(t, channel)) return;
     const int port = channel - 1;
     PortDriver& d = t.ports.driver;
     // Without the option the modem lines stay up and the caller goes back to the BBS.
-    if (!dropDtr) PortClearOptions(t.ports, port, kPortDropLinesOnClose);
-    d.PortFlushOutput(port);
+    if (dtr == DtrOnClose::kKeep) PortClearOptions(t.ports, port, kPortDropLinesOnClose);
+    d.portFlushOutput(port);
     d.PortClose(port);
     t.channelOpen[channel] = false;
 }

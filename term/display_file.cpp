@@ -6,10 +6,11 @@
 #include <array>
 
 #include "base/cp437.h"
+#include "base/text_file.h"
+#include "base/utf8.h"
 #include "term/display_file_reader.h"
 #include "term/output.h"
 #include "term/prompts.h"
-#include "base/utf8.h"
 
 namespace ballotix {
 
@@ -21,7 +22,7 @@ constexpr uint8_t kNoCp437Character = '?';
 
 struct Showing {
     Terminal& t;
-    bool pause;
+    Paging paging;
     int lines = 0;
     bool stop = false;
 };
@@ -34,8 +35,8 @@ void ShowByte(Showing& s, uint8_t ch) {
     if (ch == '\n' && t.StatusKeyCheck) t.StatusKeyCheck();
     if (ch != '\r') return;
     ++s.lines;
-    if (s.lines == kLinesPerPage && s.pause) {
-        s.stop = !AskContinue(t, true);
+    if (s.lines == kLinesPerPage && s.paging == Paging::kPause) {
+        s.stop = !AskContinue(t, DefaultAnswer::kYes);
         s.lines = 0;
     }
 }
@@ -89,12 +90,12 @@ bool CallerGone(Terminal& t) {
 
 }  // namespace
 
-void ShowDisplayFile(Terminal& t, std::string_view fileName, bool pause) {
+void ShowDisplayFile(Terminal& t, std::string_view fileName, Paging paging) {
     DisplayFileReader file;
     // A file that is missing, cannot be opened or is no regular file is simply not shown.
     if (!file.Open(fileName.substr(0, kMaxFileName))) return;
     SetColor(t, t.CurrentChannel, "lwhite");
-    Showing s{t, pause};
+    Showing s{t, paging};
     Utf8Showing utf8;
     bool first = true;
     DisplayTextKind kind = DisplayTextKind::kCp437;
@@ -115,7 +116,17 @@ void ShowDisplayFile(Terminal& t, std::string_view fileName, bool pause) {
         }
     }
     if (!s.stop) ShowPendingAsCp437(s, utf8);
-    if (pause && s.lines > 0) PressAnyKey(t);
+    if (paging == Paging::kPause && s.lines > 0) PressAnyKey(t);
+}
+
+bool ShowFirstDisplayFile(Terminal& t, std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) {
+        if (FileExists(name)) {
+            ShowDisplayFile(t, name, Paging::kNone);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace ballotix

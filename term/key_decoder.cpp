@@ -32,12 +32,8 @@ constexpr uint8_t kScanAlt1 = 120;  // Alt-1 .. Alt-9, Alt-0, Alt-minus, Alt-equ
 constexpr uint8_t kAltLetter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
-uint16_t Extended(uint8_t scan) {
-    return static_cast<uint16_t>(scan << 8);
-}
-
 uint16_t PlainKey(uint8_t b) {
-    if (b == 0) return Extended(kScanCtrlAt);
+    if (b == 0) return ExtendedKey(kScanCtrlAt);
     if (b == 127) return 8;
     return b;
 }
@@ -216,7 +212,7 @@ void FeedAfterEsc(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>
     }
     Clear(d);
     if (const uint8_t scan = AltScan(b)) {
-        keys.push_back(Extended(scan));
+        keys.push_back(ExtendedKey(scan));
     } else if (b < 32 || b == 127) {
         keys.push_back(kEsc);  // Esc followed quickly by Enter, Tab, Backspace ...
         FeedByte(d, b, nowMs, keys);
@@ -277,7 +273,7 @@ void FeedSequence(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>
     if (csi && d.pending.size() == 3 && d.pending[2] == '[') {
         Clear(d);
         if (b >= 'A' && b <= 'E') {
-            keys.push_back(Extended(static_cast<uint8_t>(kScanF1 + (b - 'A'))));
+            keys.push_back(ExtendedKey(static_cast<uint8_t>(kScanF1 + (b - 'A'))));
         } else if (b < 32 || b >= 127) {
             FeedByte(d, b, nowMs, keys);
         }
@@ -305,7 +301,7 @@ void FeedSequence(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>
     }
     const uint8_t scan = d.overlong ? 0 : SequenceKey(d.pending, b);
     Clear(d);
-    if (scan != 0) keys.push_back(Extended(scan));
+    if (scan != 0) keys.push_back(ExtendedKey(scan));
 }
 
 void FeedByte(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& keys) {
@@ -337,7 +333,7 @@ void DecodeKeyTimeout(KeyDecoder& d, int64_t nowMs, std::vector<uint16_t>& keys)
     if (d.pending == "\x1b") {
         keys.push_back(kEsc);
     } else if (d.pending == "\x1bO") {
-        keys.push_back(Extended(AltScan('O')));  // ESC O alone is Alt-O, not a sequence start
+        keys.push_back(ExtendedKey(AltScan('O')));  // ESC O alone is Alt-O, not a sequence start
     }
     // Anything else unfinished is dropped.
     Clear(d);

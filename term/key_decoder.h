@@ -11,6 +11,12 @@ namespace ballotix {
 
 constexpr int kLoneEscMs = 40;
 
+// Key words: the character in the low byte, for an extended key 0 and the scan code in the
+// high byte.
+constexpr uint16_t ExtendedKey(uint8_t scan) {
+    return static_cast<uint16_t>(scan << 8);
+}
+
 // A press of the left mouse button at a screen cell (1-based), as a terminal reports it once
 // mouse reports are switched on.
 struct MouseClick {

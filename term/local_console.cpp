@@ -15,6 +15,8 @@
 
 #include "term/local_console_state.h"
 
+#include "base/os_files.h"
+
 namespace ballotix {
 
 namespace {

@@ -76,25 +76,6 @@ int RowAfterContent(const ScreenModel& screen) {
     return std::clamp(last + 1, 1, kBelowScreen);
 }
 
-// Writes all of text; false when the terminal is gone.
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd p{fd, POLLOUT, 0};
-            poll(&p, 1, 100);
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The console's terminal went away: nothing more can be drawn or restored.
 void DropConsole(LocalConsole& c) {
     if (gRestore.fd == c.fd) gRestore.active = 0;

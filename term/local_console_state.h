@@ -6,6 +6,7 @@
 #include <csignal>
 #include <string>
 
+#include "base/os_files.h"
 #include "term/local_console.h"
 #include "term/screen_model.h"
 
@@ -35,8 +36,6 @@ void RestoreTerminalNow();
 // The row below the door's last words on the screen, where the terminal's own output goes
 // on afterwards (below the screen when its last row is taken).
 int RowAfterContent(const ScreenModel& screen);
-// Writes all of text; false when the terminal is gone.
-bool WriteAll(int fd, const std::string& text);
 // The console's terminal went away: nothing more can be drawn or restored.
 void DropConsole(LocalConsole& c);
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "term/key_decoder.h"
+
 namespace ballotix {
 
 struct LocalKeyQueue {
@@ -17,7 +19,7 @@ struct LocalKeyQueue {
 
 bool PushKeyWord(LocalKeyQueue& q, uint16_t word);  // false when full (the key is dropped)
 inline bool PushExtendedKey(LocalKeyQueue& q, uint8_t scan) {
-    return PushKeyWord(q, static_cast<uint16_t>(scan << 8));
+    return PushKeyWord(q, ExtendedKey(scan));
 }
 // Each character as a key with scan code 0; stops at the first that does not fit.
 void StuffKeys(LocalKeyQueue& q, std::string_view text);

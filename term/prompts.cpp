@@ -33,10 +33,6 @@ std::string WithTrailingBlank(std::string_view prompt) {
     return text;
 }
 
-uint8_t UpperKey(uint8_t key) {
-    return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 // Backspace in a line editor: the last character goes from the text and from the screen; on
 // empty text nothing happens.
 void EraseLastChar(Terminal& t, int16_t channel, std::string& text) {
@@ -50,12 +46,16 @@ void SendBackspaces(Terminal& t, int count) {
 }
 
 // Waits for Y, N or Enter (the default); any other key rings the bell.
-bool WaitYesNo(Terminal& t, bool defaultYes) {
+const char* QuestionSuffix(DefaultAnswer defaultAnswer) {
+    return defaultAnswer == DefaultAnswer::kYes ? " [Y,n]: " : " [y,N]: ";
+}
+
+bool WaitYesNo(Terminal& t, DefaultAnswer defaultAnswer) {
     for (;;) {
         const uint8_t key = UpperKey(PromptKey(t, t.CurrentChannel, ""));
         if (key == 'Y') return true;
         if (key == 'N') return false;
-        if (key == kReturn) return defaultYes;
+        if (key == kReturn) return defaultAnswer == DefaultAnswer::kYes;
         SendChar(t, t.CurrentChannel, kBell);
     }
 }
@@ -101,10 +101,10 @@ void DrawInputField(Terminal& t, int16_t channel, int width) {
 }
 
 std::string InputLine(Terminal& t, int16_t channel, std::string_view prompt, int16_t maxLen,
-                      bool showField) {
+                      InputField field) {
     const std::string shown = WithTrailingBlank(prompt);
     SendText(t, channel, shown);
-    if (showField) DrawInputField(t, channel, maxLen);
+    if (field == InputField::kShown) DrawInputField(t, channel, maxLen);
     // A line holds 255 characters at the most, whatever room the caller asks for.
     const int limit = std::min<int>(maxLen, kMaxLineText);
     std::string text;
@@ -117,7 +117,7 @@ std::string InputLine(Terminal& t, int16_t channel, std::string_view prompt, int
         } else if (key == kCtrlX) {
             SendLine(t, channel, "^X" + CodeBackBlack(t));
             SendText(t, channel, shown);
-            if (showField) DrawInputField(t, channel, maxLen);
+            if (field == InputField::kShown) DrawInputField(t, channel, maxLen);
             text.clear();
         } else if (static_cast<int>(text.size()) < limit) {
             SendChar(t, channel, key);
@@ -161,11 +161,11 @@ std::string InputLineAlt(Terminal& t, int16_t channel, std::string_view prompt, 
     return text;
 }
 
-bool AskYesNo(Terminal& t, std::string_view prompt, bool defaultYes) {
+bool AskYesNo(Terminal& t, std::string_view prompt, DefaultAnswer defaultAnswer) {
     std::string question(prompt.substr(0, kMaxQuestion));
-    question += defaultYes ? " [Y,n]: " : " [y,N]: ";
+    question += QuestionSuffix(defaultAnswer);
     SendText(t, t.CurrentChannel, question);
-    const bool yes = WaitYesNo(t, defaultYes);
+    const bool yes = WaitYesNo(t, defaultAnswer);
     SendLine(t, t.CurrentChannel, yes ? "Yes" : "No");
     return yes;
 }
@@ -197,10 +197,9 @@ YesNoQuit AskYesNoQuit(Terminal& t, std::string_view prompt, YesNoQuit defaultAn
     }
 }
 
-bool AskContinue(Terminal& t, bool defaultYes) {
-    SendText(t, t.CurrentChannel,
-             CodeLWhite(t) + "Continue?" + (defaultYes ? " [Y,n]: " : " [y,N]: "));
-    const bool yes = WaitYesNo(t, defaultYes);
+bool AskContinue(Terminal& t, DefaultAnswer defaultAnswer) {
+    SendText(t, t.CurrentChannel, CodeLWhite(t) + "Continue?" + QuestionSuffix(defaultAnswer));
+    const bool yes = WaitYesNo(t, defaultAnswer);
     // The next output overwrites the question.
     SendBackspaces(t, kContinueWidth);
     return yes;
@@ -213,12 +212,12 @@ void PressAnyKey(Terminal& t) {
     SendBackspaces(t, kPressAnyKeyWidth);
 }
 
-bool AskAbort(Terminal& t, std::string_view verb, bool ask) {
+bool AskAbort(Terminal& t, std::string_view verb, AbortQuestion question) {
     SendLine(t, t.CurrentChannel, "");
     SetColor(t, t.CurrentChannel, "lwhite");
-    if (!ask) return true;
+    if (question == AbortQuestion::kSkip) return true;
     return AskYesNo(t, "Abort " + std::string(verb.substr(0, kMaxQuestion)) + " this booth?",
-                    false);
+                    DefaultAnswer::kNo);
 }
 
 }  // namespace ballotix

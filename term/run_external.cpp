@@ -36,7 +36,7 @@ int DosExecError(int err) {
         case ELOOP:
             return 3;
         default:
-            return DosErrorFromErrno(err, false);
+            return DosErrorFromErrno(err, FileAccess::kRead);
     }
 }
 
@@ -155,13 +155,13 @@ void TakeTerminalBack(int fd) {
 
 }  // namespace
 
-int RunExternal(Terminal& t, int16_t channel, bool useShell, std::string_view program,
+int RunExternal(Terminal& t, int16_t channel, ExternalProgram which, std::string_view program,
                 std::string_view parameters) {
     program = program.substr(0, kMaxArgument);
     parameters = parameters.substr(0, kMaxArgument);
 
     ChildPlan plan;
-    if (useShell) {
+    if (which == ExternalProgram::kShell) {
         plan.path = ShellPath();
         plan.searchPath = plan.path.find('/') == std::string::npos;
         plan.args.push_back(plan.path);

@@ -21,7 +21,7 @@ void InitTerminal(Terminal& t, Clock& clock) {
 void FlushOutput(Terminal& t) {
     if (LocalConsoleActive(t.console)) RenderScreen(t.console, t.screen, t.bellCount);
     for (int channel = 1; channel <= kMaxChannels; ++channel) {
-        if (t.channelOpen[channel]) t.ports.driver.PortFlushOutput(channel - 1);
+        if (t.channelOpen[channel]) t.ports.driver.portFlushOutput(channel - 1);
     }
 }
 
@@ -60,12 +60,12 @@ void PollForInput(Terminal& t, int maxMs) {
         // after the look for a key, which may itself read the hang-up and stop watching the
         // descriptor.
         if (!t.LocalMode && !d.PortCarrier(channel - 1)) limit(0);
-        if (d.PortCarrierCheckMs) {
-            if (const int ms = d.PortCarrierCheckMs(channel - 1); ms > 0) limit(ms);
+        if (d.portCarrierCheckMs) {
+            if (const int ms = d.portCarrierCheckMs(channel - 1); ms > 0) limit(ms);
         }
-        if (const int fd = d.PortPollFd(channel - 1); fd >= 0) watch(fd, POLLIN);
+        if (const int fd = d.portPollFd(channel - 1); fd >= 0) watch(fd, POLLIN);
         // Output a slow caller has not taken yet: wake as soon as the line takes more.
-        if (const int fd = d.PortOutputWaitFd(channel - 1); fd >= 0) watch(fd, POLLOUT);
+        if (const int fd = d.portOutputWaitFd(channel - 1); fd >= 0) watch(fd, POLLOUT);
     }
     if (t.msUntilDeadline) limit(t.msUntilDeadline());
     // A lone ESC becomes the Esc key only once the decoder has waited for what might follow.

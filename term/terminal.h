@@ -24,6 +24,10 @@ constexpr int kMaxChannels = 20;
 // door's next deadline (msUntilDeadline), never sooner.
 constexpr int kWaitUntilDue = -1;
 
+// The driver behind the port table: a serial device, or the connection on standard input and
+// output that the BBS hands over ("/IM").
+enum class PortDriverKind { kSerialDevice, kConnection };
+
 // Channels 1 to kMaxChannels exist; channel c is port index c - 1.
 inline bool IsValidChannel(int16_t channel) {
     return channel >= 1 && channel <= kMaxChannels;
@@ -54,7 +58,7 @@ struct Terminal {
     std::function<int64_t()> msUntilDeadline;
     // Installs the port driver for SelectPortDriver; empty: the connection driver on standard
     // input and output with "/IM", else the serial-device driver. Tests keep their own.
-    std::function<void(bool useInt14)> portDriverSelector;
+    std::function<void(PortDriverKind kind)> portDriverSelector;
     // Where the door's texts for the SysOp go too while there is no local console (standard
     // error under a BBS); -1: nowhere.
     int diagnosticFd = -1;

@@ -38,7 +38,7 @@ int16_t MinutesLeft(DoorContext& ctx) {
     int16_t remaining = 0;
     int16_t elapsed = 0;
     ReadStopwatch(t.stopwatch, *t.clock, kSessionSlot, ctx.caller.timeLimit, remaining, elapsed,
-                  false);
+                  StopwatchRead::kWithRemaining);
     return remaining;
 }
 
@@ -69,7 +69,8 @@ std::string AskCommand(DoorContext& ctx) {
 
 // A text typed for a booth field, as other callers will see it: no control bytes.
 std::string TypedField(DoorContext& ctx, std::string_view prompt, int16_t maxLen) {
-    return StripControlChars(InputLine(ctx.term, ctx.term.CurrentChannel, prompt, maxLen, true));
+    return StripControlChars(
+        InputLine(ctx.term, ctx.term.CurrentChannel, prompt, maxLen, InputField::kShown));
 }
 
 void SetField(DoorContext& ctx, EditorPass& pass, std::string& field, std::string_view prompt,
@@ -99,7 +100,8 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             if (answer.size() == 1) {
                 SetField(ctx, pass, booth.BoothName, "Enter new booth name:", kBoothNameLength);
             } else if (answer[1] == '0') {
-                pass.mandatoryText = YesNoText(AskYesNo(t, "Make this booth mandatory?", false));
+                pass.mandatoryText =
+                    YesNoText(AskYesNo(t, "Make this booth mandatory?", DefaultAnswer::kNo));
                 pass.changed = true;
             }
             break;
@@ -132,12 +134,12 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             ChangeMinimumLevel(ctx, pass);
             break;
         case '8':
-            booth.MayAddChoice = AskYesNo(t, "Can users add choices?", false);
+            booth.MayAddChoice = AskYesNo(t, "Can users add choices?", DefaultAnswer::kNo);
             booth.AddChoiceText = YesNoText(booth.MayAddChoice);
             pass.changed = true;
             break;
         case '9':
-            booth.MayChangeVote = AskYesNo(t, "Can users change votes?", false);
+            booth.MayChangeVote = AskYesNo(t, "Can users change votes?", DefaultAnswer::kNo);
             booth.ChangeVoteText = YesNoText(booth.MayChangeVote);
             pass.changed = true;
             break;
@@ -162,7 +164,7 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             pass.changed = true;
             break;
         case 'L':
-            ShowChoices(ctx, false);
+            ShowChoices(ctx, ChoiceExtras::kLeftOut);
             PressAnyKey(t);
             break;
         case 'M':
@@ -214,7 +216,7 @@ PassEnd EditBooth(DoorContext& ctx) {
     for (;;) {
         pass.boothNumber = ChooseBooth(ctx);
         if (pass.boothNumber > 0) break;
-        if (AskAbort(ctx.term, "editing", true)) return PassEnd::kQuit;
+        if (AskAbort(ctx.term, "editing", AbortQuestion::kAsk)) return PassEnd::kQuit;
     }
     CallerLine(ctx, "");
     CallerColor(ctx, "lwhite");

@@ -23,10 +23,6 @@ namespace {
 constexpr int16_t kFileNameLength = 8;
 constexpr int16_t kLevelAnswerLength = 5;
 
-uint8_t UpperKey(uint8_t key) {
-    return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 // An optional sign and decimal digits, within 32 bits; nothing else.
 std::optional<int32_t> DecimalNumber(std::string_view text) {
     size_t at = 0;
@@ -57,7 +53,7 @@ std::optional<int32_t> ReadLevelNumber(DoorContext& ctx, std::string_view prompt
     std::string shown(prompt);
     if (shown.empty() || shown.back() != ' ') shown += ' ';
     const std::string answer =
-        InputLine(ctx.term, ctx.term.CurrentChannel, shown, kLevelAnswerLength, true);
+        InputLine(ctx.term, ctx.term.CurrentChannel, shown, kLevelAnswerLength, InputField::kShown);
     if (answer.empty() && empty == EmptyAnswer::kAllowed) return -1;
     const std::optional<int32_t> value = DecimalNumber(answer);
     if (!value) {
@@ -74,8 +70,9 @@ void EraseFileReporting(DoorContext& ctx, std::string_view name) {
 void RenameBooth(DoorContext& ctx, EditorPass& pass) {
     Terminal& t = ctx.term;
     CallerColor(ctx, "lwhite");
-    const std::string name = InputLine(
-        t, t.CurrentChannel, "Enter new file name [.VTE assumed]:", kFileNameLength, true);
+    const std::string name =
+        InputLine(t, t.CurrentChannel, "Enter new file name [.VTE assumed]:", kFileNameLength,
+                  InputField::kShown);
     if (name.empty()) return;
     // The name becomes a path: it must stay a plain name inside the data directory.
     // The refusals wait for a key: the editor screen drawn next would push them away unread.
@@ -97,11 +94,11 @@ void RenameBooth(DoorContext& ctx, EditorPass& pass) {
     const std::string oldBooth = ctx.config.dataPath + pass.workingName + ".VTE";
     const bool sameFile = UpperCase(OsPath(newBooth)) == UpperCase(OsPath(oldBooth));
     if (!sameFile && FileExists(newBooth) &&
-        !AskYesNo(t, CodeLRed(t) + "This file already exists. Overwrite it?", false)) {
+        !AskYesNo(t, CodeLRed(t) + "This file already exists. Overwrite it?", DefaultAnswer::kNo)) {
         return;
     }
-    if (!sameFile &&
-        AskYesNo(t, CodeLGreen(t) + "Delete old file (" + pass.workingName + ")?", true)) {
+    if (!sameFile && AskYesNo(t, CodeLGreen(t) + "Delete old file (" + pass.workingName + ")?",
+                              DefaultAnswer::kYes)) {
         pass.pendingErase.push_back(oldBooth);
     }
     pass.workingName = name;
@@ -111,7 +108,8 @@ void RenameBooth(DoorContext& ctx, EditorPass& pass) {
 void ChangeVotes(DoorContext& ctx, EditorPass& pass) {
     Terminal& t = ctx.term;
     for (;;) {
-        const int16_t n = ChooseChoice(ctx, "Enter choice to change amount of votes on", false);
+        const int16_t n =
+            ChooseChoice(ctx, "Enter choice to change amount of votes on", ChoiceExtras::kLeftOut);
         if (n == 0) break;
         if (n < 1 || n > ListedChoices(ctx.booth.ChoiceCount)) continue;
         for (;;) {
@@ -163,7 +161,8 @@ void DeleteExplanation(DoorContext& ctx, const EditorPass& pass) {
         NoExplanation(ctx);
         return;
     }
-    if (!AskYesNo(ctx.term, "Are you sure you want to delete the .DOC file?", true)) return;
+    if (!AskYesNo(ctx.term, "Are you sure you want to delete the .DOC file?", DefaultAnswer::kYes))
+        return;
     CallerText(ctx, "Deleting " + file + "...");
     EraseFileReporting(ctx, file);
     CallerLine(ctx, "OK.");
@@ -176,7 +175,7 @@ void ViewExplanation(DoorContext& ctx, const EditorPass& pass) {
         NoExplanation(ctx);
         return;
     }
-    ShowDisplayFile(ctx.term, file, true);
+    ShowDisplayFile(ctx.term, file, Paging::kPause);
 }
 
 }  // namespace ballotix

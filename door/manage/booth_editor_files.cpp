@@ -245,7 +245,7 @@ void SaveBoothChanges(DoorContext& ctx, EditorPass& pass) {
     }
     if (!pass.changed) return;
     CallerLine(ctx, "");
-    if (!AskYesNo(t, "Save new changes?", true)) return;
+    if (!AskYesNo(t, "Save new changes?", DefaultAnswer::kYes)) return;
 
     bool entryMayBeGone = false;
     for (;;) {
@@ -272,7 +272,7 @@ void SaveBoothChanges(DoorContext& ctx, EditorPass& pass) {
         SetColor(t, channel, "lred");
         CallerLine(ctx, "Another caller changed this booth while you were editing.");
         SetColor(t, channel, "lwhite");
-        if (!AskYesNo(t, "Write your changes over theirs?", false)) {
+        if (!AskYesNo(t, "Write your changes over theirs?", DefaultAnswer::kNo)) {
             ReloadBooth(ctx, pass);
             return;
         }

@@ -140,7 +140,7 @@ void ShowEditorResults(DoorContext& ctx, int16_t boothNumber) {
         SendText(t, t.CurrentChannel, std::string(votes.size() == 1 ? 8 : 7, ' '));
         CallerLine(ctx, IntToStr(EditorPercent(booth.Choices[j].Votes, booth.TotalVotes)) + "%");
         if ((row == kFirstResultPage && j == kFirstResultPage) || row == kResultPage) {
-            if (!AskContinue(t, true)) break;
+            if (!AskContinue(t, DefaultAnswer::kYes)) break;
             row = 0;
         }
     }

@@ -20,10 +20,6 @@ namespace {
 constexpr int16_t kChoiceTextLength = 30;
 constexpr uint8_t kEnter = 13;
 
-uint8_t UpperKey(uint8_t key) {
-    return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 // A key of the choice menus, echoed on a line of its own.
 uint8_t AskKey(DoorContext& ctx, std::string_view prompt) {
     const uint8_t key = UpperKey(PromptKey(ctx.term, ctx.term.CurrentChannel, prompt));
@@ -33,8 +29,8 @@ uint8_t AskKey(DoorContext& ctx, std::string_view prompt) {
 
 // A choice text as typed, as other callers may see it: no control bytes.
 std::string TypedChoiceText(DoorContext& ctx, std::string_view prompt) {
-    return StripControlChars(
-        InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kChoiceTextLength, true));
+    return StripControlChars(InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kChoiceTextLength,
+                                       InputField::kShown));
 }
 
 void ShowChoiceLine(DoorContext& ctx, int16_t n) {
@@ -100,7 +96,7 @@ void AddChoice(DoorContext& ctx) {
         PressAnyKey(ctx.term);
         return;
     }
-    ShowChoices(ctx, false);
+    ShowChoices(ctx, ChoiceExtras::kLeftOut);
     CallerLine(ctx, "");
     CallerColor(ctx, "lgreen");
     CallerLine(ctx, "<New Choice>");
@@ -118,7 +114,7 @@ void EditChoice(DoorContext& ctx) {
         CallerLine(ctx, "");
         CallerColor(ctx, "lgreen");
         CallerLine(ctx, "<Edit a Choice>");
-        const int16_t n = ChooseChoice(ctx, "Enter choice to edit", false);
+        const int16_t n = ChooseChoice(ctx, "Enter choice to edit", ChoiceExtras::kLeftOut);
         if (n == 0) return;
         if (n < 1 || n > ListedChoices(booth.ChoiceCount)) continue;
         for (;;) {
@@ -149,7 +145,7 @@ void DeleteChoice(DoorContext& ctx) {
     CallerColor(ctx, "lred");
     CallerLine(ctx, "<Delete a Choice>");
     for (;;) {
-        const int16_t n = ChooseChoice(ctx, "Enter choice to delete", false);
+        const int16_t n = ChooseChoice(ctx, "Enter choice to delete", ChoiceExtras::kLeftOut);
         if (n == 0) return;
         if (n < 1 || n > ListedChoices(booth.ChoiceCount)) continue;
         CallerLine(ctx, "");
@@ -159,7 +155,7 @@ void DeleteChoice(DoorContext& ctx) {
         CallerLine(ctx, "Number of Votes : " + IntToStr(booth.Choices[n].Votes));
         CallerLine(ctx, "");
         CallerColor(ctx, "lblue");
-        if (!AskYesNo(ctx.term, "Delete this choice?", true)) continue;
+        if (!AskYesNo(ctx.term, "Delete this choice?", DefaultAnswer::kYes)) continue;
         RemoveChoice(booth, ctx.voters, n);
         CallerLine(ctx, "");
         CallerColor(ctx, "lred");

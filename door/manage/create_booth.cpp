@@ -52,10 +52,13 @@ struct BoothForm {
 
 enum class Step { kGoOn, kAborted };
 
-const char* YesNo(bool yes, bool capital) {
-    if (capital) return yes ? "Yes" : "No";
+// The summary shows "Yes"; the booth file stores "yes".
+enum class LetterCase { kLower, kCapital };
+const char* YesNo(bool yes, LetterCase letters) {
+    if (letters == LetterCase::kCapital) return yes ? "Yes" : "No";
     return yes ? "yes" : "no";
 }
+
 std::string Stored(std::string_view typed, size_t width) {
     return CutText(StripControlChars(typed), width);
 }
@@ -69,9 +72,9 @@ void SayListFull(DoorContext& ctx) {
 std::string InputOrAbort(DoorContext& ctx, std::string_view prompt, int16_t maxLen, Step& step) {
     Terminal& t = ctx.term;
     for (;;) {
-        std::string answer = InputLine(t, t.CurrentChannel, prompt, maxLen, true);
+        std::string answer = InputLine(t, t.CurrentChannel, prompt, maxLen, InputField::kShown);
         if (!answer.empty()) return answer;
-        if (AskAbort(t, "creating", true)) {
+        if (AskAbort(t, "creating", AbortQuestion::kAsk)) {
             step = Step::kAborted;
             return answer;
         }
@@ -132,9 +135,9 @@ Step AskTexts(DoorContext& ctx, BoothForm& form) {
 
 void AskOptions(DoorContext& ctx, BoothForm& form) {
     Terminal& t = ctx.term;
-    form.addChoices = AskYesNo(t, "Would you like users to add choices?", false);
-    form.changeVotes = AskYesNo(t, "Can users change their votes?", false);
-    form.mandatory = AskYesNo(t, "Is this booth mandatory?", false);
+    form.addChoices = AskYesNo(t, "Would you like users to add choices?", DefaultAnswer::kNo);
+    form.changeVotes = AskYesNo(t, "Can users change their votes?", DefaultAnswer::kNo);
+    form.mandatory = AskYesNo(t, "Is this booth mandatory?", DefaultAnswer::kNo);
 }
 
 Step AskQuestion(DoorContext& ctx, BoothForm& form) {
@@ -163,10 +166,10 @@ void AskChoices(DoorContext& ctx, BoothForm& form) {
     while (!finished && n != kMaxChoices) {
         ++n;
         CallerColor(ctx, "lwhite");
-        form.choices[n] =
-            InputLine(t, t.CurrentChannel, "Enter Choice #" + IntToStr(n) + ": ", 30, true);
+        form.choices[n] = InputLine(t, t.CurrentChannel, "Enter Choice #" + IntToStr(n) + ": ", 30,
+                                    InputField::kShown);
         if (form.choices[n].empty()) {
-            if (AskYesNo(t, "Are you finished entering all the choices?", false)) {
+            if (AskYesNo(t, "Are you finished entering all the choices?", DefaultAnswer::kNo)) {
                 finished = true;
             } else {
                 --n;
@@ -195,9 +198,9 @@ void ShowSummary(DoorContext& ctx, const BoothForm& form, const std::string& tod
     SummaryLine(ctx, "Created on:     ", today);
     CallerLine(ctx, CodeLGreen(t) + "Description:");
     SummaryLine(ctx, "> ", Stored(form.description, kDescriptionLength));
-    SummaryLine(ctx, "Add choices?    ", YesNo(form.addChoices, true));
-    SummaryLine(ctx, "Change votes?   ", YesNo(form.changeVotes, true));
-    SummaryLine(ctx, "Mandatory?      ", YesNo(form.mandatory, true));
+    SummaryLine(ctx, "Add choices?    ", YesNo(form.addChoices, LetterCase::kCapital));
+    SummaryLine(ctx, "Change votes?   ", YesNo(form.changeVotes, LetterCase::kCapital));
+    SummaryLine(ctx, "Mandatory?      ", YesNo(form.mandatory, LetterCase::kCapital));
     SummaryLine(ctx, "Minimum Access: ", IntToStr(form.level));
     CallerLine(ctx, CodeLGreen(t) + "Question:");
     SummaryLine(ctx, "> ", Stored(form.question, kQuestionLength));
@@ -221,8 +224,8 @@ BoothRecord NewBoothRecord(const DoorContext& ctx, const BoothForm& form,
     booth.BoothName = Stored(form.boothName, kBoothNameLength);
     booth.Creator = CreatorNameOf(ctx);
     booth.CreatedOn = CutText(today, 8);
-    booth.AddChoiceText = YesNo(form.addChoices, false);
-    booth.ChangeVoteText = YesNo(form.changeVotes, false);
+    booth.AddChoiceText = YesNo(form.addChoices, LetterCase::kLower);
+    booth.ChangeVoteText = YesNo(form.changeVotes, LetterCase::kLower);
     booth.MayAddChoice = form.addChoices;
     booth.MayChangeVote = form.changeVotes;
     booth.TotalVotes = 0;
@@ -319,7 +322,7 @@ void OfferExplanation(DoorContext& ctx, const BoothForm& form) {
     Terminal& t = ctx.term;
     CallerColor(ctx, "lwhite");
     CallerLine(ctx, "Create an extended explanation of this booth to be displayed");
-    if (!AskYesNo(t, "before the user votes (.DOC file)?", false)) return;
+    if (!AskYesNo(t, "before the user votes (.DOC file)?", DefaultAnswer::kNo)) return;
     ClearScreen(t);
     ExplanationText text;
     EnterExplanationText(ctx, text, EntryMode::kNew, 1);
@@ -341,7 +344,8 @@ Step CreateOneBooth(DoorContext& ctx, int32_t level) {
 
     const std::string today = ShortDateText(t.clock->Now());
     ShowSummary(ctx, form, today);
-    if (!AskYesNo(t, "Are you sure you want to create this booth?", true)) return Step::kGoOn;
+    if (!AskYesNo(t, "Are you sure you want to create this booth?", DefaultAnswer::kYes))
+        return Step::kGoOn;
     Step step = Step::kGoOn;
     if (WriteNewBooth(ctx, form, today, step)) OfferExplanation(ctx, form);
     return step;
@@ -363,7 +367,7 @@ void CreateBooth(DoorContext& ctx, int32_t presetLevel) {
         if (CreateOneBooth(ctx, level) == Step::kAborted) return;
         CallerLine(ctx, "");
         CallerColor(ctx, "lwhite");
-        if (!AskYesNo(t, "Create another booth?", false)) return;
+        if (!AskYesNo(t, "Create another booth?", DefaultAnswer::kNo)) return;
         ClearScreen(t);
         if (!keepPreset) level = 0;
         LoadConfig(ctx);

@@ -245,8 +245,8 @@ bool ConfirmAndDelete(DoorContext& ctx, DeletePass& pass) {
             ? AskYesNo(t,
                        "Are you " + CodeLRed(t) + "SURE" + CodeLWhite(t) + " you want to DELETE " +
                            CodeLRed(t) + "ALL" + CodeLWhite(t) + " booths?",
-                       false)
-            : AskYesNo(t, "Are you sure you want to DELETE this booth?", false);
+                       DefaultAnswer::kNo)
+            : AskYesNo(t, "Are you sure you want to DELETE this booth?", DefaultAnswer::kNo);
     bool deleted = false;
     if (confirmed) {
         CallerLine(ctx, "");
@@ -288,7 +288,7 @@ void DeleteBooth(DoorContext& ctx) {
         for (;;) {
             pass.number = ChooseBooth(ctx);
             if (pass.number > 0) break;
-            aborted = AskAbort(t, "deleting", true);
+            aborted = AskAbort(t, "deleting", AbortQuestion::kAsk);
             if (aborted) return;
         }
 
@@ -314,7 +314,8 @@ void DeleteBooth(DoorContext& ctx) {
         } else if (pass.boothFileMissing) {
             again = false;
         } else {
-            again = AskYesNo(t, CodeLWhite(t) + "Would you like to examine another booth?", false);
+            again = AskYesNo(t, CodeLWhite(t) + "Would you like to examine another booth?",
+                             DefaultAnswer::kNo);
         }
     }
 }

@@ -31,10 +31,8 @@ uint8_t Key(DoorContext& ctx, std::string_view prompt) {
     return PromptKey(ctx.term, ctx.term.CurrentChannel, prompt);
 }
 std::string Input(DoorContext& ctx, std::string_view prompt) {
-    return InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kTypedLineWidth, true);
-}
-uint8_t UpperKey(uint8_t key) {
-    return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+    return InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kTypedLineWidth,
+                     InputField::kShown);
 }
 
 std::string LinePrompt(int n) {
@@ -89,8 +87,8 @@ void SaveText(DoorContext& ctx, std::string_view fileName, const ExplanationText
     Terminal& t = ctx.term;
     bool overwrite = true;
     if (FileExists(fileName)) {
-        overwrite =
-            AskYesNo(t, CodeLWhite(t) + "This description already exist! Overwrite it?", true);
+        overwrite = AskYesNo(t, CodeLWhite(t) + "This description already exist! Overwrite it?",
+                             DefaultAnswer::kYes);
     }
     if (!overwrite) return;
     CallerColor(ctx, "lblue");
@@ -211,7 +209,7 @@ void ExplanationEditor(DoorContext& ctx, std::string_view fileName, ExplanationT
                 EnterExplanationText(ctx, text, EntryMode::kContinue, text.count);
                 break;
             case 'A':
-                quit = AskYesNo(t, "Abort this explanation?", false);
+                quit = AskYesNo(t, "Abort this explanation?", DefaultAnswer::kNo);
                 break;
             case 'E':
                 EditLineCommand(ctx, text, messages);
@@ -289,7 +287,8 @@ void DeleteLineCommand(DoorContext& ctx, ExplanationText& text, NumberMessages m
         if (n == 0) return;
         if (n == kAskAgain) continue;
         ShowLineReads(ctx, text, n);
-        if (AskYesNo(t, CodeLWhite(t) + "Are you sure you want to delete it?", false)) {
+        if (AskYesNo(t, CodeLWhite(t) + "Are you sure you want to delete it?",
+                     DefaultAnswer::kNo)) {
             RemoveLine(text, n);
         }
     }

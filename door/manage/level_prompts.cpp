@@ -36,13 +36,15 @@ std::string RangePrompt(int32_t upperBound) {
     return "Enter minimum access level [0-" + IntToStr(upperBound) + "]: ";
 }
 
+enum class LeadingLine { kNone, kEmpty };
+
 template <size_t N>
-void ShowList(DoorContext& ctx, bool emptyLineFirst, std::string_view title,
+void ShowList(DoorContext& ctx, LeadingLine leading, std::string_view title,
               const std::array<std::string_view, N>& lines) {
     Terminal& t = ctx.term;
     const int16_t channel = t.CurrentChannel;
     SetColor(t, channel, "lyellow");
-    if (emptyLineFirst) SendLine(t, channel, "");
+    if (leading == LeadingLine::kEmpty) SendLine(t, channel, "");
     SendLine(t, channel, title);
     SendLine(t, channel, kDashes);
     SetColor(t, channel, "lgreen");
@@ -101,13 +103,14 @@ void ShowLevelList(DoorContext& ctx, const LevelRule& rule, LevelPromptUse use) 
     switch (rule.list) {
         case LevelList::kFido:
             if (use == LevelPromptUse::kEditor) {
-                ShowList(ctx, false, "Fido and Opus's access levels:", kFidoLines);
+                ShowList(ctx, LeadingLine::kNone, "Fido and Opus's access levels:", kFidoLines);
             } else {
-                ShowList(ctx, true, "Fido and Opus 1.0x's access levels:", kFidoLines);
+                ShowList(ctx, LeadingLine::kEmpty,
+                         "Fido and Opus 1.0x's access levels:", kFidoLines);
             }
             return;
         case LevelList::kOpus:
-            ShowList(ctx, true, "Opus 1.1x's access levels:", kOpusLines);
+            ShowList(ctx, LeadingLine::kEmpty, "Opus 1.1x's access levels:", kOpusLines);
             return;
         case LevelList::kNone:
             return;
@@ -127,7 +130,8 @@ bool AskCreateLevel(DoorContext& ctx, int32_t& level) {
                               NumberMessages::kLightRed);
         if (value == kIncorrectNumber) continue;
         if (value == kEmptyNumber) {
-            if (ctx.config.bbsType != 1 && AskAbort(t, "creating", true)) return false;
+            if (ctx.config.bbsType != 1 && AskAbort(t, "creating", AbortQuestion::kAsk))
+                return false;
             continue;
         }
         if (LevelAccepted(rule, value)) {

@@ -29,7 +29,7 @@ void Rule(DoorContext& ctx) {
 std::string TypedVoterName(DoorContext& ctx, std::string_view prompt) {
     CallerColor(ctx, "lwhite");
     const std::string typed = InputLine(ctx.term, ctx.term.CurrentChannel, prompt,
-                                        static_cast<int16_t>(kVoterNameLength), true);
+                                        static_cast<int16_t>(kVoterNameLength), InputField::kShown);
     CallerLine(ctx, "");
     return UpperCase(StripControlChars(typed));
 }
@@ -77,7 +77,7 @@ void ListVoters(DoorContext& ctx) {
                      IntToStr(voters.entries[j].ChoiceNumber), kVoterColumn);
             CallerLine(ctx, "");
             if (++row == kVotersPerPage) {
-                if (!AskContinue(ctx.term, true)) break;
+                if (!AskContinue(ctx.term, DefaultAnswer::kYes)) break;
                 row = 0;
             }
         }
@@ -183,7 +183,7 @@ void ResetBooth(DoorContext& ctx) {
     CallerLine(ctx, "This function will reset the current number of total votes to zero.");
     CallerLine(ctx, "");
     CallerColor(ctx, "lwhite");
-    if (!AskYesNo(ctx.term, "Reset this booth?", true)) return;
+    if (!AskYesNo(ctx.term, "Reset this booth?", DefaultAnswer::kYes)) return;
     BoothRecord& booth = ctx.booth;
     for (int k = 1; k <= ListedChoices(booth.ChoiceCount); ++k) booth.Choices[k].Votes = 0;
     booth.TotalVotes = 0;

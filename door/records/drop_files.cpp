@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "base/halt.h"
+#include "base/number_reader.h"
 #include "base/os_files.h"
 #include "base/text_file.h"
 #include "base/text_helpers.h"
@@ -65,10 +66,6 @@ void SkipLines(DropLines& f, int n) {
     for (int i = 0; i < n; ++i) NextLine(f, 0);
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
@@ -78,13 +75,6 @@ std::string_view Trimmed(std::string_view text) {
 // A flag word compared as the writers mean it: surrounding blanks and letter case aside.
 bool IsWord(std::string_view text, std::string_view word) {
     return UpperCase(Trimmed(text)) == word;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // The number at the front of a line: blanks skipped, an optional sign, decimal digits or "$"
@@ -101,7 +91,7 @@ std::optional<int64_t> LeadingNumber(std::string_view line, int64_t minValue, in
     int64_t value = 0;
     size_t digits = 0;
     for (; i < line.size(); ++i, ++digits) {
-        const int d = HexValue(line[i]);
+        const int d = HexDigitValue(line[i]);
         if (d < 0 || d >= base) break;
         value = std::min<int64_t>(value * base + d, INT64_C(1) << 40);
     }
@@ -346,7 +336,7 @@ int ReadDropFileBytes(std::string_view dosName, size_t maxBytes, std::string& by
         case WholeFileRead::kRead:
             return 0;
         case WholeFileRead::kOpenFailed:
-            return DosErrorFromErrno(err, false);
+            return DosErrorFromErrno(err, FileAccess::kRead);
         case WholeFileRead::kNotRegular:
         case WholeFileRead::kReadFailed:
             errno = err;

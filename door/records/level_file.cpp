@@ -35,10 +35,6 @@ constexpr std::array<LevelName, 12> kLevelNames = {{
     {"HIDDEN", 224},
 }};
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Whether the text has a defined value, and that value (64 bits, capped, so that a long run
 // of digits neither overflows nor comes back inside the usable range).
 bool ParseLevelValue(std::string_view text, int64_t& value) {

@@ -59,11 +59,11 @@ bool LoadVoterFile(TextInFile& file, const std::string& callerName, VoterList& v
     return withinLimit;
 }
 
-void SaveVoterFile(TextOutFile& file, bool changed, const std::string& callerName,
+void SaveVoterFile(TextOutFile& file, CallerEntry entry, const std::string& callerName,
                    int32_t totalVotes, VoterList& voters, const CallerVote& vote) {
     // Never past the table: the vote flow refuses a vote that would need more room.
     if (totalVotes < 0 || totalVotes > kMaxVoters) RaiseRunError(kRangeCheckError);
-    if (changed) {
+    if (entry == CallerEntry::kChanged) {
         if (vote.VoterIndex < 1 || vote.VoterIndex > totalVotes) RaiseRunError(kRangeCheckError);
     } else if (totalVotes < 1) {
         RaiseRunError(kRangeCheckError);
@@ -72,7 +72,7 @@ void SaveVoterFile(TextOutFile& file, bool changed, const std::string& callerNam
     // never as what another booth left in the table.
     const int read = voters.count < 0 ? 0 : voters.count;
     for (int i = read + 1; i <= totalVotes; ++i) voters.entries[i] = VoterEntry{};
-    if (changed) {
+    if (entry == CallerEntry::kChanged) {
         voters.entries[vote.VoterIndex].ChoiceNumber = vote.CurrentChoice;
     } else {
         voters.entries[totalVotes] =

@@ -44,10 +44,13 @@ std::string VoterFilePath(const DoorConfig& config, int booth);
 // kMaxVoters entries (the list then holds the first kMaxVoters).
 bool LoadVoterFile(TextInFile& file, const std::string& callerName, VoterList& voters,
                    CallerVote& vote);
-// Writes the voter file text for totalVotes entries: with `changed` the caller's entry at
-// VoterIndex takes CurrentChoice, otherwise the caller is appended as entry totalVotes.
+// How the caller's vote goes into the voter file: a changed vote rewrites the caller's entry,
+// a first vote is a new entry at the end.
+enum class CallerEntry { kAppended, kChanged };
+// Writes the voter file text for totalVotes entries: kChanged gives the caller's entry at
+// VoterIndex CurrentChoice, kAppended adds the caller as entry totalVotes.
 // totalVotes must not exceed kMaxVoters.
-void SaveVoterFile(TextOutFile& file, bool changed, const std::string& callerName,
+void SaveVoterFile(TextOutFile& file, CallerEntry entry, const std::string& callerName,
                    int32_t totalVotes, VoterList& voters, const CallerVote& vote);
 
 // The voter file as the booth editor reads it: exactly totalVotes entries (at most

@@ -45,7 +45,7 @@ void DosShell(DoorContext& ctx) {
     SetCursorVisible(t.screen, CursorVisibility::kShown);
     const std::string directory = CurrentDirectory();
 
-    const int dosError = RunExternal(t, channel, true, "", "");
+    const int dosError = RunExternal(t, channel, ExternalProgram::kShell, "", "");
     if (dosError != 0) {
         LocalTextColor(t, kRed);
         LocalWriteLine(

@@ -73,8 +73,8 @@ void EnterUserName(DoorContext& ctx) {
     const int16_t channel = t.CurrentChannel;
     SendLine(t, channel, "");
     SetColor(t, channel, "lcyan");
-    const std::string typed =
-        InputLine(t, channel, "Enter user name to use [Enter=quit]:", kMaxTypedName, true);
+    const std::string typed = InputLine(
+        t, channel, "Enter user name to use [Enter=quit]:", kMaxTypedName, InputField::kShown);
     // The name goes into voter files that other callers' sessions show: no control bytes.
     const std::string name = UpperCase(StripControlChars(typed));
     if (name.empty()) {

@@ -104,7 +104,7 @@ void AbortSession(DoorContext& ctx, std::string_view message, int exitCode) {
         SendLine(t, channel, "\x07");
         SendLine(t, channel, text);
         SendLine(t, channel, "");
-        CloseChannel(t, channel, false);
+        CloseChannel(t, channel, DtrOnClose::kKeep);
         ctx.portOpen = false;  // closed here already; the exit procedure leaves it alone
         // The session's trace ends with why it ended; a log that cannot take it does not
         // change the exit code the BBS gets.
@@ -124,7 +124,7 @@ void FatalErrorReport(DoorContext& ctx, int runErrorNumber) {
     Terminal& t = ctx.term;
     if (ctx.portOpen) {
         ctx.portOpen = false;
-        CloseChannel(t, t.CurrentChannel, false);
+        CloseChannel(t, t.CurrentChannel, DtrOnClose::kKeep);
     }
     if (runErrorNumber == 0) return;
 

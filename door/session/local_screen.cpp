@@ -59,10 +59,10 @@ void LocalDiagnostic(Terminal& t, std::string_view text) {
     Mirror(t, text);
 }
 
-int DiagnosticDescriptor(bool callerOnStandardIo) {
+int DiagnosticDescriptor(CallerConnection caller) {
     if (fcntl(STDERR_FILENO, F_GETFL) < 0) return -1;
     // Standard error that leads to the caller's connection would show the caller our notes.
-    if (callerOnStandardIo &&
+    if (caller == CallerConnection::kStandardIo &&
         (SameOpenFile(STDERR_FILENO, STDIN_FILENO) || SameOpenFile(STDERR_FILENO, STDOUT_FILENO))) {
         return -1;
     }

@@ -19,9 +19,12 @@ void LocalFailureLine(Terminal& t, std::string_view text);
 // A failure text that is shown elsewhere already: only copied to the diagnostic descriptor
 // while the door runs headless.
 void LocalDiagnostic(Terminal& t, std::string_view text);
+// Where the caller's connection is: on standard input and output, or elsewhere (a serial
+// device, a socket named in a drop file, or no caller at all).
+enum class CallerConnection { kElsewhere, kStandardIo };
 // Standard error, unless it is missing or, with the caller on standard input and output,
 // leads to the caller's line (then -1). Every failure text goes there while headless.
-int DiagnosticDescriptor(bool callerOnStandardIo);
+int DiagnosticDescriptor(CallerConnection caller);
 // The local text colour (0..15), keeping the background, as the console's TextColor does.
 void LocalTextColor(Terminal& t, uint8_t colour);
 

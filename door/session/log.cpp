@@ -25,7 +25,7 @@ int AppendLogEntry(DoorContext& ctx, std::string_view text, std::string& failed)
     const std::string configured =
         ctx.config.logFile.empty() ? std::string(kDefaultLogFile) : ctx.config.logFile;
     failed = configured;
-    int error = AppendToTextFile(configured, entry, true);
+    int error = AppendToTextFile(configured, entry, MissingFile::kCreate);
     if (error == 0) return 0;
 
     // The configured file cannot be written: the entry goes to the default log in the
@@ -34,7 +34,7 @@ int AppendLogEntry(DoorContext& ctx, std::string_view text, std::string& failed)
         const std::string why =
             CutText("Error: Can't create log file " + configured + ".", kMaxLogEntry) + "\r\n";
         failed = kDefaultLogFile;
-        error = AppendToTextFile(kDefaultLogFile, why + entry, true);
+        error = AppendToTextFile(kDefaultLogFile, why + entry, MissingFile::kCreate);
     }
     return error;
 }

@@ -9,13 +9,13 @@
 
 namespace ballotix {
 
-bool QuitDoor(DoorContext& ctx, bool confirm) {
+bool QuitDoor(DoorContext& ctx, QuitConfirm confirm) {
     Terminal& t = ctx.term;
     const int16_t channel = t.CurrentChannel;
-    if (confirm) {
+    if (confirm == QuitConfirm::kAsk) {
         SendLine(t, channel, "");
         SetColor(t, channel, "lwhite");
-        if (!AskYesNo(t, "Quit Ballotix? Are you Sure?", true)) return false;
+        if (!AskYesNo(t, "Quit Ballotix? Are you Sure?", DefaultAnswer::kYes)) return false;
     }
     SendLine(t, channel, "");
     SetColor(t, channel, "lblue");

@@ -3,7 +3,9 @@
 namespace ballotix {
 struct DoorContext;
 
-// Returns false only when confirm is set and the caller says no; otherwise ends the program.
-bool QuitDoor(DoorContext& ctx, bool confirm);
+// Whether QuitDoor asks the caller first.
+enum class QuitConfirm { kWithout, kAsk };
+// Returns false only when asked to confirm and the caller says no; otherwise ends the program.
+bool QuitDoor(DoorContext& ctx, QuitConfirm confirm);
 
 }  // namespace ballotix

@@ -55,10 +55,6 @@ void KeepSessionWindow(ScreenModel& s) {
     s.attr = attr;
 }
 
-std::string ClockText(DoorContext& ctx) {
-    return TimeText(ctx.term.clock->Now());
-}
-
 }  // namespace
 
 void DrawStatusLine(DoorContext& ctx) {
@@ -73,7 +69,7 @@ void DrawStatusLine(DoorContext& ctx) {
             PaddedTo(status.name, kFieldWidth) + PaddedTo(kVersionText, kFieldWidth) + speed);
     PutText(s, kRightColumn, kBarTop, "S=" + status.levelText);
     PutText(s, 1, kBarBottom, "Press [Alt-H] for help");
-    PutText(s, kRightColumn, kBarBottom, ClockText(ctx));
+    PutText(s, kRightColumn, kBarBottom, TimeText(*ctx.term.clock));
     KeepSessionWindow(s);
 }
 
@@ -82,12 +78,12 @@ void ShowAltKeyHelp(DoorContext& ctx) {
     ClearBar(s);
     PutText(s, 1, kBarTop, "Alt: <C>=Chat <J>=DOS Shell <S>=Snoop ON/OFF <X>=Disconnect");
     PutText(s, 1, kBarBottom, "Press [End] for Previous Screen.");
-    PutText(s, kRightColumn, kBarBottom, ClockText(ctx));
+    PutText(s, kRightColumn, kBarBottom, TimeText(*ctx.term.clock));
     KeepSessionWindow(s);
 }
 
 void UpdateStatusClock(DoorContext& ctx) {
-    PutText(ctx.term.screen, kRightColumn, kBarBottom, ClockText(ctx));
+    PutText(ctx.term.screen, kRightColumn, kBarBottom, TimeText(*ctx.term.clock));
 }
 
 }  // namespace ballotix

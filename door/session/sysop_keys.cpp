@@ -52,7 +52,7 @@ void BuildStatusInfo(DoorContext& ctx, int32_t speed) {
     status.speed = ctx.term.LocalMode ? 0 : speed;
     // A drop file that gives no speed (CALLINFO.BBS code 9, CHAIN.TXT "KB"): the line's own,
     // where the driver knows it.
-    if (const auto& lineSpeed = ctx.term.ports.driver.PortLineSpeed;
+    if (const auto& lineSpeed = ctx.term.ports.driver.portLineSpeed;
         !ctx.term.LocalMode && status.speed == 0 && lineSpeed &&
         IsChannelOpen(ctx.term, ctx.term.CurrentChannel)) {
         status.speed = static_cast<int32_t>(lineSpeed(ctx.term.CurrentChannel - 1));

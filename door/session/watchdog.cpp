@@ -22,10 +22,6 @@ constexpr int16_t kIdleMinutes = 5;
 constexpr int16_t kLastMinutes = 2;
 constexpr int kHangupPutTicks = 18;  // a second per byte at most on a line that is gone
 
-std::string Now(DoorContext& ctx) {
-    return TimeText(ctx.term.clock->Now());
-}
-
 // Straight to the port: the carrier is gone, so ordinary output would drop these bytes, yet
 // a modem that still listens must hear the hang-up commands.
 void SendToPortUnchecked(Terminal& t, int16_t channel, std::string_view text) {
@@ -33,7 +29,7 @@ void SendToPortUnchecked(Terminal& t, int16_t channel, std::string_view text) {
     for (const char c : text) {
         PortPutCharTimeout(t.ports, channel - 1, static_cast<uint8_t>(c), kHangupPutTicks);
     }
-    t.ports.driver.PortFlushOutput(channel - 1);
+    t.ports.driver.portFlushOutput(channel - 1);
 }
 
 [[noreturn]] void CarrierLost(DoorContext& ctx, int16_t channel) {
@@ -44,7 +40,7 @@ void SendToPortUnchecked(Terminal& t, int16_t channel, std::string_view text) {
     LocalWriteLine(t, "Taking modem off-hook...");
     t.LocalDisplay = false;
     SendToPortUnchecked(t, channel, "\r\n\r\nATH1\r\nATH1\r\n");
-    WriteLog(ctx, "Ballotix: Carrier Lost at " + Now(ctx));
+    WriteLog(ctx, "Ballotix: Carrier Lost at " + TimeText(*ctx.term.clock));
     Halt(0);
 }
 
@@ -76,14 +72,14 @@ void SessionWatchdog(DoorContext& ctx, int16_t channel) {
     // SIGTERM (the BBS or the system shutting down) ends the door the orderly way, with the
     // session framed in the log like every other end.
     if (TerminationRequested()) {
-        WriteLog(ctx, "Ballotix: Terminated at " + Now(ctx));
+        WriteLog(ctx, "Ballotix: Terminated at " + TimeText(*ctx.term.clock));
         WriteLog(ctx, LogRule());
         Halt(0);
     }
     // A local session whose terminal went away (the SysOp's window closed) has nobody left
     // to wait for.
     if (t.LocalMode && (HangupSignalled() || LocalConsoleLost(t.console))) {
-        WriteLog(ctx, "Ballotix: Local terminal closed at " + Now(ctx));
+        WriteLog(ctx, "Ballotix: Local terminal closed at " + TimeText(*ctx.term.clock));
         WriteLog(ctx, LogRule());
         Halt(0);
     }
@@ -91,23 +87,23 @@ void SessionWatchdog(DoorContext& ctx, int16_t channel) {
     int16_t minutesLeft = 0;
     int16_t elapsed = 0;
     ReadStopwatch(t.stopwatch, *t.clock, kSessionSlot, ctx.caller.timeLimit, minutesLeft, elapsed,
-                  false);
+                  StopwatchRead::kWithRemaining);
     ctx.minutesLeft = minutesLeft;
     if (minutesLeft <= kLastMinutes) {
         SetColor(t, channel, "lred");
         SendLine(t, channel, "\x07\x07 ** Your time limit has expired **");
-        WriteLog(ctx, "User Time Limit Expired at " + Now(ctx));
-        QuitDoor(ctx, false);
+        WriteLog(ctx, "User Time Limit Expired at " + TimeText(*ctx.term.clock));
+        QuitDoor(ctx, QuitConfirm::kWithout);
     }
 
     int16_t unused = 0;
     int16_t idle = 0;
-    ReadStopwatch(t.stopwatch, *t.clock, kIdleSlot, 0, unused, idle, true);
+    ReadStopwatch(t.stopwatch, *t.clock, kIdleSlot, 0, unused, idle, StopwatchRead::kElapsedOnly);
     if (idle >= kIdleMinutes) {
         SetColor(t, channel, "lred");
         SendLine(t, channel, "\x07\x07No Response in 5 Minutes...");
-        WriteLog(ctx, "User Input Time Out at " + Now(ctx));
-        QuitDoor(ctx, false);
+        WriteLog(ctx, "User Input Time Out at " + TimeText(*ctx.term.clock));
+        QuitDoor(ctx, QuitConfirm::kWithout);
     }
 
     // A hang-up signal is the line dropping, as a lost carrier is.

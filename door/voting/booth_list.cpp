@@ -73,7 +73,7 @@ void ListBooths(DoorContext& ctx) {
         SetColor(t, t.CurrentChannel, "lyellow");
         CallerLine(ctx, ShownText(entry.description));
         if (++counter == kBoothsPerPage) {
-            if (!AskContinue(t, true)) return;
+            if (!AskContinue(t, DefaultAnswer::kYes)) return;
             counter = 0;
         }
     }
@@ -85,7 +85,7 @@ int16_t ChooseBooth(DoorContext& ctx) {
         CallerLine(ctx, "");
         SetColor(t, t.CurrentChannel, "lwhite");
         SendText(t, t.CurrentChannel, BoothPrompt(ctx));
-        const std::string answer = InputLine(t, t.CurrentChannel, "", 3, true);
+        const std::string answer = InputLine(t, t.CurrentChannel, "", 3, InputField::kShown);
         if (answer.empty()) return 0;
 
         const char first = UpperCase(answer.substr(0, 1))[0];

@@ -40,7 +40,7 @@ void TakeVote(int32_t& counter) {
 // The choice the request names in the fresh booth, after adding the caller's own choice;
 // 0 when there is none.
 int32_t ApplyChoice(BoothRecord& booth, const VoteRequest& request) {
-    if (request.addChoice) {
+    if (request.voteFor == VoteFor::kOwnChoice) {
         if (booth.ChoiceCount < 0 || booth.ChoiceCount >= kMaxChoices) return 0;
         const int32_t added = booth.ChoiceCount + 1;
         booth.ChoiceCount = added;
@@ -87,7 +87,8 @@ VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& reque
     TextOutFile boothOut{boothPath, ""};
     SaveBooth(boothOut, fresh);
     TextOutFile voterOut{voterPath, ""};
-    SaveVoterFile(voterOut, changed, ctx.caller.name, entries, ctx.voters, vote);
+    SaveVoterFile(voterOut, changed ? CallerEntry::kChanged : CallerEntry::kAppended,
+                  ctx.caller.name, entries, ctx.voters, vote);
     // Both or neither, also when the door is killed between the two.
     CommitTextFiles(ctx.config.dataPath, {boothOut, voterOut});
     ctx.voters.count = entries;
@@ -103,20 +104,20 @@ void CastVote(DoorContext& ctx, int16_t booth) {
     CallerLine(ctx, "Voting Booth #" + IntToStr(booth) + " " + ShownText(ctx.booth.BoothName));
     CallerLine(ctx, "");
     // The explanation lives in the door's directory, not in the data path.
-    ShowDisplayFile(t, BoothFileName(ctx.config.booths[booth]) + ".DOC", true);
+    ShowDisplayFile(t, BoothFileName(ctx.config.booths[booth]) + ".DOC", Paging::kPause);
     SetColor(t, t.CurrentChannel, "lgreen");
     CallerLine(ctx, "Question: " + ShownText(ctx.booth.Question));
     CallerLine(ctx, "");
-    ShowChoices(ctx, true);
+    ShowChoices(ctx, ChoiceExtras::kOffered);
 
-    const int16_t n = ChooseChoice(ctx, "Which Choice?", true);
+    const int16_t n = ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered);
     VoteRequest request;
     if (ctx.booth.MayAddChoice && n >= 1 && n == ctx.booth.ChoiceCount + 1) {
         if (!AddUserChoice(ctx)) {
             CallerLine(ctx, "Incorrect Choice!");
             return;
         }
-        request.addChoice = true;
+        request.voteFor = VoteFor::kOwnChoice;
         request.addedText = ctx.booth.Choices[n].Text;
     } else if (n == 0) {
         return;

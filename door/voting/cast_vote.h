@@ -11,10 +11,13 @@ struct DoorContext;
 void CastVote(DoorContext& ctx, int16_t booth);
 
 // The caller's decision, taken before the data directory is locked.
+// A vote for one of the booth's choices, or for a new choice of the caller's own.
+enum class VoteFor { kListedChoice, kOwnChoice };
+
 struct VoteRequest {
-    int16_t choice = 0;      // a choice number of the booth; ignored with addChoice
-    bool addChoice = false;  // vote for a new choice of the caller's own
-    std::string addedText;   // its text as typed (stored without control characters)
+    int16_t choice = 0;  // a choice number of the booth; ignored with kOwnChoice
+    VoteFor voteFor = VoteFor::kListedChoice;
+    std::string addedText;  // the own choice's text as typed (stored without control characters)
 };
 
 enum class VoteOutcome {

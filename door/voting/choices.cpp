@@ -23,7 +23,7 @@ bool OffersOther(const BoothRecord& booth) {
 
 }  // namespace
 
-void ShowChoices(DoorContext& ctx, bool withExtras) {
+void ShowChoices(DoorContext& ctx, ChoiceExtras extras) {
     Terminal& t = ctx.term;
     const BoothRecord& booth = ctx.booth;
     SetColor(t, t.CurrentChannel, "lblue");
@@ -40,11 +40,12 @@ void ShowChoices(DoorContext& ctx, bool withExtras) {
         for (int i = 1; i <= listed; ++i) {
             SetColor(t, t.CurrentChannel, "lcyan");
             CallerLine(ctx, IntToStr(i) + ". " + ShownText(booth.Choices[i].Text));
-            if ((i == kFirstChoicePage || i == kMaxChoices) && !AskContinue(t, true)) break;
+            if ((i == kFirstChoicePage || i == kMaxChoices) && !AskContinue(t, DefaultAnswer::kYes))
+                break;
         }
     }
 
-    if (!withExtras) return;
+    if (extras == ChoiceExtras::kLeftOut) return;
     if (OffersOther(booth))
         CallerLine(ctx, IntToStr(booth.ChoiceCount + 1) + ". Other (add your own)");
     if (ctx.callerVote.HasVoted) {
@@ -58,7 +59,8 @@ void ShowChoices(DoorContext& ctx, bool withExtras) {
     }
 }
 
-int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, bool withOther) {
+int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, ChoiceExtras extras) {
+    const bool withOther = extras == ChoiceExtras::kOffered;
     Terminal& t = ctx.term;
     const BoothRecord& booth = ctx.booth;
     const std::string shownPrompt = CutText(prompt, 80);
@@ -73,13 +75,13 @@ int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, bool withOther) 
                  shownPrompt + " [" + CodeWhite(t) + "1-" + IntToStr(highest) + CodeLWhite(t) +
                      "," + CodeWhite(t) + "L=ReList" + CodeLWhite(t) + "," + CodeWhite(t) +
                      "Enter=Quit" + CodeLWhite(t) + "]: ");
-        const std::string answer = InputLine(t, t.CurrentChannel, "", 2, true);
+        const std::string answer = InputLine(t, t.CurrentChannel, "", 2, InputField::kShown);
 
         if (!answer.empty()) {
             const char first = UpperCase(answer.substr(0, 1))[0];
             if (first == 'L' || first == 'R') {
                 CallerLine(ctx, "");
-                ShowChoices(ctx, withOther);
+                ShowChoices(ctx, extras);
                 continue;
             }
             if (first >= '1' && first <= '9') {
@@ -108,8 +110,10 @@ bool AddUserChoice(DoorContext& ctx) {
 
     std::string text;
     for (;;) {
-        text = InputLine(t, t.CurrentChannel, "Enter new choice:", kChoiceTextLimit, true);
-        if (text.empty() || AskYesNo(t, CodeLWhite(t) + "Is this okay?", true)) break;
+        text = InputLine(t, t.CurrentChannel, "Enter new choice:", kChoiceTextLimit,
+                         InputField::kShown);
+        if (text.empty() || AskYesNo(t, CodeLWhite(t) + "Is this okay?", DefaultAnswer::kYes))
+            break;
     }
     BoothRecord& booth = ctx.booth;
     if (text.empty() || booth.ChoiceCount < 0 || booth.ChoiceCount >= kMaxChoices) return false;

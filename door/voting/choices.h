@@ -7,8 +7,11 @@
 namespace ballotix {
 struct DoorContext;
 
-void ShowChoices(DoorContext& ctx, bool withExtras);
-int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, bool withOther);
+// What a vote adds to the plain list and prompt: the "Other" choice, the caller's present vote
+// and a forced answer.
+enum class ChoiceExtras { kLeftOut, kOffered };
+void ShowChoices(DoorContext& ctx, ChoiceExtras extras);
+int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, ChoiceExtras extras);
 bool AddUserChoice(DoorContext& ctx);
 
 }  // namespace ballotix

@@ -13,7 +13,7 @@ namespace ballotix {
 namespace {
 
 void ShowBulletin(Terminal& t, std::string_view name) {
-    ShowDisplayFile(t, name, false);
+    ShowDisplayFile(t, name, Paging::kNone);
     SendLine(t, t.CurrentChannel, "");
     PressAnyKey(t);
 }
@@ -45,11 +45,11 @@ bool MandatoryBooths(DoorContext& ctx) {
     SendLine(t, t.CurrentChannel, "");
     VoteCommand(ctx, VotePass::kMandatory, marks);
 
-    const bool goOn =
-        marked < ctx.config.boothCount &&
-        AskYesNo(t, CodeLWhite(t) + "Would you like to vote on more voting topics?", true);
+    const bool goOn = marked < ctx.config.boothCount &&
+                      AskYesNo(t, CodeLWhite(t) + "Would you like to vote on more voting topics?",
+                               DefaultAnswer::kYes);
     if (goOn) return true;
-    QuitDoor(ctx, false);
+    QuitDoor(ctx, QuitConfirm::kWithout);
     return false;
 }
 

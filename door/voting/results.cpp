@@ -48,9 +48,9 @@ void AnsiGotoXY(DoorContext& ctx, int column, int row) {
     CallerText(ctx, "\x1b[" + IntToStr(row) + ";" + IntToStr(column) + "H");
 }
 
-bool ContinueAtBottom(DoorContext& ctx, bool defaultYes) {
+bool ContinueAtBottom(DoorContext& ctx, DefaultAnswer defaultAnswer) {
     if (ctx.term.AnsiEnabled) AnsiGotoXY(ctx, 1, 24);
-    return AskContinue(ctx.term, defaultYes);
+    return AskContinue(ctx.term, defaultAnswer);
 }
 
 void AskResultStyle(DoorContext& ctx, ResultStyle& style) {
@@ -103,7 +103,7 @@ WalkOn ShowBoothResults(DoorContext& ctx, int16_t booth, ResultsWalk walk, Resul
                            number + ") first.");
             if (walk == ResultsWalk::kAllBooths) {
                 CallerLine(ctx, "");
-                return AskContinue(t, true) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
+                return AskContinue(t, DefaultAnswer::kYes) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
             }
             PressAnyKey(t);
             return WalkOn::kNextBooth;

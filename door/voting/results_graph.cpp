@@ -108,7 +108,7 @@ void AnsiGraph(DoorContext& ctx, int16_t booth) {
     for (int i = 1; i <= listed; ++i) {
         BarLine(ctx, i);
         if (++counter == kBarsPerAnsiPage) {
-            if (!ContinueAtBottom(ctx, true)) break;
+            if (!ContinueAtBottom(ctx, DefaultAnswer::kYes)) break;
             counter = 0;
             AnsiGotoXY(ctx, 1, kFirstBarRow);
         }
@@ -136,7 +136,8 @@ void PlainGraph(DoorContext& ctx, int16_t booth) {
     const int32_t listed = ListedChoices(ctx.booth.ChoiceCount);
     for (int i = 1; i <= listed; ++i) {
         BarLine(ctx, i);
-        if ((i == kPlainPause || i == kMaxChoices) && !ContinueAtBottom(ctx, true)) break;
+        if ((i == kPlainPause || i == kMaxChoices) && !ContinueAtBottom(ctx, DefaultAnswer::kYes))
+            break;
     }
     SetColor(t, ch, "lyellow");
     CallerLine(ctx, std::string(79, '_'));

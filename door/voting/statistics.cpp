@@ -45,7 +45,7 @@ WalkOn ShowStatisticsAndPause(DoorContext& ctx, ResultsWalk walk) {
     ShowStatistics(ctx);
     SendLine(ctx.term, ctx.term.CurrentChannel, "");
     if (walk == ResultsWalk::kAllBooths) {
-        return AskContinue(ctx.term, true) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
+        return AskContinue(ctx.term, DefaultAnswer::kYes) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
     }
     PressAnyKey(ctx.term);
     return WalkOn::kNextBooth;

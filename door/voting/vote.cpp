@@ -62,7 +62,8 @@ bool OpenBooth(DoorContext& ctx, int16_t booth, VotePass pass) {
         return false;
     }
     if (vote.HasVoted && ctx.booth.MayChangeVote) {
-        return AskYesNo(ctx.term, "You've already voted on this booth! Change your vote?", false);
+        return AskYesNo(ctx.term, "You've already voted on this booth! Change your vote?",
+                        DefaultAnswer::kNo);
     }
     if (vote.HasVoted) {
         TellVotedTwice(ctx);

@@ -58,7 +58,7 @@ TEST(StopwatchTest, CountsWholeMinutesAcrossMidnight) {
     StartStopwatch(w, clock, 1);
     clock.Advance(8 * 60000);
     int16_t remaining = 0, elapsed = 0;
-    ReadStopwatch(w, clock, 1, 30, remaining, elapsed, false);
+    ReadStopwatch(w, clock, 1, 30, remaining, elapsed, StopwatchRead::kWithRemaining);
     EXPECT_EQ(elapsed, 8);
     EXPECT_EQ(remaining, 22);
 }
@@ -79,7 +79,7 @@ TEST(StopwatchTest, TruncatesAndGoesNegativeWhenOverLimit) {
         StartStopwatch(w, clock, 3);
         clock.Advance(c.afterMs);
         int16_t remaining = 0, elapsed = 0;
-        ReadStopwatch(w, clock, 3, c.limit, remaining, elapsed, false);
+        ReadStopwatch(w, clock, 3, c.limit, remaining, elapsed, StopwatchRead::kWithRemaining);
         EXPECT_EQ(elapsed, c.elapsed) << c.afterMs;
         EXPECT_EQ(remaining, c.remaining) << c.afterMs;
     }
@@ -94,10 +94,10 @@ TEST(StopwatchTest, SlotsAreIndependentAndElapsedOnlyKeepsRemaining) {
     clock.Advance(2 * 60000);
 
     int16_t remaining = 77, elapsed = 0;
-    ReadStopwatch(w, clock, 10, 60, remaining, elapsed, true);
+    ReadStopwatch(w, clock, 10, 60, remaining, elapsed, StopwatchRead::kElapsedOnly);
     EXPECT_EQ(elapsed, 2);
     EXPECT_EQ(remaining, 77);
-    ReadStopwatch(w, clock, 1, 60, remaining, elapsed, false);
+    ReadStopwatch(w, clock, 1, 60, remaining, elapsed, StopwatchRead::kWithRemaining);
     EXPECT_EQ(elapsed, 7);
     EXPECT_EQ(remaining, 53);
 }

@@ -105,8 +105,8 @@ TEST(HaltTest, DosErrorFromErrno) {
         {EOVERFLOW, 100, 101}, {ELOOP, 100, 101},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DosErrorFromErrno(c.err, false), c.reading) << c.err;
-        EXPECT_EQ(DosErrorFromErrno(c.err, true), c.writing) << c.err;
+        EXPECT_EQ(DosErrorFromErrno(c.err, FileAccess::kRead), c.reading) << c.err;
+        EXPECT_EQ(DosErrorFromErrno(c.err, FileAccess::kWrite), c.writing) << c.err;
     }
 }
 
@@ -389,18 +389,18 @@ TEST_F(TextFileTest, AppendCutsAtEndOfFileCharacterOfTheTail) {
     };
     for (const Case& c : cases) {
         Put("BALLOTIX.LOG", c.before);
-        EXPECT_EQ(AppendToTextFile(Path("ballotix.log"), "NEW\r\n", false), 0);
+        EXPECT_EQ(AppendToTextFile(Path("ballotix.log"), "NEW\r\n", MissingFile::kFail), 0);
         EXPECT_TRUE(Get("BALLOTIX.LOG") == c.expected) << c.before.size();
     }
     EXPECT_EQ(Entries(), std::vector<std::string>{"BALLOTIX.LOG"});
 }
 
 TEST_F(TextFileTest, AppendToMissingFile) {
-    EXPECT_EQ(AppendToTextFile(Path("NEW.LOG"), "x", false), 2);
+    EXPECT_EQ(AppendToTextFile(Path("NEW.LOG"), "x", MissingFile::kFail), 2);
     EXPECT_TRUE(Entries().empty());
-    EXPECT_EQ(AppendToTextFile(Path("NODIR/NEW.LOG"), "x", true), 3);
-    EXPECT_EQ(AppendToTextFile(Path("NEW.LOG"), "first\r\n", true), 0);
-    EXPECT_EQ(AppendToTextFile(Path("new.log"), "second\r\n", true), 0);
+    EXPECT_EQ(AppendToTextFile(Path("NODIR/NEW.LOG"), "x", MissingFile::kCreate), 3);
+    EXPECT_EQ(AppendToTextFile(Path("NEW.LOG"), "first\r\n", MissingFile::kCreate), 0);
+    EXPECT_EQ(AppendToTextFile(Path("new.log"), "second\r\n", MissingFile::kCreate), 0);
     EXPECT_EQ(Entries(), std::vector<std::string>{"NEW.LOG"});
     EXPECT_EQ(Get("NEW.LOG"), "first\r\nsecond\r\n");
 }

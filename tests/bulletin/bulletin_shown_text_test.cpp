@@ -25,8 +25,11 @@ void PrintTo(const ShownCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::vector<std::string> BoothLines(const ShownCase& c, bool stored) {
-    const std::string& text = stored ? c.stored : c.shown;
+// Which text of the case the booth file holds: the stored one, or the one shown.
+enum class CaseText { kStored, kShown };
+
+std::vector<std::string> BoothLines(const ShownCase& c, CaseText which) {
+    const std::string& text = which == CaseText::kStored ? c.stored : c.shown;
     const auto pick = [&](Field f, const std::string& plain) {
         return c.field == f ? text : plain;
     };
@@ -65,8 +68,8 @@ class BulletinShownTextTest : public ::testing::TestWithParam<ShownCase> {};
 
 TEST_P(BulletinShownTextTest, ControlCharactersLeftOutFilesKeepTheirBytes) {
     const ShownCase& c = GetParam();
-    const Bulletins stored = MakeBulletins(BoothLines(c, true));
-    const Bulletins clean = MakeBulletins(BoothLines(c, false));
+    const Bulletins stored = MakeBulletins(BoothLines(c, CaseText::kStored));
+    const Bulletins clean = MakeBulletins(BoothLines(c, CaseText::kShown));
     // The same bulletins as a booth whose text never held the control characters, columns
     // included.
     EXPECT_EQ(stored.ascii, clean.ascii);

@@ -30,9 +30,10 @@ const std::string kPromptEnd = " Ballotix Command [?=help]: ";
 // can be read as text.
 struct MenuSession {
     SessionHarness h;
-    explicit MenuSession(bool ansi = false) {
+    enum class Ansi { kOff, kOn };
+    explicit MenuSession(Ansi ansi = Ansi::kOff) {
         h.ConnectCaller("BOB", 10);
-        h.ctx.term.AnsiEnabled = ansi;
+        h.ctx.term.AnsiEnabled = ansi == Ansi::kOn;
         h.ctx.config.bbsType = 2;
         h.ctx.config.bbsName = "Test Board";
         InstallSessionHooks(h.ctx);
@@ -88,7 +89,7 @@ TEST(MainMenu, PromptShowsNameLevelAndMinutesLeft) {
 }
 
 TEST(MainMenu, AnsiToggleChangesTheNextPrompt) {
-    MenuSession s(true);
+    MenuSession s(MenuSession::Ansi::kOn);
     EXPECT_EQ(s.RunMenu("xaaq"), 0);
     std::vector<bool> coloured;
     const std::string& sent = s.h.port.sent;
@@ -182,7 +183,7 @@ TEST(ShowMenu, CommandsBeyondTheCallerAreLeftOut) {
 
 struct MenuFileCase {
     const char* name;
-    bool ansi;
+    MenuSession::Ansi ansi;
     std::vector<std::string> files;
     const char* menuName;
     const char* shown;  // the file's text, or "" for the built-in menu
@@ -215,12 +216,25 @@ TEST_P(MenuFileTest, FileReplacesTheBuiltInMenu) {
 INSTANTIATE_TEST_SUITE_P(
     Files, MenuFileTest,
     ::testing::Values(
-        MenuFileCase{"AnsFirst", true, {"BXMENU.ANS", "BXMENU.TXT"}, "BXMENU", "BXMENU.ANS"},
-        MenuFileCase{"TxtWithAnsi", true, {"BXMENU.TXT"}, "BXMENU", "BXMENU.TXT"},
-        MenuFileCase{"TxtWithoutAnsi", false, {"BXMENU.ANS", "BXMENU.TXT"}, "BXMENU", "BXMENU.TXT"},
-        MenuFileCase{"AnsIgnoredWithoutAnsi", false, {"BXMENU.ANS"}, "BXMENU", ""},
-        MenuFileCase{"NamedBySwitch", false, {"BXMENU.TXT", "Other.TXT"}, "Other", "Other.TXT"},
-        MenuFileCase{"NoFile", true, {}, "BXMENU", ""}),
+        MenuFileCase{"AnsFirst",
+                     MenuSession::Ansi::kOn,
+                     {"BXMENU.ANS", "BXMENU.TXT"},
+                     "BXMENU",
+                     "BXMENU.ANS"},
+        MenuFileCase{"TxtWithAnsi", MenuSession::Ansi::kOn, {"BXMENU.TXT"}, "BXMENU", "BXMENU.TXT"},
+        MenuFileCase{"TxtWithoutAnsi",
+                     MenuSession::Ansi::kOff,
+                     {"BXMENU.ANS", "BXMENU.TXT"},
+                     "BXMENU",
+                     "BXMENU.TXT"},
+        MenuFileCase{
+            "AnsIgnoredWithoutAnsi", MenuSession::Ansi::kOff, {"BXMENU.ANS"}, "BXMENU", ""},
+        MenuFileCase{"NamedBySwitch",
+                     MenuSession::Ansi::kOff,
+                     {"BXMENU.TXT", "Other.TXT"},
+                     "Other",
+                     "Other.TXT"},
+        MenuFileCase{"NoFile", MenuSession::Ansi::kOn, {}, "BXMENU", ""}),
     [](const ::testing::TestParamInfo<MenuFileCase>& info) {
         return std::string(info.param.name);
     });
@@ -284,7 +298,7 @@ TEST(QuitDoor, NoReturnsToTheMenuAndYesSaysGoodbye) {
         for (;;) {
             ++menus;
             MainMenu(s.h.ctx);
-            QuitDoor(s.h.ctx, true);
+            QuitDoor(s.h.ctx, QuitConfirm::kAsk);
         }
     }),
               0);
@@ -302,8 +316,8 @@ TEST(QuitDoor, NoReturnsToTheMenuAndYesSaysGoodbye) {
 }
 
 TEST(QuitDoor, WithoutConfirmationEndsAtOnce) {
-    MenuSession s(true);
-    EXPECT_EQ(s.h.Call([&] { QuitDoor(s.h.ctx, false); }), 0);
+    MenuSession s(MenuSession::Ansi::kOn);
+    EXPECT_EQ(s.h.Call([&] { QuitDoor(s.h.ctx, QuitConfirm::kWithout); }), 0);
     const std::string& sent = s.h.port.sent;
     EXPECT_EQ(sent.find("Quit Ballotix?"), std::string::npos);
     // The colour codes inside the line are there with ANSI.

@@ -99,7 +99,7 @@ TEST(SerialStartupTest, RefusedDeviceNamesTheGroupToJoin) {
     SessionHarness h;
     h.ctx.term.portDriverSelector = nullptr;
     WriteBoard(h, "/dev/ttyBallotixRefused");
-    h.ctx.term.portDriverSelector = [&h](bool) {
+    h.ctx.term.portDriverSelector = [&h](PortDriverKind) {
         InstallSerialDeviceDriver(h.ctx.term.ports);
         h.ctx.term.ports.driver.PortOpen = [&h](int, int, int) {
             h.ctx.term.ports.lastError = kPortNoUart;

@@ -83,7 +83,8 @@ void CheckVoters(std::string_view bytes) {
     vote.CurrentChoice = choice;
     auto before = std::make_unique<VoterList>(*voters);
     TextOutFile out{"OUT.DAT", {}};
-    SaveVoterFile(out, changed, kCaller, total, *voters, vote);
+    SaveVoterFile(out, changed ? CallerEntry::kChanged : CallerEntry::kAppended, kCaller, total,
+                  *voters, vote);
 
     // Read back: the same voters in the same places, names in upper case, the caller's
     // entry holding the new choice.

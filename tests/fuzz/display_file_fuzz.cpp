@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "term/display_file.h"
 #include "term/display_file_reader.h"
 #include "term/output.h"
-#include "base/utf8.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 namespace {
@@ -26,7 +26,7 @@ void InstallCapture(Terminal& t, std::string& sent, int columns) {
     d.PortTransmitReady = [](int) { return true; };
     d.PortPutChar = [&sent](int, uint8_t byte) { sent.push_back(static_cast<char>(byte)); };
     d.PortCarrier = [](int) { return true; };
-    d.PortWindowColumns = [columns](int) { return columns; };
+    d.portWindowColumns = [columns](int) { return columns; };
 }
 
 std::string Show(const std::string& path, LineEncoding encoding, int columns) {
@@ -40,7 +40,7 @@ std::string Show(const std::string& path, LineEncoding encoding, int columns) {
     if (!OpenChannel(t, 1)) std::abort();
     t.ports.lastError = kPortOk;  // the stub's modem lines and flow control changed it
     t.callerLine.encoding = encoding;
-    ShowDisplayFile(t, path, false);
+    ShowDisplayFile(t, path, Paging::kNone);
     return sent;
 }
 

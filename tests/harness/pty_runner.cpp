@@ -237,7 +237,7 @@ bool PtyScreenShows(const PtyScreen& s, std::string_view text) {
 PtyRunner::~PtyRunner() {
     if (pid_ > 0 && !exited_) {
         kill(pid_, SIGKILL);
-        Reap(true);
+        Reap(ReapWait::kUntilEnd);
     }
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
@@ -377,12 +377,12 @@ void PtyRunner::Drain() {
     }
 }
 
-bool PtyRunner::Reap(bool wait) {
+bool PtyRunner::Reap(ReapWait wait) {
     if (pid_ <= 0 || exited_) return exited_;
     int status = 0;
     pid_t r;
     do {
-        r = waitpid(pid_, &status, wait ? 0 : WNOHANG);
+        r = waitpid(pid_, &status, wait == ReapWait::kUntilEnd ? 0 : WNOHANG);
     } while (r < 0 && errno == EINTR);
     if (r != pid_) return false;
     exited_ = true;
@@ -394,7 +394,7 @@ std::string PtyRunner::ReadFor(int ms) {
     const size_t before = output_.size();
     const int64_t deadline = NowMs() + ms;
     while (Remaining(deadline) > 0) {
-        if (!ReadSome(std::min(Remaining(deadline), kSliceMs)) && Reap(false)) {
+        if (!ReadSome(std::min(Remaining(deadline), kSliceMs)) && Reap(ReapWait::kLook)) {
             Drain();
             break;
         }
@@ -409,7 +409,7 @@ bool PtyRunner::WaitForOutput(std::string_view text, int timeoutMs) {
         Drain();
         if (output_.find(text) != std::string::npos) return true;
         if (Remaining(deadline) == 0) return false;
-        if (!ReadSome(std::min(Remaining(deadline), kSliceMs)) && Reap(false)) {
+        if (!ReadSome(std::min(Remaining(deadline), kSliceMs)) && Reap(ReapWait::kLook)) {
             Drain();
             return output_.find(text) != std::string::npos;
         }
@@ -439,7 +439,7 @@ bool PtyRunner::WaitForPrompt(std::string_view prompt, int timeoutMs) {
         Drain();
         if (Prompting(prompt)) return true;
         if (Remaining(deadline) == 0) return false;
-        if (!ReadSome(std::min(Remaining(deadline), kSliceMs)) && Reap(false)) {
+        if (!ReadSome(std::min(Remaining(deadline), kSliceMs)) && Reap(ReapWait::kLook)) {
             Drain();
             return Prompting(prompt);
         }
@@ -452,7 +452,7 @@ bool PtyRunner::WaitForScreen(std::string_view text, int timeoutMs) {
         Drain();
         if (PtyScreenText(screen_).find(text) != std::string::npos) return true;
         if (Remaining(deadline) == 0) return false;
-        if (!ReadSome(std::min(Remaining(deadline), kSliceMs)) && Reap(false)) {
+        if (!ReadSome(std::min(Remaining(deadline), kSliceMs)) && Reap(ReapWait::kLook)) {
             Drain();
             return PtyScreenText(screen_).find(text) != std::string::npos;
         }
@@ -461,7 +461,7 @@ bool PtyRunner::WaitForScreen(std::string_view text, int timeoutMs) {
 
 int PtyRunner::WaitExit(int timeoutMs) {
     const int64_t deadline = NowMs() + timeoutMs;
-    while (!Reap(false)) {
+    while (!Reap(ReapWait::kLook)) {
         if (Remaining(deadline) == 0) return -1;
         // Without a terminal to read, only the wait for the end is left.
         if (master_ < 0) poll(nullptr, 0, std::min(Remaining(deadline), kSliceMs));
@@ -472,7 +472,7 @@ int PtyRunner::WaitExit(int timeoutMs) {
 }
 
 bool PtyRunner::Running() {
-    return pid_ > 0 && !Reap(false);
+    return pid_ > 0 && !Reap(ReapWait::kLook);
 }
 
 void PtyRunner::Kill(int sig) {

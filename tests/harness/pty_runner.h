@@ -90,7 +90,9 @@ class PtyRunner {
     bool ReadSome(int timeoutMs);
     void Drain();  // everything already there, without waiting
     bool Prompting(std::string_view prompt) const;
-    bool Reap(bool wait);
+    // Whether Reap waits for the child's end or only looks.
+    enum class ReapWait { kLook, kUntilEnd };
+    bool Reap(ReapWait wait);
 
     int master_ = -1;
     int slave_ = -1;  // kept open here so output survives the child's end until read

@@ -7,7 +7,7 @@ void InstallTestPortDriver(Terminal& t, TestPort& port) {
     SerialPorts* ports = &t.ports;
     PortDriver& d = t.ports.driver;
     // Start-up's driver selection keeps this port.
-    t.portDriverSelector = [](bool) {};
+    t.portDriverSelector = [](PortDriverKind) {};
     d.PortOpen = [p, ports](int index, int rxSize, int txSize) {
         if (p->failOpen) {
             ports->lastError = kPortNoUart;
@@ -31,7 +31,7 @@ void InstallTestPortDriver(Terminal& t, TestPort& port) {
         p->dtr = dtr;
         p->rts = rts;
     };
-    d.PortGetModemLines = [p](int, bool& dtr, bool& rts) {
+    d.portGetModemLines = [p](int, bool& dtr, bool& rts) {
         dtr = p->dtr;
         rts = p->rts;
         return true;
@@ -60,15 +60,15 @@ void InstallTestPortDriver(Terminal& t, TestPort& port) {
         p->incoming.clear();
         ++p->inputFlushes;
     };
-    d.PortFlushOutput = [p](int) {
+    d.portFlushOutput = [p](int) {
         if (p->lineBlocked || p->pendingOut == 0) return;
         p->pendingOut = 0;
         ++p->flushCount;
     };
-    d.PortPollFd = [](int) { return -1; };
-    d.PortOutputWaitFd = [](int) { return -1; };
-    d.PortReceiveSize = [p](int) { return p->open ? p->openRxSize : 0; };
-    d.PortWindowColumns = [p](int) { return p->windowColumns; };
+    d.portPollFd = [](int) { return -1; };
+    d.portOutputWaitFd = [](int) { return -1; };
+    d.portReceiveSize = [p](int) { return p->open ? p->openRxSize : 0; };
+    d.portWindowColumns = [p](int) { return p->windowColumns; };
     d.PortClearOptions = [p](int, uint16_t mask) {
         if (mask & kPortDropLinesOnClose) p->dropLinesOnClose = false;
     };

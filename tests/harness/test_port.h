@@ -18,7 +18,7 @@ struct TestPort {
     bool dtr = false, rts = false;
     bool dropLinesOnClose = true;  // cleared by PortClearOptions(0x20)
     int closeCount = 0;
-    int flushCount = 0;  // PortFlushOutput calls that had bytes to write
+    int flushCount = 0;  // portFlushOutput calls that had bytes to write
     int openedIndex = -1;
 
     // The transmit ring: bytes put since the last flush. A full ring takes no more bytes until

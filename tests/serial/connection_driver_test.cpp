@@ -93,18 +93,18 @@ class ConnectionDriverTest : public ::testing::Test {
     // wait, as a flush only writes what the line takes at once.
     void PutIntoRing(std::string_view bytes) {
         for (const char c : bytes) PortPutCharTimeout(ports, 0, static_cast<uint8_t>(c), kPutTicks);
-        ports.driver.PortFlushOutput(0);
+        ports.driver.portFlushOutput(0);
     }
     // As the door's key wait does: the rest goes out as the line takes it.
     void Put(std::string_view bytes) {
         PutIntoRing(bytes);
         constexpr int kWaits = 300;
         for (int i = 0; i < kWaits; ++i) {
-            const int fd = ports.driver.PortOutputWaitFd(0);
+            const int fd = ports.driver.portOutputWaitFd(0);
             if (fd < 0) return;
             pollfd p{fd, POLLOUT, 0};
             poll(&p, 1, 100);
-            ports.driver.PortFlushOutput(0);
+            ports.driver.portFlushOutput(0);
         }
     }
 };
@@ -159,7 +159,7 @@ TEST_F(ConnectionDriverTest, ALineThatTakesNothingCostsOneTimeOutNotOnePerByte) 
     FakeClock clock{LocalDateTime{1994, 1, 5, 12, 0, 0, 0}};
     ports.clock = &clock;
     int waits = 0;
-    ports.WaitForLine = [&](int, int ms) {
+    ports.waitForLine = [&](int, int ms) {
         ++waits;
         clock.Advance(ms);
     };
@@ -168,17 +168,17 @@ TEST_F(ConnectionDriverTest, ALineThatTakesNothingCostsOneTimeOutNotOnePerByte) 
     for (const char c : data) PortPutCharTimeout(ports, 0, static_cast<uint8_t>(c), kShortTicks);
     EXPECT_GE(waits, 1);
     EXPECT_LT(clock.MonotonicMs(), 1000) << "one time-out, not one per byte";
-    ports.WaitForLine = nullptr;
+    ports.waitForLine = nullptr;
     ports.clock = nullptr;
     EXPECT_TRUE(ports.driver.PortCarrier(0));
     // Once the caller reads again, output flows again.
     std::string got;
     std::thread reader([&] { got = ReadAll(line.caller[0], SIZE_MAX); });
     // The door's next waits push what the ring holds; once that moves, nothing is dropped.
-    for (int i = 0; i < 50 && ports.driver.PortOutputWaitFd(0) >= 0; ++i) {
+    for (int i = 0; i < 50 && ports.driver.portOutputWaitFd(0) >= 0; ++i) {
         pollfd p{line.door[1], POLLOUT, 0};
         poll(&p, 1, 20);
-        ports.driver.PortFlushOutput(0);
+        ports.driver.portFlushOutput(0);
     }
     ports.lastError = kPortOk;
     Put("after");
@@ -202,12 +202,12 @@ TEST_F(ConnectionDriverTest, KeysComeInAndTheEndOfInputIsAHangUp) {
     EXPECT_EQ(d.PortGetChar(0), 255);
     EXPECT_EQ(ports.lastError, kPortBufferEmpty);
     EXPECT_TRUE(d.PortCarrier(0));
-    EXPECT_EQ(d.PortPollFd(0), line.door[0]);
+    EXPECT_EQ(d.portPollFd(0), line.door[0]);
 
     line.CloseCaller();
     EXPECT_FALSE(d.PortCharReady(0));
     EXPECT_FALSE(d.PortCarrier(0));
-    EXPECT_EQ(d.PortPollFd(0), -1) << "a line that is gone is not watched";
+    EXPECT_EQ(d.portPollFd(0), -1) << "a line that is gone is not watched";
     // Output to a line that is gone is dropped at once, never waited on.
     EXPECT_TRUE(d.PortTransmitReady(0));
     Put(std::string(5000, 'x'));
@@ -269,7 +269,7 @@ TEST_F(ConnectionDriverTest, ClosingWithoutDroppingTheLinesKeepsTheConnection) {
 
 TEST_F(ConnectionDriverTest, FilterSitsBetweenLineAndDoor) {
     auto filter = std::make_shared<ConnectionFilter>();
-    filter->FilterInput = [](std::string_view in, std::string& toDoor, std::string& toLine) {
+    filter->filterInput = [](std::string_view in, std::string& toDoor, std::string& toLine) {
         for (const char c : in) {
             if (c == '!') {
                 toLine += "?";  // answered on the line, never seen by the door
@@ -278,7 +278,7 @@ TEST_F(ConnectionDriverTest, FilterSitsBetweenLineAndDoor) {
             }
         }
     };
-    filter->FilterOutput = [](std::string_view out, std::string& toLine) {
+    filter->filterOutput = [](std::string_view out, std::string& toLine) {
         for (const char c : out) {
             toLine += c;
             if (c == '\xff') toLine += '\xff';
@@ -299,7 +299,7 @@ TEST_F(ConnectionDriverTest, FilterSitsBetweenLineAndDoor) {
 // waiting for it stay bounded, and its keys after the flood still arrive.
 TEST_F(ConnectionDriverTest, AnswersToAClientThatNeverReadsStayBounded) {
     auto filter = std::make_shared<ConnectionFilter>();
-    filter->FilterInput = [](std::string_view in, std::string& toDoor, std::string& toLine) {
+    filter->filterInput = [](std::string_view in, std::string& toDoor, std::string& toLine) {
         for (const char c : in) {
             if (c == '!') {
                 toLine += "answer";
@@ -333,22 +333,22 @@ TEST_F(ConnectionDriverTest, WindowWidthComesFromThePtyOrTheLayer) {
     InstallStubDriver(ports);
     state = InstallConnectionDriver(ports, ConnectionLine{slave, slave, nullptr});
     ASSERT_TRUE(ports.driver.PortOpen(0, kRing, kRing));
-    EXPECT_EQ(ports.driver.PortWindowColumns(0), 132);
+    EXPECT_EQ(ports.driver.portWindowColumns(0), 132);
     size.ws_col = 100;
     ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
-    EXPECT_EQ(ports.driver.PortWindowColumns(0), 100) << "a resized window is seen";
+    EXPECT_EQ(ports.driver.portWindowColumns(0), 100) << "a resized window is seen";
     ports.driver.PortClose(0);
-    EXPECT_EQ(ports.driver.PortWindowColumns(0), 0) << "no line, no window";
+    EXPECT_EQ(ports.driver.portWindowColumns(0), 0) << "no line, no window";
 
     auto filter = std::make_shared<ConnectionFilter>();
     int told = 0;
-    filter->WindowColumns = [&told] { return told; };
-    filter->Start = [](std::string& toLine) { toLine += "hello"; };
+    filter->windowColumns = [&told] { return told; };
+    filter->start = [](std::string& toLine) { toLine += "hello"; };
     state = InstallConnectionDriver(ports, ConnectionLine{slave, slave, filter});
     ASSERT_TRUE(ports.driver.PortOpen(0, kRing, kRing));
-    EXPECT_EQ(ports.driver.PortWindowColumns(0), 100) << "the layer knows nothing yet";
+    EXPECT_EQ(ports.driver.portWindowColumns(0), 100) << "the layer knows nothing yet";
     told = 120;
-    EXPECT_EQ(ports.driver.PortWindowColumns(0), 120);
+    EXPECT_EQ(ports.driver.portWindowColumns(0), 120);
     EXPECT_EQ(ReadAll(master, 5), "hello") << "the layer's first words go out at open";
     ports.driver.PortClose(0);
     close(master);
@@ -356,7 +356,7 @@ TEST_F(ConnectionDriverTest, WindowWidthComesFromThePtyOrTheLayer) {
 
     Line socketLine = Line::Socket();
     Install(socketLine);
-    EXPECT_EQ(ports.driver.PortWindowColumns(0), 0) << "a socket has no window of its own";
+    EXPECT_EQ(ports.driver.portWindowColumns(0), 0) << "a socket has no window of its own";
 }
 
 TEST_F(ConnectionDriverTest, ATerminalIsRawWhileOpenAndPutBackAtClose) {
@@ -388,10 +388,10 @@ TEST(ConnectionChannelTest, OpenChannelAndCarrierThroughTheTerminalLayer) {
     SystemClock clock;
     Terminal t;
     InitTerminal(t, clock);
-    t.portDriverSelector = [&](bool) {
+    t.portDriverSelector = [&](PortDriverKind) {
         InstallConnectionDriver(t.ports, ConnectionLine{line.door[0], line.door[1], nullptr});
     };
-    SelectPortDriver(t, true);
+    SelectPortDriver(t, PortDriverKind::kConnection);
     ASSERT_TRUE(OpenChannel(t, 1));
     EXPECT_TRUE(CarrierPresent(t, 1));
     SendText(t, 1, "hello");
@@ -401,7 +401,7 @@ TEST(ConnectionChannelTest, OpenChannelAndCarrierThroughTheTerminalLayer) {
     uint8_t key = 0;
     EXPECT_FALSE(TakeKeyIfAny(t, 1, key));
     EXPECT_FALSE(CarrierPresent(t, 1));
-    CloseChannel(t, 1, false);
+    CloseChannel(t, 1, DtrOnClose::kKeep);
     EXPECT_FALSE(IsChannelOpen(t, 1));
 }
 

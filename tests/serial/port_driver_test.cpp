@@ -43,8 +43,8 @@ TEST_F(PortTest, TimedPutTakesTheByteOnceTheLineFreesDuringTheWait) {
     SendText(t, 1, "abcd");
     h.port.lineBlocked = true;
     int flushes = 0;
-    auto flush = t.ports.driver.PortFlushOutput;
-    t.ports.driver.PortFlushOutput = [&](int port) {
+    auto flush = t.ports.driver.portFlushOutput;
+    t.ports.driver.portFlushOutput = [&](int port) {
         if (++flushes == 3) h.port.lineBlocked = false;
         flush(port);
     };
@@ -90,7 +90,7 @@ TEST(StubDriverTest, EveryEntryRecordsNoDriver) {
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
         {"open", [&] { EXPECT_FALSE(d.PortOpen(0, 2048, 2048)); }},
         {"close", [&] { d.PortClose(0); }},
-        {"lines", [&] { EXPECT_FALSE(d.PortGetModemLines(0, dtr, rts)); }},
+        {"lines", [&] { EXPECT_FALSE(d.portGetModemLines(0, dtr, rts)); }},
         {"set lines", [&] { d.PortSetModemLines(0, true, true); }},
         {"get", [&] { d.PortGetChar(0); }},
         {"put", [&] { d.PortPutChar(0, 'x'); }},
@@ -98,8 +98,8 @@ TEST(StubDriverTest, EveryEntryRecordsNoDriver) {
         {"tx ready", [&] { EXPECT_FALSE(d.PortTransmitReady(0)); }},
         {"carrier", [&] { EXPECT_FALSE(d.PortCarrier(0)); }},
         {"flush in", [&] { d.PortFlushInput(0); }},
-        {"flush out", [&] { d.PortFlushOutput(0); }},
-        {"poll fd", [&] { EXPECT_EQ(d.PortPollFd(0), -1); }},
+        {"flush out", [&] { d.portFlushOutput(0); }},
+        {"poll fd", [&] { EXPECT_EQ(d.portPollFd(0), -1); }},
         {"options", [&] { d.PortClearOptions(0, 0x20); }},
         {"sw flow", [&] { d.PortEnableSwFlow(0, 1536, 512); }},
         {"hw flow", [&] { d.PortEnableHwFlow(0, 1843, 205, 10); }},
@@ -118,11 +118,11 @@ TEST(StubDriverTest, EveryEntryRecordsNoDriver) {
 }
 
 TEST_F(PortTest, SetDtrAndSetRtsKeepTheOtherLine) {
-    PortSetDtr(t.ports, 0, false);
+    PortSetDtr(t.ports, 0, LineState::kOff);
     EXPECT_FALSE(h.port.dtr);
     EXPECT_TRUE(h.port.rts);
-    PortSetRts(t.ports, 0, false);
-    PortSetDtr(t.ports, 0, true);
+    PortSetRts(t.ports, 0, LineState::kOff);
+    PortSetDtr(t.ports, 0, LineState::kOn);
     EXPECT_TRUE(h.port.dtr);
     EXPECT_FALSE(h.port.rts);
 }

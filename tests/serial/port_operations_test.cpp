@@ -49,7 +49,7 @@ TEST_P(TimedPutTest, WaitsOnTheTickTimerForRoomInTheRing) {
     ASSERT_FALSE(s.ports.driver.PortTransmitReady(0));
 
     int waits = 0;
-    s.ports.WaitForLine = [&](int, int ms) {
+    s.ports.waitForLine = [&](int, int ms) {
         ++waits;
         if (waits == 3 && c.during == LineDuringWait::kXonAfterThreeWaits) {
             s.line.Send(std::string(1, kXon));
@@ -71,10 +71,10 @@ TEST_P(TimedPutTest, WaitsOnTheTickTimerForRoomInTheRing) {
     EXPECT_LE(s.clock.MonotonicMs(), c.maxMs);
 
     // Let the line go and see what reaches it.
-    s.ports.WaitForLine = nullptr;
+    s.ports.waitForLine = nullptr;
     s.line.Send(std::string(1, kXon));
     s.PumpUntilTaken();
-    s.ports.driver.PortFlushOutput(0);
+    s.ports.driver.portFlushOutput(0);
     const std::string expected = std::string(16, 'a') + (c.bytePut ? "Z" : "");
     EXPECT_EQ(s.line.Receive(1000, expected.size()), expected);
     EXPECT_EQ(s.line.Receive(50), "") << "and nothing after it";
@@ -98,11 +98,11 @@ TEST(TimedPutRoomTest, PutsAtOnceWithRoomAndWaitsForNothing) {
     SerialLine s;
     ASSERT_TRUE(s.Open());
     int waits = 0;
-    s.ports.WaitForLine = [&](int, int) { ++waits; };
+    s.ports.waitForLine = [&](int, int) { ++waits; };
     PortPutCharTimeout(s.ports, 0, 'k', kPutTicks);
     EXPECT_EQ(waits, 0);
     EXPECT_EQ(s.ports.lastError, 0);
-    s.ports.driver.PortFlushOutput(0);
+    s.ports.driver.portFlushOutput(0);
     EXPECT_EQ(s.line.Receive(500, 1), "k");
 }
 
@@ -152,7 +152,7 @@ struct RecordingDriver {
     RecordingDriver() {
         InstallStubDriver(ports);
         ports.driver.PortClearOptions = [this](int, uint16_t mask) { clearedMask = mask; };
-        ports.driver.PortGetModemLines = [this](int, bool& d, bool& r) {
+        ports.driver.portGetModemLines = [this](int, bool& d, bool& r) {
             d = dtr;
             r = rts;
             return true;
@@ -174,11 +174,11 @@ TEST(PortOptionsTest, ClearingNeverTouchesTheSecondControllerBit) {
 
 TEST(PortOptionsTest, SetDtrAndSetRtsKeepTheOtherLine) {
     RecordingDriver r;
-    PortSetDtr(r.ports, 0, false);
+    PortSetDtr(r.ports, 0, LineState::kOff);
     EXPECT_FALSE(r.dtr);
     EXPECT_TRUE(r.rts);
-    PortSetRts(r.ports, 0, false);
-    PortSetDtr(r.ports, 0, true);
+    PortSetRts(r.ports, 0, LineState::kOff);
+    PortSetDtr(r.ports, 0, LineState::kOn);
     EXPECT_TRUE(r.dtr);
     EXPECT_FALSE(r.rts);
 }

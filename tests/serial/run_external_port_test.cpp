@@ -40,7 +40,7 @@ TEST(RunExternalPortTest, TheChildNeitherInheritsTheLineNorKeepsItsChanges) {
     chmod(script.c_str(), 0755);
 
     SendText(t, 1, "before");
-    EXPECT_EQ(RunExternal(t, 1, false, script, ""), 0);
+    EXPECT_EQ(RunExternal(t, 1, ExternalProgram::kNamed, script, ""), 0);
     EXPECT_EQ(line.Receive(1000, 6), "before") << "output waiting is sent before the child runs";
 
     const std::string fds = dir.Read("fds.txt");

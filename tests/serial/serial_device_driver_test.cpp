@@ -42,13 +42,13 @@ TEST(SerialDeviceTest, BytesGoBothWaysThroughTheRings) {
     for (const char c : std::string("hello")) d.PortPutChar(0, static_cast<uint8_t>(c));
     EXPECT_EQ(PortTransmitCount(*s.devices, 0), 5u);
     EXPECT_EQ(s.line.Receive(50), "");
-    d.PortFlushOutput(0);
+    d.portFlushOutput(0);
     EXPECT_EQ(s.line.Receive(1000, 5), "hello");
 
     // More than a ring's worth each way, so both rings wrap.
     const std::string big = Letters(5000);
     for (const char c : big) PortPutCharTimeout(s.ports, 0, static_cast<uint8_t>(c), 182);
-    d.PortFlushOutput(0);
+    d.portFlushOutput(0);
     EXPECT_EQ(s.line.Receive(2000, big.size()), big);
     EXPECT_EQ(s.ports.lastError, 0);
 
@@ -148,13 +148,13 @@ TEST(SerialDeviceTest, ReceivedXoffHoldsOutputUntilXon) {
     s.line.Send(std::string(1, kXoff));
     s.PumpUntilTaken();  // takes the XOFF; nothing lands in the ring
     for (const char c : std::string("held")) s.ports.driver.PortPutChar(0, static_cast<uint8_t>(c));
-    s.ports.driver.PortFlushOutput(0);
+    s.ports.driver.portFlushOutput(0);
     EXPECT_EQ(s.line.Receive(100), "");
     EXPECT_EQ(PortTransmitBlocked(*s.devices, 0), 2);
 
     s.line.Send(std::string(1, kXon));
     s.PumpUntilTaken();
-    s.ports.driver.PortFlushOutput(0);
+    s.ports.driver.portFlushOutput(0);
     EXPECT_EQ(s.line.Receive(1000, 4), "held");
     EXPECT_EQ(PortTransmitBlocked(*s.devices, 0), 0);
 }
@@ -336,7 +336,7 @@ TEST(SerialDeviceTest, TheCallerHangingUpIsCarrierLoss) {
     EXPECT_TRUE(PortCarrier(s.ports, 0));
     s.line.Hangup();
     // The next pump, a key-wait pass, sees the line gone.
-    s.ports.driver.PortFlushOutput(0);
+    s.ports.driver.portFlushOutput(0);
     EXPECT_FALSE(PortCarrier(s.ports, 0));
     // Output to a line that is gone is dropped at once, not waited for.
     for (int i = 0; i < 3 * kRing; ++i) PortPutCharTimeout(s.ports, 0, 'x', 182);
@@ -366,7 +366,7 @@ TEST_P(HeldLineTest, CostsOneTimeOutNotOnePerByteUntilTheLineMovesAgain) {
         s.PumpUntilTaken();
     }
     // Each wait for the line lets its time pass at once on the fake clock.
-    s.ports.WaitForLine = [&](int, int ms) { s.clock.Advance(ms); };
+    s.ports.waitForLine = [&](int, int ms) { s.clock.Advance(ms); };
     constexpr int kPutTicks = 182;  // ten seconds
     constexpr size_t kMoreThanThePtyHolds = 64 * 1024;
     for (size_t i = 0; i < kRing + kMoreThanThePtyHolds + 100; ++i) {
@@ -381,7 +381,7 @@ TEST_P(HeldLineTest, CostsOneTimeOutNotOnePerByteUntilTheLineMovesAgain) {
     EXPECT_LT(s.clock.MonotonicMs(), (kAtMostTimeOuts + 1) * 10000);
     EXPECT_EQ(s.lastReported, 12923);
     const int timeOuts = s.errorCalls;
-    s.ports.WaitForLine = nullptr;
+    s.ports.waitForLine = nullptr;
 
     // The line moves again: the caller sends XON, or reads what waits for him.
     if (GetParam() == HeldLine::kXoffHeld) {
@@ -391,12 +391,12 @@ TEST_P(HeldLineTest, CostsOneTimeOutNotOnePerByteUntilTheLineMovesAgain) {
     std::string got;
     for (int i = 0; i < 200 && PortTransmitCount(*s.devices, 0) > 0; ++i) {
         got += s.line.Receive(10);
-        s.ports.driver.PortFlushOutput(0);
+        s.ports.driver.portFlushOutput(0);
     }
     EXPECT_EQ(PortTransmitCount(*s.devices, 0), 0u);
     s.ports.lastError = kPortOk;
     for (const char c : std::string("after")) PortPutCharTimeout(s.ports, 0, c, kPutTicks);
-    s.ports.driver.PortFlushOutput(0);
+    s.ports.driver.portFlushOutput(0);
     got += s.line.Receive(1000);
     EXPECT_TRUE(got.ends_with("xxafter")) << got.size();
     EXPECT_EQ(s.ports.lastError, kPortOk);
@@ -414,13 +414,13 @@ INSTANTIATE_TEST_SUITE_P(Line, HeldLineTest,
 TEST(SerialDeviceTest, DroppingDtrOnALineWithoutModemLinesHangsItUp) {
     SerialLine s;
     ASSERT_TRUE(s.Open());
-    PortSetDtr(s.ports, 0, true);
-    s.ports.driver.PortFlushOutput(0);
+    PortSetDtr(s.ports, 0, LineState::kOn);
+    s.ports.driver.portFlushOutput(0);
     EXPECT_TRUE(PortCarrier(s.ports, 0));
-    PortSetDtr(s.ports, 0, false);
+    PortSetDtr(s.ports, 0, LineState::kOff);
     EXPECT_FALSE(PortCarrier(s.ports, 0));
-    PortSetDtr(s.ports, 0, true);
-    s.ports.driver.PortFlushOutput(0);
+    PortSetDtr(s.ports, 0, LineState::kOn);
+    s.ports.driver.portFlushOutput(0);
     EXPECT_FALSE(PortCarrier(s.ports, 0)) << "a hung-up line stays hung up";
     for (int i = 0; i < 3 * kRing; ++i) PortPutCharTimeout(s.ports, 0, 'x', 182);
     EXPECT_EQ(s.clock.MonotonicMs(), 0);
@@ -482,7 +482,7 @@ TEST(SerialDeviceErrorTest, AFullTransmitRingDropsThePutAndReports12921) {
     EXPECT_EQ(s.ports.lastError, 12921);
     s.line.Send("\x11");
     s.PumpUntilTaken();
-    s.ports.driver.PortFlushOutput(0);
+    s.ports.driver.portFlushOutput(0);
     EXPECT_EQ(s.line.Receive(1000, 10), "0123456789");
     EXPECT_EQ(s.line.Receive(50), "") << "the dropped byte never goes";
 }
@@ -491,15 +491,15 @@ TEST(SerialDeviceErrorTest, ModemLineChangesKeepTheOtherLine) {
     SerialLine s;
     ASSERT_TRUE(s.Open());
     bool dtr = false, rts = false;
-    PortSetDtr(s.ports, 0, true);
-    PortSetRts(s.ports, 0, true);
-    PortSetDtr(s.ports, 0, false);
-    ASSERT_TRUE(s.ports.driver.PortGetModemLines(0, dtr, rts));
+    PortSetDtr(s.ports, 0, LineState::kOn);
+    PortSetRts(s.ports, 0, LineState::kOn);
+    PortSetDtr(s.ports, 0, LineState::kOff);
+    ASSERT_TRUE(s.ports.driver.portGetModemLines(0, dtr, rts));
     EXPECT_FALSE(dtr);
     EXPECT_TRUE(rts);
-    PortSetRts(s.ports, 0, false);
-    PortSetDtr(s.ports, 0, true);
-    ASSERT_TRUE(s.ports.driver.PortGetModemLines(0, dtr, rts));
+    PortSetRts(s.ports, 0, LineState::kOff);
+    PortSetDtr(s.ports, 0, LineState::kOn);
+    ASSERT_TRUE(s.ports.driver.portGetModemLines(0, dtr, rts));
     EXPECT_TRUE(dtr);
     EXPECT_FALSE(rts);
 }
@@ -562,7 +562,7 @@ TEST(SerialDeviceTest, HandedOverLineIsUsedAndLeftOpen) {
     EXPECT_EQ(PortDescriptor(*s.devices, 0), fd);
 
     s.ports.driver.PortPutChar(0, 'x');
-    s.ports.driver.PortFlushOutput(0);
+    s.ports.driver.portFlushOutput(0);
     EXPECT_EQ(s.line.Receive(1000, 1), "x");
     s.line.Send("k");
     ASSERT_TRUE(s.PumpUntilReceived(1));

@@ -42,7 +42,7 @@ struct SerialLine {
     bool PumpUntilReceived(size_t count, int ms = 2000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
-            ports.driver.PortFlushOutput(0);
+            ports.driver.portFlushOutput(0);
             if (PortReceiveCount(*devices, 0) >= count) return true;
             if (std::chrono::steady_clock::now() >= end) return false;
             pollfd p{PortDescriptor(*devices, 0), POLLIN, 0};
@@ -56,7 +56,7 @@ struct SerialLine {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, ms) <= 0) return;
         for (int i = 0; i < 100; ++i) {
-            ports.driver.PortFlushOutput(0);
+            ports.driver.portFlushOutput(0);
             pollfd again{fd, POLLIN, 0};
             if (poll(&again, 1, 0) <= 0) return;
         }
@@ -79,7 +79,7 @@ inline bool WaitForKey(Terminal& t, int16_t channel, uint8_t& key, int ms = 5000
                               end - std::chrono::steady_clock::now())
                               .count();
         if (left <= 0) return false;
-        pollfd p{t.ports.driver.PortPollFd(channel - 1), POLLIN, 0};
+        pollfd p{t.ports.driver.portPollFd(channel - 1), POLLIN, 0};
         poll(&p, 1, static_cast<int>(std::min<long long>(left, 50)));
     }
     return true;

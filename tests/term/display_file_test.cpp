@@ -55,7 +55,7 @@ TEST_P(SpecialDisplayFileTest, IsShownAsAMissingFile) {
     ScratchDir dir;
     GetParam().make(dir.path() + "/BXMENU.ANS");
     TerminalHarness h;
-    ShowDisplayFile(h.term, "BXMENU.ANS", true);
+    ShowDisplayFile(h.term, "BXMENU.ANS", Paging::kPause);
     EXPECT_EQ(Visible(h.TakeSent()), "");
     EXPECT_TRUE(h.script.keys.empty());
 }
@@ -72,7 +72,7 @@ TEST(DisplayFileStreamTest, BigFileIsSentWholeUpToItsEndOfFileMark) {
     while (text.size() < 3 * DisplayFileReader::kChunk + 100) text += "0123456789abcdef";
     dir.WriteRaw("BIG.TXT", text + "\x1a" + "SAUCE record");
     TerminalHarness h;
-    ShowDisplayFile(h.term, "BIG.TXT", false);
+    ShowDisplayFile(h.term, "BIG.TXT", Paging::kNone);
     EXPECT_EQ(h.TakeSent(), Esc("1;37") + text);
 }
 
@@ -84,7 +84,7 @@ TEST(DisplayFileStreamTest, StopsWhenTheCallerHangsUp) {
     dir.WriteRaw("LONG.TXT", text);
     TerminalHarness h;
     h.term.StatusKeyCheck = [&h] { h.port.carrier = false; };  // gone after the first line
-    ShowDisplayFile(h.term, "LONG.TXT", false);
+    ShowDisplayFile(h.term, "LONG.TXT", Paging::kNone);
     const std::string sent = h.TakeSent();
     EXPECT_EQ(sent, Esc("1;37") + "A line of a long bulletin\r\n");
 }
@@ -148,7 +148,7 @@ TEST(Utf8DisplayFileTest, EachSideGetsItsEncoding) {
     for (const Case& c : cases) {
         TerminalHarness h;
         h.term.callerLine.encoding = c.encoding;
-        ShowDisplayFile(h.term, c.file, false);
+        ShowDisplayFile(h.term, c.file, Paging::kNone);
         EXPECT_EQ(Visible(h.TakeSent()), Visible(Esc("1;37") + c.sent)) << c.what;
         const auto& cells = h.term.screen.cells;
         EXPECT_EQ(cells[0].ch, 0xC9) << c.what;
@@ -167,7 +167,7 @@ TEST(Utf8DisplayFileTest, BrokenBytesLaterInTheFileCountAsCp437) {
     file += "\xC9\xCD!";  // no UTF-8: C9 begins a character that CD does not continue
     dir.WriteRaw("MIXED.TXT", file);
     TerminalHarness h;
-    ShowDisplayFile(h.term, "MIXED.TXT", false);
+    ShowDisplayFile(h.term, "MIXED.TXT", Paging::kNone);
     const std::string sent = h.TakeSent();
     EXPECT_TRUE(sent.ends_with("x\xC9\xCD!")) << Visible(sent.substr(sent.size() - 8));
     EXPECT_EQ(sent.substr(0, 8), Esc("1;37") + "\x82");

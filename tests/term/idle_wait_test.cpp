@@ -25,11 +25,11 @@ TEST(IdleWaitTest, AKeyPumpedByTheFlushEndsTheWaitAtOnce) {
     ASSERT_EQ(pipe2(quiet, O_CLOEXEC), 0);
     bool inRing = false;
     PortDriver& d = t.ports.driver;
-    d.PortFlushOutput = [&](int) { inRing = true; };
+    d.portFlushOutput = [&](int) { inRing = true; };
     d.PortCharReady = [&](int) { return inRing; };
     d.PortCarrier = [](int) { return true; };
-    d.PortPollFd = [&](int) { return quiet[0]; };
-    d.PortOutputWaitFd = [](int) { return -1; };
+    d.portPollFd = [&](int) { return quiet[0]; };
+    d.portOutputWaitFd = [](int) { return -1; };
     t.channelOpen[1] = true;
     t.msUntilDeadline = [] { return int64_t{60000}; };
 
@@ -53,14 +53,14 @@ TEST(IdleWaitTest, AHangUpReadByTheLookForAKeyEndsTheWaitAtOnce) {
     ASSERT_EQ(pipe2(quiet, O_CLOEXEC), 0);
     bool hungUp = false;
     PortDriver& d = t.ports.driver;
-    d.PortFlushOutput = [](int) {};
+    d.portFlushOutput = [](int) {};
     d.PortCharReady = [&](int) {
         hungUp = true;  // the read found the end of the connection
         return false;
     };
     d.PortCarrier = [&](int) { return !hungUp; };
-    d.PortPollFd = [&](int) { return hungUp ? -1 : quiet[0]; };
-    d.PortOutputWaitFd = [](int) { return -1; };
+    d.portPollFd = [&](int) { return hungUp ? -1 : quiet[0]; };
+    d.portOutputWaitFd = [](int) { return -1; };
     t.channelOpen[1] = true;
     t.msUntilDeadline = [] { return int64_t{60000}; };
 

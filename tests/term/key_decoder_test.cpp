@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "term/caller_line.h"
+
 namespace ballotix {
 namespace {
 
@@ -13,9 +15,10 @@ constexpr uint16_t Ext(int scan) {
 }
 
 // Feeds each chunk as one read at the same moment, then lets the lone-ESC time run out.
-std::vector<uint16_t> Decode(const std::vector<std::string>& chunks, bool utf8 = false) {
+std::vector<uint16_t> Decode(const std::vector<std::string>& chunks,
+                             LineEncoding encoding = LineEncoding::kCp437) {
     KeyDecoder d;
-    d.utf8 = utf8;
+    d.utf8 = encoding == LineEncoding::kUtf8;
     std::vector<uint16_t> keys;
     for (const std::string& chunk : chunks) DecodeKeyBytes(d, chunk, 1000, keys);
     DecodeKeyTimeout(d, 1000 + kLoneEscMs, keys);
@@ -29,8 +32,8 @@ struct Case {
     std::vector<uint16_t> keys;
 };
 
-void RunCases(const std::vector<Case>& cases, bool utf8 = false) {
-    for (const Case& c : cases) EXPECT_EQ(Decode(c.chunks, utf8), c.keys) << c.name;
+void RunCases(const std::vector<Case>& cases, LineEncoding encoding = LineEncoding::kCp437) {
+    for (const Case& c : cases) EXPECT_EQ(Decode(c.chunks, encoding), c.keys) << c.name;
 }
 
 TEST(KeyDecoder, PlainBytes) {
@@ -132,7 +135,7 @@ TEST(KeyDecoder, SequencesSplitOverReads) {
             {"Linux F2 byte by byte", {"\x1b", "[", "[", "B"}, {Ext(60)}},
             {"UTF-8 in two", {"\xe2\x94", "\x80"}, {0xC4}},
         },
-        true);
+        LineEncoding::kUtf8);
 }
 
 TEST(KeyDecoder, LoneEscWaitsForItsTime) {
@@ -184,7 +187,7 @@ TEST(KeyDecoder, Utf8TerminalTypesCodePage437) {
             {"ASCII unchanged", {"Az\r"}, {'A', 'z', 13}},
             {"unfinished at the timeout", {"\xe2\x94"}, {}},
         },
-        true);
+        LineEncoding::kUtf8);
 }
 
 }  // namespace

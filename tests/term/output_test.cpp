@@ -192,24 +192,24 @@ TEST_F(DisplayFileTest, PagesEveryTwentyLines) {
     struct Case {
         const char* what;
         int lines;
-        bool pause;
+        Paging paging;
         const char* keys;
         std::string sent;
     };
     const std::vector<Case> cases = {
-        {"exactly a page: no pause at the end", 20, true, "y",
+        {"exactly a page: no pause at the end", 20, Paging::kPause, "y",
          head + upToCr20 + ContinueQuestion() + "\n"},
-        {"one line more", 21, true, "\r ",
+        {"one line more", 21, Paging::kPause, "\r ",
          head + upToCr20 + ContinueQuestion() + "\n" + Lines(21, 21) + PressAnyKeyText()},
-        {"stopped at the question", 21, true, "n", head + upToCr20 + ContinueQuestion()},
-        {"short file", 3, true, " ", head + Lines(1, 3) + PressAnyKeyText()},
-        {"no pause", 45, false, "", head + Lines(1, 45)},
+        {"stopped at the question", 21, Paging::kPause, "n", head + upToCr20 + ContinueQuestion()},
+        {"short file", 3, Paging::kPause, " ", head + Lines(1, 3) + PressAnyKeyText()},
+        {"no pause", 45, Paging::kNone, "", head + Lines(1, 45)},
     };
     for (const Case& c : cases) {
         TerminalHarness fresh;
         dir.WriteRaw("SHOW.TXT", Lines(1, c.lines));
         fresh.script.Type(c.keys);
-        ShowDisplayFile(fresh.term, "SHOW.TXT", c.pause);
+        ShowDisplayFile(fresh.term, "SHOW.TXT", c.paging);
         EXPECT_EQ(Visible(fresh.TakeSent()), Visible(c.sent)) << c.what;
         EXPECT_TRUE(fresh.script.keys.empty()) << c.what;
     }
@@ -218,13 +218,13 @@ TEST_F(DisplayFileTest, PagesEveryTwentyLines) {
 TEST_F(DisplayFileTest, ShowsBytesAsTheyAreWithoutColoursWhenAnsiIsOff) {
     const std::string art = "\x1b[2J\xC9\xCD\xBB\r\n\xBA \xBA\n";
     dir.WriteRaw("ART.ANS", art);
-    ShowDisplayFile(t, "ART.ANS", false);
+    ShowDisplayFile(t, "ART.ANS", Paging::kNone);
     EXPECT_EQ(Visible(h.TakeSent()), Visible(Esc("1;37") + art));
 
     t.AnsiEnabled = false;
     dir.WriteRaw("PLAIN.TXT", "Hello\r\n");
     h.script.Type(" ");
-    ShowDisplayFile(t, "PLAIN.TXT", true);
+    ShowDisplayFile(t, "PLAIN.TXT", Paging::kPause);
     EXPECT_EQ(h.TakeSent().find(kEsc), std::string::npos);
 }
 
@@ -232,7 +232,7 @@ TEST_F(DisplayFileTest, FileThatCannotBeOpenedShowsNothing) {
     mkdir((dir.path() + "/FOLDER.TXT").c_str(), 0755);
     for (const char* name : {"MISSING.TXT", "FOLDER.TXT", ""}) {
         ConsoleWriteText(t.screen, "before");
-        ShowDisplayFile(t, name, true);
+        ShowDisplayFile(t, name, Paging::kPause);
         EXPECT_EQ(h.TakeSent(), "") << name;
         EXPECT_EQ(RowText(t.screen, 1), "before") << name;
         ClearWindow(t.screen);
@@ -295,7 +295,7 @@ TEST_F(OutputTest, OpenChannelSetsLinesRingsAndFlowMarks) {
 
 TEST_F(OutputTest, OpenChannelFailsOnADriverError) {
     TerminalHarness failing;
-    CloseChannel(failing.term, 1, false);
+    CloseChannel(failing.term, 1, DtrOnClose::kKeep);
     failing.port.failOpen = true;
     EXPECT_FALSE(OpenChannel(failing.term, 1));
     EXPECT_FALSE(IsChannelOpen(failing.term, 1));
@@ -314,20 +314,21 @@ TEST_F(OutputTest, OpenChannelFailsOnADriverError) {
 }
 
 TEST_F(OutputTest, CloseChannelKeepsTheCallUnlessAskedToDrop) {
-    for (const bool dropDtr : {false, true}) {
+    for (const DtrOnClose dtr : {DtrOnClose::kKeep, DtrOnClose::kDrop}) {
+        const bool dropDtr = dtr == DtrOnClose::kDrop;
         TerminalHarness fresh;
         SendText(fresh.term, 1, "bye");
-        CloseChannel(fresh.term, 1, dropDtr);
+        CloseChannel(fresh.term, 1, dtr);
         EXPECT_EQ(fresh.port.flushCount, 1) << "pending output goes out before the close";
         EXPECT_EQ(fresh.port.closeCount, 1);
         EXPECT_FALSE(IsChannelOpen(fresh.term, 1));
         EXPECT_EQ(fresh.port.dtr, !dropDtr);
         EXPECT_EQ(fresh.port.rts, !dropDtr);
-        CloseChannel(fresh.term, 1, dropDtr);
+        CloseChannel(fresh.term, 1, dtr);
         EXPECT_EQ(fresh.port.closeCount, 1) << "a closed channel is not closed again";
     }
     t.LocalMode = true;
-    CloseChannel(t, 1, true);
+    CloseChannel(t, 1, DtrOnClose::kDrop);
     EXPECT_TRUE(IsChannelOpen(t, 1));
     EXPECT_EQ(h.port.closeCount, 0);
 }
@@ -410,7 +411,7 @@ TEST_F(RunExternalTest, RunsTheProgramWithSplitParametersAndNoInheritedLine) {
     const int line = open("/dev/null", O_RDONLY);
     ASSERT_GE(line, 3);
     const std::string fd = std::to_string(line);
-    EXPECT_EQ(RunExternal(t, 1, false, "PROBE.SH", fd + "  two;rm three"), 0);
+    EXPECT_EQ(RunExternal(t, 1, ExternalProgram::kNamed, "PROBE.SH", fd + "  two;rm three"), 0);
     close(line);
     EXPECT_EQ(dir.Read("ARGS.OUT"), fd + "|two;rm|three|");
     EXPECT_EQ(dir.Read("FD.OUT"), "closed\n");
@@ -430,7 +431,7 @@ TEST_F(RunExternalTest, StartFailuresGiveDosErrorNumbers) {
         {"FOLDER", 5},      {"NOFORMAT", 11},
     };
     for (const auto& [program, error] : cases) {
-        EXPECT_EQ(RunExternal(t, 1, false, program, ""), error) << program;
+        EXPECT_EQ(RunExternal(t, 1, ExternalProgram::kNamed, program, ""), error) << program;
     }
     EXPECT_TRUE(h.port.active) << "the port comes back after a failed start too";
 }
@@ -444,13 +445,13 @@ TEST_F(RunExternalTest, ShellComesFromComspecThenShell) {
 
     setenv("COMSPEC", probe.c_str(), 1);
     setenv("SHELL", "/nonexistent/shell", 1);
-    EXPECT_EQ(RunExternal(t, 1, true, "ignored", "ignored too"), 0);
+    EXPECT_EQ(RunExternal(t, 1, ExternalProgram::kShell, "ignored", "ignored too"), 0);
     EXPECT_EQ(dir.Read("ARGS.OUT"), "|") << "the shell gets no parameters";
 
     setenv("COMSPEC", "", 1);
     setenv("SHELL", probe.c_str(), 1);
     std::remove((dir.path() + "/ARGS.OUT").c_str());
-    EXPECT_EQ(RunExternal(t, 1, true, "", ""), 0);
+    EXPECT_EQ(RunExternal(t, 1, ExternalProgram::kShell, "", ""), 0);
     EXPECT_TRUE(dir.Exists("ARGS.OUT"));
 
     if (oldComspec) {
@@ -464,7 +465,7 @@ TEST_F(RunExternalTest, ShellComesFromComspecThenShell) {
 TEST_F(RunExternalTest, LocalModeLeavesThePortAlone) {
     WriteProbe("PROBE.SH");
     t.LocalMode = true;
-    EXPECT_EQ(RunExternal(t, 1, false, "PROBE.SH", "x"), 0);
+    EXPECT_EQ(RunExternal(t, 1, ExternalProgram::kNamed, "PROBE.SH", "x"), 0);
     EXPECT_EQ(h.port.saveCount, 0);
     EXPECT_EQ(dir.Read("ARGS.OUT"), "x|");
 }

@@ -79,7 +79,8 @@ TEST_F(PromptTest, EveryKeyWaitRestartsTheInactivityStopwatch) {
     std::vector<int> idleMinutes;  // slot 10 as the hook sees it
     t.KeyWaitHook = [&](int16_t) {
         int16_t remaining = 0, elapsed = 0;
-        ReadStopwatch(t.stopwatch, *t.clock, 10, 0, remaining, elapsed, true);
+        ReadStopwatch(t.stopwatch, *t.clock, 10, 0, remaining, elapsed,
+                      StopwatchRead::kElapsedOnly);
         idleMinutes.push_back(elapsed);
     };
     h.script.Pause(3 * 60 * 1000);
@@ -99,7 +100,7 @@ struct LineCase {
     const char* what;
     const char* keys;
     int maxLen;
-    bool showField;
+    InputField field;
     std::string result;
     std::string sent;  // after the prompt (and the field)
 };
@@ -107,30 +108,32 @@ struct LineCase {
 TEST_F(PromptTest, InputLineEditsAndEchoes) {
     const std::string longLine = std::string(256, 'w') + "\r";
     const std::vector<LineCase> cases = {
-        {"Enter alone", "\r", 10, false, "", kLineEnd},
-        {"backspace", "ab\b\bc\r", 10, false, "c", "ab\b \b\b \bc" + kLineEnd},
-        {"backspace on empty keeps the room", "\b\bab\r", 2, false, "ab", "ab" + kLineEnd},
-        {"LF ignored and takes no room", "a\nb\n\r", 2, false, "ab", "ab" + kLineEnd},
-        {"ninth key ignored", "123456789\r", 8, false, "12345678", "12345678" + kLineEnd},
-        {"room again after a backspace", "123456789\bxy\r", 8, false, "1234567x",
+        {"Enter alone", "\r", 10, InputField::kNone, "", kLineEnd},
+        {"backspace", "ab\b\bc\r", 10, InputField::kNone, "c", "ab\b \b\b \bc" + kLineEnd},
+        {"backspace on empty keeps the room", "\b\bab\r", 2, InputField::kNone, "ab",
+         "ab" + kLineEnd},
+        {"LF ignored and takes no room", "a\nb\n\r", 2, InputField::kNone, "ab", "ab" + kLineEnd},
+        {"ninth key ignored", "123456789\r", 8, InputField::kNone, "12345678",
+         "12345678" + kLineEnd},
+        {"room again after a backspace", "123456789\bxy\r", 8, InputField::kNone, "1234567x",
          "12345678\b \bx" + kLineEnd},
-        {"DEL erases like backspace", "ab\x7f\r", 8, false, "a", "ab\b \b" + kLineEnd},
-        {"case kept", "Tom Jones\r", 20, false, "Tom Jones", "Tom Jones" + kLineEnd},
+        {"DEL erases like backspace", "ab\x7f\r", 8, InputField::kNone, "a", "ab\b \b" + kLineEnd},
+        {"case kept", "Tom Jones\r", 20, InputField::kNone, "Tom Jones", "Tom Jones" + kLineEnd},
         {"Ctrl-X starts over",
          "ab\x18"
          "c\r",
-         10, false, "c", "ab^X" + kLineEnd + "Name: c" + kLineEnd},
-        {"Ctrl-X redraws the field", "a\x18\r", 3, true, "",
+         10, InputField::kNone, "c", "ab^X" + kLineEnd + "Name: c" + kLineEnd},
+        {"Ctrl-X redraws the field", "a\x18\r", 3, InputField::kShown, "",
          "a^X" + kLineEnd + "Name: " + Field(3) + kLineEnd},
-        {"a line holds 255 at the most", longLine.c_str(), 300, false, longLine.substr(0, 255),
-         longLine.substr(0, 255) + kLineEnd},
+        {"a line holds 255 at the most", longLine.c_str(), 300, InputField::kNone,
+         longLine.substr(0, 255), longLine.substr(0, 255) + kLineEnd},
     };
     for (const LineCase& c : cases) {
         TerminalHarness fresh;
         fresh.script.Type(c.keys);
-        const std::string text = InputLine(fresh.term, 1, "Name:", c.maxLen, c.showField);
+        const std::string text = InputLine(fresh.term, 1, "Name:", c.maxLen, c.field);
         EXPECT_EQ(Visible(text), Visible(c.result)) << c.what;
-        const std::string head = "Name: " + (c.showField ? Field(c.maxLen) : "");
+        const std::string head = "Name: " + (c.field == InputField::kShown ? Field(c.maxLen) : "");
         EXPECT_EQ(Visible(fresh.TakeSent()), Visible(head + c.sent)) << c.what;
         EXPECT_TRUE(fresh.script.keys.empty()) << c.what;
     }
@@ -138,17 +141,18 @@ TEST_F(PromptTest, InputLineEditsAndEchoes) {
 
 TEST_F(PromptTest, InputLineAltTakesNumbersOrOneKeyCommands) {
     const std::vector<LineCase> cases = {
-        {"number", "12\r", 2, true, "12", "12" + kLineEnd},
-        {"letter ends at once", "a", 2, true, "A", "A\r" + kLineEnd},
-        {"letter after 1..9 refused", "1a\r", 2, true, "1", "1" + kLineEnd},
-        {"letter after 0 taken", "0a", 2, true, "0A", "0A\r" + kLineEnd},
-        {"equals ends at once", "=", 2, true, "=", "=\r" + kLineEnd},
-        {"no length limit", "12345\r", 2, true, "12345", "12345" + kLineEnd},
-        {"backspace, then a letter is fine", "1\bq", 2, true, "Q", "1\b \bQ\r" + kLineEnd},
+        {"number", "12\r", 2, InputField::kShown, "12", "12" + kLineEnd},
+        {"letter ends at once", "a", 2, InputField::kShown, "A", "A\r" + kLineEnd},
+        {"letter after 1..9 refused", "1a\r", 2, InputField::kShown, "1", "1" + kLineEnd},
+        {"letter after 0 taken", "0a", 2, InputField::kShown, "0A", "0A\r" + kLineEnd},
+        {"equals ends at once", "=", 2, InputField::kShown, "=", "=\r" + kLineEnd},
+        {"no length limit", "12345\r", 2, InputField::kShown, "12345", "12345" + kLineEnd},
+        {"backspace, then a letter is fine", "1\bq", 2, InputField::kShown, "Q",
+         "1\b \bQ\r" + kLineEnd},
         {"Ctrl-X: the field is not redrawn",
          "1\x18"
          "2\r",
-         2, true, "2", "1\x18\r\nCmd: 2" + kLineEnd},
+         2, InputField::kShown, "2", "1\x18\r\nCmd: 2" + kLineEnd},
     };
     for (const LineCase& c : cases) {
         TerminalHarness fresh;
@@ -162,13 +166,13 @@ TEST_F(PromptTest, InputLineAltTakesNumbersOrOneKeyCommands) {
 TEST_F(PromptTest, WithAnsiOffNoEscapeIsEverSent) {
     t.AnsiEnabled = false;
     h.script.Type("ab\x18xy\r");
-    EXPECT_EQ(InputLine(t, 1, "Name", 5, true), "xy");
+    EXPECT_EQ(InputLine(t, 1, "Name", 5, InputField::kShown), "xy");
     h.script.Type(
         "1\x18"
         "7\r");
     EXPECT_EQ(InputLineAlt(t, 1, "Cmd", 2), "7");
     h.script.Type("y ");
-    EXPECT_TRUE(AskContinue(t, false));
+    EXPECT_TRUE(AskContinue(t, DefaultAnswer::kNo));
     PressAnyKey(t);
     const std::string sent = h.TakeSent();
     EXPECT_EQ(sent.find('\x1b'), std::string::npos) << Visible(sent);
@@ -181,25 +185,27 @@ TEST_F(PromptTest, WithAnsiOffNoEscapeIsEverSent) {
 
 TEST_F(PromptTest, AskYesNoTakesYNOrTheDefault) {
     struct Case {
-        bool defaultYes;
+        DefaultAnswer defaultAnswer;
         const char* keys;
         bool result;
         std::string sent;
     };
     const std::vector<Case> cases = {
-        {false, "\r", false, "Vote? [y,N]: No\r\n"},     {false, "y", true, "Vote? [y,N]: Yes\r\n"},
-        {true, "\r", true, "Vote? [Y,n]: Yes\r\n"},      {true, "N", false, "Vote? [Y,n]: No\r\n"},
-        {true, "x1n", false, "Vote? [Y,n]: \a\aNo\r\n"},
+        {DefaultAnswer::kNo, "\r", false, "Vote? [y,N]: No\r\n"},
+        {DefaultAnswer::kNo, "y", true, "Vote? [y,N]: Yes\r\n"},
+        {DefaultAnswer::kYes, "\r", true, "Vote? [Y,n]: Yes\r\n"},
+        {DefaultAnswer::kYes, "N", false, "Vote? [Y,n]: No\r\n"},
+        {DefaultAnswer::kYes, "x1n", false, "Vote? [Y,n]: \a\aNo\r\n"},
     };
     for (const Case& c : cases) {
         TerminalHarness fresh;
         fresh.script.Type(c.keys);
-        EXPECT_EQ(AskYesNo(fresh.term, "Vote?", c.defaultYes), c.result) << c.keys;
+        EXPECT_EQ(AskYesNo(fresh.term, "Vote?", c.defaultAnswer), c.result) << c.keys;
         EXPECT_EQ(Visible(fresh.TakeSent()), Visible(c.sent)) << c.keys;
     }
     const std::string longPrompt(90, 'p');
     h.script.Type("y");
-    AskYesNo(t, longPrompt, false);
+    AskYesNo(t, longPrompt, DefaultAnswer::kNo);
     EXPECT_EQ(h.TakeSent(), std::string(80, 'p') + " [y,N]: Yes\r\n");
 }
 
@@ -230,22 +236,24 @@ TEST_F(PromptTest, AskYesNoQuitSuffixesAndDefaults) {
 
 TEST_F(PromptTest, AskContinueAnswersInAnyCaseAndBacksOverItself) {
     struct Case {
-        bool defaultYes;
+        DefaultAnswer defaultAnswer;
         const char* keys;
         bool result;
         const char* bells;
     };
     const std::vector<Case> cases = {
-        {true, "y", true, ""},        {true, "Y", true, ""},  {true, "n", false, ""},
-        {false, "N", false, ""},      {true, "\r", true, ""}, {false, "\r", false, ""},
-        {false, "q y", true, "\a\a"},
+        {DefaultAnswer::kYes, "y", true, ""},      {DefaultAnswer::kYes, "Y", true, ""},
+        {DefaultAnswer::kYes, "n", false, ""},     {DefaultAnswer::kNo, "N", false, ""},
+        {DefaultAnswer::kYes, "\r", true, ""},     {DefaultAnswer::kNo, "\r", false, ""},
+        {DefaultAnswer::kNo, "q y", true, "\a\a"},
     };
     for (const Case& c : cases) {
         TerminalHarness fresh;
         fresh.script.Type(c.keys);
-        EXPECT_EQ(AskContinue(fresh.term, c.defaultYes), c.result) << c.keys;
+        EXPECT_EQ(AskContinue(fresh.term, c.defaultAnswer), c.result) << c.keys;
         const std::string question =
-            Esc("1;37") + "Continue?" + (c.defaultYes ? " [Y,n]: " : " [y,N]: ");
+            Esc("1;37") + "Continue?" +
+            (c.defaultAnswer == DefaultAnswer::kYes ? " [Y,n]: " : " [y,N]: ");
         EXPECT_EQ(Visible(fresh.TakeSent()), Visible(question + c.bells + std::string(18, '\b')))
             << c.keys;
     }
@@ -259,23 +267,23 @@ TEST_F(PromptTest, PressAnyKeyTakesOneKeyAndReturnsToTheStartOfItsText) {
 }
 
 TEST_F(PromptTest, AskAbortAsksOnlyWhenTold) {
-    EXPECT_TRUE(AskAbort(t, "editing", false));
+    EXPECT_TRUE(AskAbort(t, "editing", AbortQuestion::kSkip));
     EXPECT_EQ(Visible(h.TakeSent()), Visible("\r\n" + Esc("1;37")));
 
     h.script.Type("\r");
-    EXPECT_FALSE(AskAbort(t, "creating", true));
+    EXPECT_FALSE(AskAbort(t, "creating", AbortQuestion::kAsk));
     EXPECT_EQ(Visible(h.TakeSent()),
               Visible("\r\n" + Esc("1;37") + "Abort creating this booth? [y,N]: No\r\n"));
 
     h.script.Type("y");
-    EXPECT_TRUE(AskAbort(t, "deleting", true));
+    EXPECT_TRUE(AskAbort(t, "deleting", AbortQuestion::kAsk));
 }
 
 TEST_F(PromptTest, QuestionsUseTheCurrentChannelAndLocalModeKeys) {
     t.LocalMode = true;
     h.script.TypeRemote("n");  // a caller's byte is never read in local mode
     h.script.TypeLocal("y");
-    EXPECT_TRUE(AskYesNo(t, "Sure?", false));
+    EXPECT_TRUE(AskYesNo(t, "Sure?", DefaultAnswer::kNo));
     EXPECT_EQ(h.TakeSent(), "");
     EXPECT_EQ(RowText(t.screen, 1), "Sure? [y,N]: Yes");
     EXPECT_EQ(h.port.incoming.size(), 1u);

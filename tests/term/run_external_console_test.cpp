@@ -83,7 +83,7 @@ TEST(RunExternalConsole, TerminalIsCookedForTheChildAndTakenBackAfterIt) {
         t.LocalMode = true;
         if (!OpenLocalConsole(t.console, -1)) return 10;
         if (!IsRaw(tty)) return 11;
-        RunExternal(t, 1, false, "GRAB.SH", "");
+        RunExternal(t, 1, ExternalProgram::kNamed, "GRAB.SH", "");
         if (tcgetpgrp(tty) != getpgrp()) return 12;
         if (!IsRaw(tty)) return 13;
         CloseLocalConsole(t.console);
@@ -110,7 +110,7 @@ TEST(RunExternalConsole, HeadlessChildGetsNothingOfTheDoorsStandardFiles) {
     InitTerminal(t, clock);
     t.LocalMode = true;
     ASSERT_FALSE(LocalConsoleActive(t.console));
-    EXPECT_EQ(RunExternal(t, 1, false, "WHERE.SH", ""), 0);
+    EXPECT_EQ(RunExternal(t, 1, ExternalProgram::kNamed, "WHERE.SH", ""), 0);
     EXPECT_EQ(dir.Read("WHERE.OUT"), "/dev/null /dev/null /dev/null\n");
 }
 

@@ -28,9 +28,9 @@ struct Voters {
         file.data = data;
         withinLimit = LoadVoterFile(file, caller, *list, vote);
     }
-    std::string Save(bool changed, const std::string& caller, int32_t totalVotes) {
+    std::string Save(CallerEntry entry, const std::string& caller, int32_t totalVotes) {
         TextOutFile file{"X.DAT", {}};
-        SaveVoterFile(file, changed, caller, totalVotes, *list, vote);
+        SaveVoterFile(file, entry, caller, totalVotes, *list, vote);
         return file.data;
     }
 };
@@ -68,7 +68,8 @@ TEST(VoterFileTest, LastOccurrenceIsTheCallersAndOnlyItChanges) {
     EXPECT_EQ(v.vote.CurrentChoice, 3);
 
     v.vote.CurrentChoice = 1;
-    EXPECT_EQ(v.Save(true, "Me", 4), CrlfText({"ME", "1", "ALICE", "2", "ME", "1", "BOB", "0"}));
+    EXPECT_EQ(v.Save(CallerEntry::kChanged, "Me", 4),
+              CrlfText({"ME", "1", "ALICE", "2", "ME", "1", "BOB", "0"}));
 }
 
 TEST(VoterFileTest, ChangedVoteKeepsItsPlace) {
@@ -76,7 +77,8 @@ TEST(VoterFileTest, ChangedVoteKeepsItsPlace) {
     v.Load(CrlfText({"ALICE", "1", "CAROL", "2", "BOB", "1"}), "carol");
     ASSERT_TRUE(v.vote.HasVoted);
     v.vote.CurrentChoice = 1;
-    EXPECT_EQ(v.Save(true, "carol", 3), CrlfText({"ALICE", "1", "CAROL", "1", "BOB", "1"}));
+    EXPECT_EQ(v.Save(CallerEntry::kChanged, "carol", 3),
+              CrlfText({"ALICE", "1", "CAROL", "1", "BOB", "1"}));
 }
 
 TEST(VoterFileTest, EmptyFileHasNoVoters) {
@@ -93,7 +95,7 @@ TEST(VoterFileTest, NewVoterGoesToTheEndInUpperCase) {
     v.Load(CrlfText({"ALICE", "1", "bob", "2", "CAROL", "0"}), "Dave Smith");
     ASSERT_FALSE(v.vote.HasVoted);
     v.vote.CurrentChoice = 2;
-    const std::string saved = v.Save(false, "Dave Smith", 4);
+    const std::string saved = v.Save(CallerEntry::kAppended, "Dave Smith", 4);
     EXPECT_EQ(saved, CrlfText({"ALICE", "1", "BOB", "2", "CAROL", "0", "DAVE SMITH", "2"}));
 
     Voters again;
@@ -108,7 +110,7 @@ TEST(VoterFileTest, LongNameIsStoredCutAndRecognised) {
     Voters v;
     v.Load("", longer);
     v.vote.CurrentChoice = 1;
-    const std::string saved = v.Save(false, longer, 1);
+    const std::string saved = v.Save(CallerEntry::kAppended, longer, 1);
     EXPECT_EQ(saved, CrlfText({"BARTHOLOMEW FITZGERALD-WORTHINGTON J", "1"}));
 
     Voters next;
@@ -142,7 +144,7 @@ TEST(VoterFileTest, TableHoldsAtMostAThousandVoters) {
 
     // No entry is ever written past the table.
     try {
-        over.Save(false, "VOTER 1001", kMaxVoters + 1);
+        over.Save(CallerEntry::kAppended, "VOTER 1001", kMaxVoters + 1);
         ADD_FAILURE() << "wrote a voter past the table";
     } catch (const RunError& e) {
         EXPECT_EQ(e.number, 201);
@@ -161,7 +163,7 @@ TEST(VoterFileTest, NoVoterOfAnotherBoothIsLeftBehind) {
     v.Load(CrlfText({"A", "1", "B", "2", "C", "3"}), "X");
     v.Load("", "New Voter");
     v.vote.CurrentChoice = 2;
-    EXPECT_EQ(v.Save(false, "New Voter", 4),
+    EXPECT_EQ(v.Save(CallerEntry::kAppended, "New Voter", 4),
               CrlfText({"", "0", "", "0", "", "0", "NEW VOTER", "2"}));
 
     // The same when the caller of the vote flow never loaded this booth's file at all.
@@ -170,7 +172,7 @@ TEST(VoterFileTest, NoVoterOfAnotherBoothIsLeftBehind) {
     stale.list->count = 0;
     stale.vote = CallerVote{};
     stale.vote.CurrentChoice = 1;
-    EXPECT_EQ(stale.Save(false, "New", 2), CrlfText({"", "0", "NEW", "1"}));
+    EXPECT_EQ(stale.Save(CallerEntry::kAppended, "New", 2), CrlfText({"", "0", "NEW", "1"}));
 }
 
 TEST(VoterFileTest, BadChoiceNumberIsRunError106) {
@@ -210,7 +212,7 @@ TEST(VoterFileTest, FileOnDiskRoundTrips) {
     ASSERT_TRUE(LoadVoterFile(in, "bob", *list, vote));
     vote.CurrentChoice = 1;
     TextOutFile out{VoterFilePath(config, 1), {}};
-    SaveVoterFile(out, true, "bob", 2, *list, vote);
+    SaveVoterFile(out, CallerEntry::kChanged, "bob", 2, *list, vote);
     CommitTextFile(out);
     EXPECT_EQ(dir.Read("SEASON.DAT"), CrlfText({"ALICE", "1", "BOB", "1"}));
 }

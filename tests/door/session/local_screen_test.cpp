@@ -75,8 +75,8 @@ TEST(DiagnosticDescriptorTest, StandardErrorUnlessItIsTheCallersLine) {
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     dup2(pair[0], STDOUT_FILENO);
     dup2(pair[0], STDERR_FILENO);
-    const int withCaller = DiagnosticDescriptor(true);
-    const int local = DiagnosticDescriptor(false);
+    const int withCaller = DiagnosticDescriptor(CallerConnection::kStandardIo);
+    const int local = DiagnosticDescriptor(CallerConnection::kElsewhere);
     dup2(savedErr, STDERR_FILENO);
     dup2(savedOut, STDOUT_FILENO);
     close(savedErr);

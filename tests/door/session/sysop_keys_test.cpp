@@ -365,9 +365,9 @@ TEST_P(TypedDuringOutputTest, LocalKeysAreNotTheNextAnswer) {
     bool answer = true;
     int linesOfFile = 0;
     EXPECT_EQ(h.Call([&] {
-        ShowDisplayFile(h.ctx.term, "LONG.TXT", false);
+        ShowDisplayFile(h.ctx.term, "LONG.TXT", Paging::kNone);
         linesOfFile = *lines;
-        answer = AskYesNo(h.ctx.term, "Vote again?", true);
+        answer = AskYesNo(h.ctx.term, "Vote again?", DefaultAnswer::kYes);
     }),
               0);
     EXPECT_EQ(linesOfFile, 40);  // the keys went in while the file was being sent
@@ -390,7 +390,7 @@ TEST(SysOpKeys, AltKeyTypedDuringOutputActsAtOnce) {
     WriteLongFile(h, 30);
     // Alt-S after the fifth line: the rest of the file is no longer shown locally.
     TypeDuringLine(h, 5, {static_cast<uint16_t>(kScanAltS << 8)});
-    EXPECT_EQ(h.Call([&] { ShowDisplayFile(h.ctx.term, "LONG.TXT", false); }), 0);
+    EXPECT_EQ(h.Call([&] { ShowDisplayFile(h.ctx.term, "LONG.TXT", Paging::kNone); }), 0);
     EXPECT_FALSE(h.ctx.term.LocalDisplay);
     const std::string screen = h.ScreenText();
     EXPECT_NE(screen.find("Line 5\n\nSnoop mode OFF. Screen Display Suppressed.\n"),

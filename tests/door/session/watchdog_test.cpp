@@ -25,8 +25,10 @@ constexpr int64_t kMinute = 60000;
 
 // A session as start-up leaves it, without the start-up itself: the watchdog hooked into the
 // key wait and the session's minutes counted from now.
-void StartSession(SessionHarness& h, bool local, int16_t timeLimit) {
-    if (local) {
+enum class SessionPlace { kLocal, kRemote };
+
+void StartSession(SessionHarness& h, SessionPlace place, int16_t timeLimit) {
+    if (place == SessionPlace::kLocal) {
         h.ctx.term.LocalMode = true;
         h.ctx.caller.name = "BOB";
         h.ctx.caller.timeLimit = timeLimit;
@@ -64,7 +66,7 @@ TEST_P(TimeLimitTest, EndsWhenTwoMinutesAreLeft) {
     const TimeLimitCase& c = GetParam();
     SessionHarness h;
     h.clock = FakeClock(c.start);
-    StartSession(h, true, c.timeLimit);
+    StartSession(h, SessionPlace::kLocal, c.timeLimit);
     // Keys at 4:00 and 7:59: the caller is never idle for five minutes.
     h.script.Pause(4 * kMinute);
     h.script.Type("a");
@@ -96,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Watchdog, MinutesLeftAreKeptForThePrompt) {
     SessionHarness h;
-    StartSession(h, true, 30);
+    StartSession(h, SessionPlace::kLocal, 30);
     h.script.Pause(3 * kMinute + 30000);
     h.script.Type("a");
     EXPECT_EQ(h.Call([&] { PromptKey(h.ctx.term, 1, ""); }), 0);
@@ -119,7 +121,7 @@ class IdleTest : public ::testing::TestWithParam<IdleCase> {};
 TEST_P(IdleTest, FiveMinutesWithoutAKeyEndTheSession) {
     const IdleCase& c = GetParam();
     SessionHarness h;
-    StartSession(h, true, 100);
+    StartSession(h, SessionPlace::kLocal, 100);
     if (c.keyAfterMs > 0) {
         h.script.Pause(c.keyAfterMs);
         h.script.Type("a");
@@ -143,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Watchdog, CarrierLossEndsWithoutGoodbye) {
     SessionHarness h;
-    StartSession(h, false, 60);
+    StartSession(h, SessionPlace::kRemote, 60);
     h.port.carrier = false;
     int code = -1;
     EXPECT_EQ(KeysUntilEnd(h, code), "");
@@ -165,7 +167,7 @@ TEST(Watchdog, CarrierLossEndsWithoutGoodbye) {
 // session ends at its next key wait instead of waiting out the inactivity limit.
 TEST(Watchdog, LocalSessionEndsWhenItsTerminalGoesAway) {
     SessionHarness h;
-    StartSession(h, true, 60);
+    StartSession(h, SessionPlace::kLocal, 60);
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     LocalConsole& console = h.ctx.term.console;
@@ -185,7 +187,7 @@ TEST(Watchdog, LocalSessionEndsWhenItsTerminalGoesAway) {
 
 TEST(Watchdog, LocalModeNeverTestsCarrier) {
     SessionHarness h;
-    StartSession(h, true, 60);
+    StartSession(h, SessionPlace::kLocal, 60);
     h.port.carrier = false;
     h.script.Pause(2 * kMinute);
     h.script.Type("a");
@@ -198,7 +200,7 @@ TEST(Watchdog, LocalModeNeverTestsCarrier) {
 struct SignalCase {
     const char* name;
     int signal;
-    bool local;
+    SessionPlace place;
     const char* logLine;
     bool closingRule;  // the entry is followed by the rule that closes a session
 };
@@ -215,7 +217,7 @@ class SignalTest : public ::testing::TestWithParam<SignalCase> {
 TEST_P(SignalTest, EndsAtTheNextKeyWait) {
     const SignalCase& c = GetParam();
     SessionHarness h;
-    StartSession(h, c.local, 60);
+    StartSession(h, c.place, 60);
     h.script.Type("a");
     ASSERT_EQ(raise(c.signal), 0);
     uint8_t key = 0;
@@ -227,13 +229,15 @@ TEST_P(SignalTest, EndsAtTheNextKeyWait) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, SignalTest,
-    ::testing::Values(
-        SignalCase{"TermLocal", SIGTERM, true, "Ballotix: Terminated at 01:07 pm", true},
-        SignalCase{"TermRemote", SIGTERM, false, "Ballotix: Terminated at 01:07 pm", true},
-        SignalCase{"HangupRemote", SIGHUP, false, "Ballotix: Carrier Lost at 01:07 pm", false},
-        // In a local session the hang-up is the SysOp's terminal closing.
-        SignalCase{"HangupLocal", SIGHUP, true, "Ballotix: Local terminal closed at 01:07 pm",
-                   true}),
+    ::testing::Values(SignalCase{"TermLocal", SIGTERM, SessionPlace::kLocal,
+                                 "Ballotix: Terminated at 01:07 pm", true},
+                      SignalCase{"TermRemote", SIGTERM, SessionPlace::kRemote,
+                                 "Ballotix: Terminated at 01:07 pm", true},
+                      SignalCase{"HangupRemote", SIGHUP, SessionPlace::kRemote,
+                                 "Ballotix: Carrier Lost at 01:07 pm", false},
+                      // In a local session the hang-up is the SysOp's terminal closing.
+                      SignalCase{"HangupLocal", SIGHUP, SessionPlace::kLocal,
+                                 "Ballotix: Local terminal closed at 01:07 pm", true}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

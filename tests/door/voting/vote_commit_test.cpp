@@ -101,7 +101,7 @@ TEST_P(VoteKilledTest, NextDoorCompletesTheVoteBeforeItsOwn) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         SetCommitFaultsForTest({0, GetParam().stop});
-        RecordVote(ctx, 1, VoteRequest{3, false, ""});
+        RecordVote(ctx, 1, VoteRequest{3, VoteFor::kListedChoice, ""});
         _exit(0);  // not reached when the stop works
     }
     int status = 0;
@@ -109,9 +109,10 @@ TEST_P(VoteKilledTest, NextDoorCompletesTheVoteBeforeItsOwn) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 
     // The same caller again: the killed door's vote counts, so this is a second vote.
-    EXPECT_EQ(RecordVote(ctx, 1, VoteRequest{1, false, ""}), VoteOutcome::kVotedTwice);
+    EXPECT_EQ(RecordVote(ctx, 1, VoteRequest{1, VoteFor::kListedChoice, ""}),
+              VoteOutcome::kVotedTwice);
     ctx.caller.name = "Ann Other";
-    EXPECT_EQ(RecordVote(ctx, 1, VoteRequest{1, false, ""}), VoteOutcome::kVoted);
+    EXPECT_EQ(RecordVote(ctx, 1, VoteRequest{1, VoteFor::kListedChoice, ""}), VoteOutcome::kVoted);
 
     Booth expected;
     expected.total = 9;
@@ -167,7 +168,9 @@ TEST_F(VoteCommitTest, RandomKillsNeverSplitAVote) {
             close(progress[0]);
             for (int i = 0; i < kVotesPerDoor; ++i) {
                 ctx.caller.name = "DOOR " + std::to_string(round) + " VOTER " + std::to_string(i);
-                RecordVote(ctx, 1, VoteRequest{static_cast<int16_t>(1 + i % 4), false, ""});
+                RecordVote(
+                    ctx, 1,
+                    VoteRequest{static_cast<int16_t>(1 + i % 4), VoteFor::kListedChoice, ""});
                 if (write(progress[1], "v", 1) != 1) _exit(1);
             }
             _exit(0);

@@ -49,9 +49,11 @@ Voters ManyVoters(int n) {
     return voters;
 }
 
-Booth ManyChoices(int n, bool add) {
+enum class OwnChoice { kRefused, kAllowed };
+
+Booth ManyChoices(int n, OwnChoice own) {
     Booth booth;
-    booth.add = add;
+    booth.add = own == OwnChoice::kAllowed;
     booth.total = 0;
     booth.choices.clear();
     for (int i = 1; i <= n; ++i) booth.choices.push_back({0, "Choice " + std::to_string(i)});
@@ -222,7 +224,7 @@ TEST_F(VoteTest, UnreadableVoterFileEndsTheDoorBeforeAnythingIsWritten) {
     std::filesystem::create_directory(h.dir.path() + "/SEASONS.DAT");
     const std::string booth = BoothBytes();
 
-    EXPECT_EQ(h.Call([&] { RecordVote(ctx, 1, VoteRequest{2, false, ""}); }), 5);
+    EXPECT_EQ(h.Call([&] { RecordVote(ctx, 1, VoteRequest{2, VoteFor::kListedChoice, ""}); }), 5);
     EXPECT_EQ(BoothBytes(), booth);
 
     h.script.TypeRemote("1\r2\r");
@@ -258,7 +260,7 @@ TEST_F(VoteTest, OtherIsOfferedWhileThereIsRoom) {
         std::string keys;  // the list pauses after 17, and after 40
     } cases[] = {{39, true, "1\ry41\r\r\r"}, {40, false, "1\ryy41\r\r\r"}};
     for (const Case& c : cases) {
-        Write(ManyChoices(c.choices, true), {});
+        Write(ManyChoices(c.choices, OwnChoice::kAllowed), {});
         const std::string sent = Vote(c.keys);
         EXPECT_EQ(sent.find("40. Other (add your own)\r\n") != std::string::npos, c.other)
             << c.choices;
@@ -314,7 +316,8 @@ TEST_F(VoteTest, AnswersToTheChoicePrompt) {
     };
     for (const Case& c : cases) {
         h.script.TypeRemote(c.keys);
-        EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", true), c.result) << Visible(c.keys);
+        EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered), c.result)
+            << Visible(c.keys);
         const std::string sent = TakeSent();
         EXPECT_EQ(Count(sent, "Incorrect Input!"), c.refusals) << Visible(c.keys);
         EXPECT_EQ(Count(sent, "Which Choice? [1-3,"), c.prompts) << Visible(c.keys);
@@ -326,16 +329,16 @@ TEST_F(VoteTest, ForcedVoteRepeatsEnterOnlyWhenThereIsAChoice) {
     ctx.options.forceVote = true;
     ctx.booth = BoothRecord{};
 
-    ShowChoices(ctx, true);
+    ShowChoices(ctx, ChoiceExtras::kOffered);
     EXPECT_NE(TakeSent().find("Sorry, no choices are presently available. Please inform SysOp."),
               std::string::npos);
     h.script.TypeRemote("1\r\r");
-    EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", true), 0);
+    EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered), 0);
     EXPECT_EQ(Count(TakeSent(), "Which Choice? [1-0,L=ReList,Enter=Quit]: "), 2u);
 
     ctx.booth.ChoiceCount = 2;
     h.script.TypeRemote("\r\r2\r");
-    EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", true), 2);
+    EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered), 2);
     EXPECT_EQ(Count(TakeSent(), "Which Choice? [1-2,"), 3u);
 }
 
@@ -345,11 +348,11 @@ TEST_F(VoteTest, LongChoiceListsPauseAfterSeventeenAndForty) {
         std::vector<int> pausesAfter;
     } cases[] = {{17, {17}}, {25, {17}}, {40, {17, 40}}};
     for (const Case& c : cases) {
-        Booth booth = ManyChoices(c.choices, false);
+        Booth booth = ManyChoices(c.choices, OwnChoice::kRefused);
         for (int i = 1; i <= c.choices; ++i) ctx.booth.Choices[i].Text = booth.choices[i - 1].text;
         ctx.booth.ChoiceCount = c.choices;
         h.script.TypeRemote(std::string(c.pausesAfter.size(), 'y'));
-        ShowChoices(ctx, false);
+        ShowChoices(ctx, ChoiceExtras::kLeftOut);
         const std::string sent = TakeSent();
         EXPECT_EQ(Count(sent, "Continue?"), c.pausesAfter.size()) << c.choices;
         for (int after : c.pausesAfter) {
@@ -451,9 +454,9 @@ TEST_F(VoteTest, VoteAppliesToTheFilesAsTheyAreWhenTheCallerChooses) {
          },
          "3\r", "\r\nIncorrect Choice!\r\n", "", ""},
         {"no room for the new choice",
-         ManyChoices(39, true),
+         ManyChoices(39, OwnChoice::kAllowed),
          {},
-         [](VoteTest& t) { t.Write(ManyChoices(40, true), {}); },
+         [](VoteTest& t) { t.Write(ManyChoices(40, OwnChoice::kAllowed), {}); },
          "y40\rMine\ry",
          "\r\nIncorrect Choice!\r\n",
          "",
@@ -526,10 +529,10 @@ TEST_F(VoteTest, RecordVoteTellsWhatHappened) {
         VoteOutcome outcome;
         int32_t total;
     } steps[] = {
-        {{2, false, ""}, VoteOutcome::kVoted, 8},
-        {{4, false, ""}, VoteOutcome::kChanged, 8},
-        {{5, false, ""}, VoteOutcome::kIncorrectChoice, 8},
-        {{0, true, "Rain\x1b[2J"}, VoteOutcome::kChanged, 8},
+        {{2, VoteFor::kListedChoice, ""}, VoteOutcome::kVoted, 8},
+        {{4, VoteFor::kListedChoice, ""}, VoteOutcome::kChanged, 8},
+        {{5, VoteFor::kListedChoice, ""}, VoteOutcome::kIncorrectChoice, 8},
+        {{0, VoteFor::kOwnChoice, "Rain\x1b[2J"}, VoteOutcome::kChanged, 8},
     };
     for (const Step& s : steps) {
         EXPECT_EQ(RecordVote(ctx, 1, s.request), s.outcome) << s.request.choice;
