@@ -32,7 +32,11 @@ void ReadDropFile(DoorContext& ctx) {
     const std::string path = options.dropPath + name;
     const int readError = ReadDropFileBytes(path, MaxDropFileBytes(kind), bytes);
     // A damaged file is there, so it is no missing one: the run-time error report says so.
-    if (readError == kDamagedDropFile) RaiseRunError(readError, OsPath(path), errno);
+    if (readError == kDamagedDropFile) {
+        // Taken before OsPath, which may look the name up and set errno on its way.
+        const int reason = errno;
+        RaiseRunError(readError, OsPath(path), reason);
+    }
     if (readError != 0) {
         // A drop file that is there but cannot be read is no missing one either: said before
         // the abort, so the SysOp does not look for a file that exists.
