@@ -13,14 +13,14 @@ namespace {
 enum class KillPoint { kNone, kBefore, kAfter };
 
 KillPoint KillPointFor(const char* newPath) {
-    const char* spec = std::getenv("BX_KILL_ON_RENAME");
-    if (spec == nullptr) return KillPoint::kNone;
-    const char* colon = std::strchr(spec, ':');
+    const char* wanted = std::getenv("BX_KILL_ON_RENAME");
+    if (wanted == nullptr) return KillPoint::kNone;
+    const char* colon = std::strchr(wanted, ':');
     if (colon == nullptr) return KillPoint::kNone;
     const char* slash = std::strrchr(newPath, '/');
     const char* name = slash == nullptr ? newPath : slash + 1;
     if (std::strcmp(name, colon + 1) != 0) return KillPoint::kNone;
-    return std::strncmp(spec, "before:", 7) == 0 ? KillPoint::kBefore : KillPoint::kAfter;
+    return std::strncmp(wanted, "before:", 7) == 0 ? KillPoint::kBefore : KillPoint::kAfter;
 }
 
 }  // namespace
