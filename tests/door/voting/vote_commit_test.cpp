@@ -31,6 +31,17 @@ namespace {
 using test::SessionHarness;
 using Booth = test::SampleBooth;
 
+// The booth file and the voter file agree: one entry per counted vote, and each choice's
+// count is the number of entries for it.
+void ExpectOneEntryPerCountedVote(const BoothRecord& booth, const VoterList& list) {
+    EXPECT_EQ(list.count, booth.TotalVotes);
+    for (int choice = 1; choice <= booth.ChoiceCount; ++choice) {
+        int entries = 0;
+        for (int i = 1; i <= list.count; ++i) entries += list.entries[i].ChoiceNumber == choice;
+        EXPECT_EQ(entries, booth.Choices[choice].Votes) << choice;
+    }
+}
+
 const std::vector<std::string> kSampleVoters = {
     "ALICE MARSH", "2",        "BOB STONE", "1",          "CAROL VANE", "2",           "DAVE ORR",
     "3",           "EVE LUND", "2",         "FRANK HILL", "4",          "GRACE POOLE", "1"};
@@ -123,8 +134,6 @@ TEST_P(VoteKilledTest, NextDoorCompletesTheVoteBeforeItsOwn) {
     for (const char* line : {"TOM JONES", "3", "ANN OTHER", "1"}) voters.push_back(line);
     EXPECT_EQ(h.dir.Read("SEASONS.DAT"), test::CrlfText(voters));
 
-    // The two files agree: one entry per counted vote, and each choice's count is the
-    // number of entries for it.
     TextInFile in;
     ASSERT_EQ(OpenTextIn(in, "SEASONS.VTE"), 0);
     BoothRecord booth;
@@ -133,12 +142,7 @@ TEST_P(VoteKilledTest, NextDoorCompletesTheVoteBeforeItsOwn) {
     VoterList list;
     CallerVote vote;
     LoadVoterFile(in, "", list, vote);
-    EXPECT_EQ(list.count, booth.TotalVotes);
-    for (int choice = 1; choice <= booth.ChoiceCount; ++choice) {
-        int entries = 0;
-        for (int i = 1; i <= list.count; ++i) entries += list.entries[i].ChoiceNumber == choice;
-        EXPECT_EQ(entries, booth.Choices[choice].Votes) << choice;
-    }
+    ExpectOneEntryPerCountedVote(booth, list);
     EXPECT_FALSE(h.dir.Exists("BALLOTIX.JNL"));
     EXPECT_FALSE(HoldsCommitTemporaryFile(h.dir.path()));
 }
@@ -215,12 +219,7 @@ TEST_F(VoteCommitTest, RandomKillsNeverSplitAVote) {
     const int before = static_cast<int>(kSampleVoters.size() / 2);
     EXPECT_GE(booth.TotalVotes, before + confirmed);
     EXPECT_LE(booth.TotalVotes, before + confirmed + killed);
-    EXPECT_EQ(list.count, booth.TotalVotes);
-    for (int choice = 1; choice <= booth.ChoiceCount; ++choice) {
-        int entries = 0;
-        for (int i = 1; i <= list.count; ++i) entries += list.entries[i].ChoiceNumber == choice;
-        EXPECT_EQ(entries, booth.Choices[choice].Votes) << choice;
-    }
+    ExpectOneEntryPerCountedVote(booth, list);
     EXPECT_FALSE(h.dir.Exists("BALLOTIX.JNL"));
     EXPECT_FALSE(HoldsCommitTemporaryFile(h.dir.path()));
 }
