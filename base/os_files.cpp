@@ -37,49 +37,72 @@ int OpenRetrying(const char* path, int flags, mode_t mode) {
     return fd;
 }
 
-WholeFileRead ReadRegularFile(const std::string& osPath, size_t maxBytes, std::string& bytes,
-                              int& error) {
-    bytes.clear();
+int OpenRegularFile(const std::string& osPath, size_t maxBytes, WholeFileRead& why, int& error,
+                    size_t& size) {
     error = 0;
+    size = 0;
     // Looked at before it is opened: opening a device can itself do things (a tape rewinds,
     // a modem line is raised), and a FIFO would wait for a writer.
     struct stat st {};
     if (stat(osPath.c_str(), &st) != 0) {
         error = errno;
-        return WholeFileRead::kOpenFailed;
+        why = WholeFileRead::kOpenFailed;
+        return -1;
     }
-    if (!S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) error = EISDIR;
-        return WholeFileRead::kNotRegular;
-    }
-    if (static_cast<uintmax_t>(st.st_size) > maxBytes) return WholeFileRead::kTooLarge;
+    const auto refused = [&](const struct stat& seen) {
+        if (!S_ISREG(seen.st_mode)) {
+            if (S_ISDIR(seen.st_mode)) error = EISDIR;
+            why = WholeFileRead::kNotRegular;
+            return true;
+        }
+        if (static_cast<uintmax_t>(seen.st_size) > maxBytes) {
+            why = WholeFileRead::kTooLarge;
+            return true;
+        }
+        return false;
+    };
+    if (refused(st)) return -1;
 
     const int fd = OpenRetrying(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
-        return WholeFileRead::kOpenFailed;
+        why = WholeFileRead::kOpenFailed;
+        return -1;
     }
-    const auto refuse = [fd](WholeFileRead why) {
-        close(fd);
-        return why;
-    };
     // The name may have been replaced between the look and the open.
     if (fstat(fd, &st) != 0) {
         error = errno;
-        return refuse(WholeFileRead::kReadFailed);
+        why = WholeFileRead::kReadFailed;
+        close(fd);
+        return -1;
     }
-    if (!S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) error = EISDIR;
-        return refuse(WholeFileRead::kNotRegular);
+    if (refused(st)) {
+        close(fd);
+        return -1;
     }
-    if (static_cast<uintmax_t>(st.st_size) > maxBytes) return refuse(WholeFileRead::kTooLarge);
     // A regular file never blocks; reads go on as ordinary blocking ones.
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    why = WholeFileRead::kRead;
+    size = static_cast<size_t>(st.st_size);
+    return fd;
+}
+
+WholeFileRead ReadRegularFile(const std::string& osPath, size_t maxBytes, std::string& bytes,
+                              int& error) {
+    bytes.clear();
+    WholeFileRead why = WholeFileRead::kRead;
+    size_t size = 0;
+    const int fd = OpenRegularFile(osPath, maxBytes, why, error, size);
+    if (fd < 0) return why;
+    const auto refuse = [fd](WholeFileRead reason) {
+        close(fd);
+        return reason;
+    };
 
     // One read more than the bound finds a file that grew past it meanwhile.
     const size_t limit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
-    size_t capacity = static_cast<size_t>(st.st_size) + 1;
+    size_t capacity = size + 1;
     if (capacity < 4096) capacity = 4096;
     if (capacity > limit) capacity = limit;
     bytes.resize(capacity);

@@ -21,6 +21,11 @@ enum class WholeFileRead {
     kTooLarge,    // more than maxBytes: larger than any file of its kind can be
     kReadFailed,  // the read itself failed; `error` holds errno
 };
+// Opens a regular file of at most maxBytes for reading, by the same rules as ReadRegularFile
+// below. Returns the descriptor (blocking again, as any regular file's reads are) with its
+// size, or -1 with why and error set.
+int OpenRegularFile(const std::string& osPath, size_t maxBytes, WholeFileRead& why, int& error,
+                    size_t& size);
 // Reads a regular file of at most maxBytes whole. Anything else is refused without blocking:
 // the name is looked at first, and the open is non-blocking (and never takes a terminal for
 // the controlling one), so a FIFO or device put in its place meanwhile is refused as well

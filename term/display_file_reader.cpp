@@ -1,13 +1,13 @@
 #include "term/display_file_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "base/halt.h"
+#include "base/os_files.h"
 #include "base/text_file.h"
 #include "base/utf8.h"
 
@@ -24,16 +24,13 @@ DisplayFileReader::~DisplayFileReader() {
 }
 
 bool DisplayFileReader::Open(std::string_view dosName) {
-    const std::string path = OsPath(dosName);
-    // Without blocking: opening a FIFO would otherwise wait for a writer for good.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // A directory, FIFO, socket or device is no display file; one is never opened, so nothing
+    // waits for a writer. A file of any size is sent as it is read.
+    WholeFileRead why = WholeFileRead::kRead;
+    int error = 0;
+    size_t size = 0;
+    const int fd = OpenRegularFile(OsPath(dosName), SIZE_MAX, why, error, size);
     if (fd < 0) return false;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        // A directory, FIFO, socket or device is no display file.
-        close(fd);
-        return false;
-    }
     fd_ = fd;
     ended_ = false;
     return true;
