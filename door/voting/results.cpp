@@ -17,6 +17,7 @@
 #include "door/voting/caller_line.h"
 #include "door/voting/results_chart.h"
 #include "door/voting/results_graph.h"
+#include "door/voting/shown_results.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -116,7 +117,8 @@ WalkOn ShowBoothResults(DoorContext& ctx, int16_t booth, ResultsWalk walk, Resul
     }
 
     if (walk == ResultsWalk::kOneBooth) AskResultStyle(ctx, style);
-    if (ctx.booth.TotalVotes <= 0) {
+    const ShownResults shown = ResultsToShow(ctx, booth);
+    if (shown.booth.TotalVotes <= 0) {
         CallerLine(ctx, "");
         CallerLine(ctx, CodeLRed(t) + "No one has voted on this booth (#" + number +
                             ") yet. Why don't you?");
@@ -125,8 +127,8 @@ WalkOn ShowBoothResults(DoorContext& ctx, int16_t booth, ResultsWalk walk, Resul
     }
     // The chart hands the walk's question to the graph when one follows.
     WalkOn on = WalkOn::kNextBooth;
-    if (style.showChart) on = ShowResultChart(ctx, booth, style, walk);
-    if (style.showGraph) on = ShowResultGraph(ctx, booth, walk);
+    if (style.showChart) on = ShowResultChart(ctx, booth, shown, style, walk);
+    if (style.showGraph) on = ShowResultGraph(ctx, booth, shown, walk);
     return on;
 }
 

@@ -14,17 +14,18 @@
 
 namespace ballotix {
 
-WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ResultStyle& style,
-                       ResultsWalk walk) {
+WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ShownResults& shown,
+                       const ResultStyle& style, ResultsWalk walk) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
-    const BoothRecord& b = ctx.booth;
+    const BoothRecord& b = shown.booth;
 
     ClearScreen(t);
     CallerLine(ctx, "");
     SetColor(t, ch, "lcyan");
     CallerLine(ctx, "This Question has been answered " + CodeLBlue(t) + IntToStr(b.TotalVotes) +
                         CodeLCyan(t) + " time(s).");
+    if (!shown.leagueLine.empty()) CallerLine(ctx, shown.leagueLine);
     CallerLine(ctx, "");
     SetColor(t, ch, "lred");
     CallerLine(ctx, "Booth #" + IntToStr(booth) + ": " + ShownText(b.BoothName));
@@ -62,7 +63,7 @@ WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ResultStyle& style
     CallerLine(ctx, "");
     if (style.showGraph) return WalkOn::kNextBooth;
     CallerLine(ctx, "");
-    return ShowStatisticsAndPause(ctx, walk);
+    return ShowStatisticsAndPause(ctx, b, walk);
 }
 
 }  // namespace ballotix

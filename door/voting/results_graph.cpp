@@ -42,10 +42,9 @@ std::string ScaleMarks(char mark) {
     return marks + mark + "  ";
 }
 
-void GraphHeader(DoorContext& ctx, int16_t booth) {
+void GraphHeader(DoorContext& ctx, int16_t booth, const BoothRecord& b) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
-    const BoothRecord& b = ctx.booth;
     SendText(t, ch, CodeLBlue(t) + "#" + IntToStr(booth) + ": ");
     SetColor(t, ch, "lcyan");
     SendText(t, ch, ShownText(b.BoothName));
@@ -59,10 +58,10 @@ void GraphHeader(DoorContext& ctx, int16_t booth) {
     SetColor(t, ch, "lyellow");
 }
 
-void BarLine(DoorContext& ctx, int i) {
+void BarLine(DoorContext& ctx, const BoothRecord& b, int i) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
-    const ChoiceEntry& choice = ctx.booth.Choices[i];
+    const ChoiceEntry& choice = b.Choices[i];
     const std::string votes = IntToStr(choice.Votes);
     SetColor(t, ch, "lcyan");
     PadWrite(ctx, ShownText(choice.Text), " " + votes, 30);
@@ -73,22 +72,32 @@ void BarLine(DoorContext& ctx, int i) {
     } else {
         SendText(t, ch, "|");
     }
-    const int32_t bar = BarLength(choice.Votes, ctx.booth.TotalVotes);
+    const int32_t bar = BarLength(choice.Votes, b.TotalVotes);
     const int32_t drawn = std::clamp(bar, 0, kLongestBarDrawn);
     SendText(t, ch, std::string(drawn, t.AnsiEnabled ? kBlock : '*'));
     if (bar <= 40) SendText(t, ch, std::string(41 - drawn, ' '));
     CallerLine(ctx, "");
 }
 
-void AnsiGraph(DoorContext& ctx, int16_t booth) {
+// The rule under the header; in a league booth it carries the league line, so every other
+// row of the layout stays where it is.
+std::string HeaderRule(Terminal& t, const std::string& leagueLine) {
+    if (leagueLine.empty()) return std::string(80, kHorizontal);
+    const std::string line = CutText(leagueLine, 74);
+    return std::string(2, kHorizontal) + " " + CodeLCyan(t) + line + CodeLYellow(t) + " " +
+           std::string(80 - 4 - line.size(), kHorizontal);
+}
+
+void AnsiGraph(DoorContext& ctx, int16_t booth, const ShownResults& shown) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
+    const BoothRecord& b = shown.booth;
     ClearScreen(t);
     AnsiGotoXY(ctx, 1, 1);
-    GraphHeader(ctx, booth);
+    GraphHeader(ctx, booth, b);
 
     AnsiGotoXY(ctx, 1, 3);
-    SendText(t, ch, std::string(80, kHorizontal));
+    SendText(t, ch, HeaderRule(t, shown.leagueLine));
     AnsiGotoXY(ctx, 1, 4);
     SetColor(t, ch, "lwhite");
     SendText(t, ch, "Choice");
@@ -104,9 +113,9 @@ void AnsiGraph(DoorContext& ctx, int16_t booth) {
 
     // Each page of bars overwrites the one before on rows 7 to 18.
     int counter = 0;
-    const int32_t listed = ListedChoices(ctx.booth.ChoiceCount);
+    const int32_t listed = ListedChoices(b.ChoiceCount);
     for (int i = 1; i <= listed; ++i) {
-        BarLine(ctx, i);
+        BarLine(ctx, b, i);
         if (++counter == kBarsPerAnsiPage) {
             if (!ContinueAtBottom(ctx, DefaultAnswer::kYes)) break;
             counter = 0;
@@ -115,27 +124,29 @@ void AnsiGraph(DoorContext& ctx, int16_t booth) {
     }
     // Bars of the previous page below the last one drawn are wiped. The row comes from the
     // local screen, which follows the caller's screen while the local display is on.
-    if (ctx.booth.ChoiceCount > kBarsPerAnsiPage) {
+    if (b.ChoiceCount > kBarsPerAnsiPage) {
         for (int row = WhereY(t.screen); row <= kLastBarRow; ++row)
             CallerLine(ctx, std::string(79, ' '));
     }
     AnsiGotoXY(ctx, 1, 23);
 }
 
-void PlainGraph(DoorContext& ctx, int16_t booth) {
+void PlainGraph(DoorContext& ctx, int16_t booth, const ShownResults& shown) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
+    const BoothRecord& b = shown.booth;
     CallerLine(ctx, "");
-    GraphHeader(ctx, booth);
+    GraphHeader(ctx, booth, b);
+    if (!shown.leagueLine.empty()) CallerLine(ctx, shown.leagueLine);
     SendText(t, ch, std::string(80, '-'));
     PadWrite(ctx, "Choice", "Votes", 30);
     CallerLine(ctx, "");
     SendText(t, ch, std::string(80, '-'));
     CallerLine(ctx, "");
 
-    const int32_t listed = ListedChoices(ctx.booth.ChoiceCount);
+    const int32_t listed = ListedChoices(b.ChoiceCount);
     for (int i = 1; i <= listed; ++i) {
-        BarLine(ctx, i);
+        BarLine(ctx, b, i);
         if ((i == kPlainPause || i == kMaxChoices) && !ContinueAtBottom(ctx, DefaultAnswer::kYes))
             break;
     }
@@ -147,19 +158,20 @@ void PlainGraph(DoorContext& ctx, int16_t booth) {
 
 }  // namespace
 
-WalkOn ShowResultGraph(DoorContext& ctx, int16_t booth, ResultsWalk walk) {
+WalkOn ShowResultGraph(DoorContext& ctx, int16_t booth, const ShownResults& shown,
+                       ResultsWalk walk) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
     if (t.AnsiEnabled) {
-        AnsiGraph(ctx, booth);
+        AnsiGraph(ctx, booth, shown);
     } else {
-        PlainGraph(ctx, booth);
+        PlainGraph(ctx, booth, shown);
     }
 
     PromptKey(t, ch, CodeLMagenta(t) + "Press any key to continue...");
     SendText(t, ch, std::string(29, '\b'));
     CallerLine(ctx, "");
-    const WalkOn on = ShowStatisticsAndPause(ctx, walk);
+    const WalkOn on = ShowStatisticsAndPause(ctx, shown.booth, walk);
     CallerLine(ctx, "");
     return on;
 }

@@ -12,10 +12,9 @@
 
 namespace ballotix {
 
-void ShowStatistics(DoorContext& ctx) {
+void ShowStatistics(DoorContext& ctx, const BoothRecord& b) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
-    const BoothRecord& b = ctx.booth;
     const int32_t listed = ListedChoices(b.ChoiceCount);
 
     int32_t top = 0;
@@ -41,8 +40,8 @@ void ShowStatistics(DoorContext& ctx) {
     }
 }
 
-WalkOn ShowStatisticsAndPause(DoorContext& ctx, ResultsWalk walk) {
-    ShowStatistics(ctx);
+WalkOn ShowStatisticsAndPause(DoorContext& ctx, const BoothRecord& shown, ResultsWalk walk) {
+    ShowStatistics(ctx, shown);
     SendLine(ctx.term, ctx.term.CurrentChannel, "");
     if (walk == ResultsWalk::kAllBooths) {
         return AskContinue(ctx.term, DefaultAnswer::kYes) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
