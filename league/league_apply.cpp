@@ -8,7 +8,7 @@ namespace ballotix {
 namespace {
 
 // Below this many signatures one thread checks them all; above, each thread takes a share.
-constexpr size_t kLinesPerThread = 512;
+constexpr size_t kLinesPerThread = 64;
 constexpr unsigned kMaxThreads = 8;
 
 }  // namespace
@@ -66,9 +66,22 @@ ApplyOutcome ApplyPacket(LeagueState& state, const Packet& packet,
         if (const auto it = newPins.find(address); it != newPins.end()) return &it->second;
         return nullptr;
     };
+    // A MEMBER record is signed by the key it brings; one held already, word for word, was
+    // checked when it came.
+    std::vector<SignedLine> memberLines;
+    std::vector<const LeagueRecord*> members;
     for (const LeagueRecord& r : packet.records) {
         if (r.kind != RecordKind::kMember) continue;
-        if (!VerifyRecord(r.line, state.leagueName, r.publicKey)) {
+        const auto held = state.members.find(r.board);
+        if (held != state.members.end() && held->second.record.line == r.line) continue;
+        memberLines.push_back({&r.line, &r.publicKey});
+        members.push_back(&r);
+    }
+    std::vector<char> good;
+    VerifyRecordLines(memberLines, state.leagueName, good);
+    for (size_t i = 0; i < members.size(); ++i) {
+        const LeagueRecord& r = *members[i];
+        if (good[i] == 0) {
             return refuse(PacketFault::kBadSignature,
                           "the MEMBER record of " + r.board + " is not signed by its key");
         }
@@ -99,7 +112,6 @@ ApplyOutcome ApplyPacket(LeagueState& state, const Packet& packet,
         toCheck.push_back({&r.line, key});
         checked.push_back(&r);
     }
-    std::vector<char> good;
     VerifyRecordLines(toCheck, state.leagueName, good);
     for (size_t i = 0; i < good.size(); ++i) {
         if (good[i] == 0) {

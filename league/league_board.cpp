@@ -244,6 +244,7 @@ TextOutFile StateFile(const Board& board) {
 
 bool CommitWithState(BxnetContext& ctx, Board& board, std::vector<TextOutFile> files) {
     files.push_back(StateFile(board));
+    Step(ctx, "commit");
     const int error = TryCommitTextFiles(board.config.dataPath, files);
     if (error == 0) return true;
     const int reason = errno;

@@ -169,7 +169,9 @@ bool ReadInbound(BxnetContext& ctx, Board& board, std::map<std::string, LinkSumm
                 continue;  // gone meanwhile, or not ours to read: the mailer's business
         }
         std::string sender = check.fault == PacketFault::kNone ? DeliveredBy(board, packet)
-                                                               : std::string(kOtherSenders);
+                             : LinkOf(board, packet.header.from) != nullptr
+                                 ? packet.header.from
+                                 : std::string(kOtherSenders);
         if (check.fault == PacketFault::kNone) {
             const ApplyOutcome outcome = ApplyPacket(board.state, packet, board.settings.givenKeys);
             check = outcome.check;

@@ -93,6 +93,21 @@ PacketCheck ParsePacket(std::string_view bytes, Packet& packet) {
         at = lf + 1;
     }
     if (lines.empty() || lines[0] != kMagic) return {PacketFault::kDamaged, "no BXNET 1 header"};
+    // The header first: a refusal further on can still name the sender.
+    auto headerField = [&](size_t i, std::string_view name, size_t count) {
+        std::vector<std::string_view> f;
+        if (i < lines.size() && !(cut && i == lines.size() - 1)) f = SplitFields(lines[i]);
+        if (f.size() != count || f[0] != name) f.clear();
+        return f;
+    };
+    const auto league = headerField(1, "LEAGUE", 2);
+    const auto from = headerField(2, "FROM", 2);
+    const auto to = headerField(3, "TO", 2);
+    const auto id = headerField(4, "ID", 3);
+    const auto time = headerField(5, "TIME", 2);
+    if (!from.empty() && NormalBoardAddress(from[1]) == from[1]) {
+        packet.header.from = std::string(from[1]);
+    }
     size_t end = 0;
     size_t offset = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -104,6 +119,9 @@ PacketCheck ParsePacket(std::string_view bytes, Packet& packet) {
     }
     if (end == 0) return {PacketFault::kTruncated, "no END line: the packet is cut short"};
     if (end == lines.size() - 1 && cut) return {PacketFault::kTruncated, "the END line is cut"};
+    if (league.empty() || from.empty() || to.empty() || id.empty() || time.empty() || end < 6) {
+        return {PacketFault::kDamaged, "a damaged header"};
+    }
     p.signedBytes = offset;
     p.signature = std::string(lines[end].substr(4));
     for (size_t i = end + 1; i < lines.size(); ++i) {
@@ -113,20 +131,6 @@ PacketCheck ParsePacket(std::string_view bytes, Packet& packet) {
             return {PacketFault::kDamaged, "line " + std::to_string(i + 1) + ": no VIA line"};
         }
         p.via.emplace_back(f[1]);
-    }
-    auto headerField = [&](size_t i, std::string_view name, size_t count) {
-        std::vector<std::string_view> f;
-        if (i < end) f = SplitFields(lines[i]);
-        if (f.size() != count || f[0] != name) f.clear();
-        return f;
-    };
-    const auto league = headerField(1, "LEAGUE", 2);
-    const auto from = headerField(2, "FROM", 2);
-    const auto to = headerField(3, "TO", 2);
-    const auto id = headerField(4, "ID", 3);
-    const auto time = headerField(5, "TIME", 2);
-    if (league.empty() || from.empty() || to.empty() || id.empty() || time.empty()) {
-        return {PacketFault::kDamaged, "a damaged header"};
     }
     p.header.league = std::string(league[1]);
     p.header.from = NormalBoardAddress(from[1]);

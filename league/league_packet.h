@@ -73,7 +73,8 @@ struct PacketCheck {
     std::string why;
 };
 // Reads a packet's structure and records; signatures are checked against the league's keys
-// when it is applied (league/league_apply.h).
+// when it is applied (league/league_apply.h). On a fault, packet.header.from names the sender
+// when the header could tell it.
 PacketCheck ParsePacket(std::string_view bytes, Packet& packet);
 
 }  // namespace ballotix
