@@ -19,6 +19,9 @@ allowed = {folder: set(chain[: rank + 1]) for rank, folder in enumerate(chain)}
 allowed["bulletin"] = {"base", "door/records", "bulletin"}
 allowed["setup"] = {"base", "serial", "term", "door/records", "setup"}
 allowed["league"] = {"base", "door/records", "league"}
+# League totals are read through league's one reader, below door/session.
+for folder in chain[chain.index("door/session"):]:
+    allowed[folder].add("league")
 # Tests and benchmarks sit above everything; they are not checked.
 unchecked_roots = ("tests", "bench")
 
