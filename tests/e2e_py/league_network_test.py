@@ -141,6 +141,8 @@ class Board:
             "log %s/binkd.log" % m,
             "loglevel 4",
             "conlog 0",
+            "call-delay 60",
+            "rescan-delay 60",
             "inbound %s/inb" % m,
             "inbound-nonsecure %s/inb" % m,
             "temp-inbound %s/tmp" % m,
