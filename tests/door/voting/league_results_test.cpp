@@ -3,7 +3,6 @@
 // layouts and the statistics, with the league's line under the header; booths that are not
 // shared show exactly what they always have.
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <filesystem>
 #include <string>
@@ -15,12 +14,10 @@
 #include "door/voting/results.h"
 #include "door/voting/shown_results.h"
 #include "door/voting/vote.h"
-#include "league/league_records.h"
-#include "league/league_state.h"
-#include "league/league_text.h"
 #include "term/output.h"
 #include "term/screen_model.h"
 #include "tests/harness/door_test_util.h"
+#include "tests/harness/league_fixture.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
@@ -31,61 +28,13 @@ using test::Count;
 using test::SessionHarness;
 using test::Visible;
 
-constexpr std::string_view kThisBoard = "21:1/100";
-constexpr std::string_view kLeagueIni =
-    "[league]\nname = testNet\naddress = 21:1/100\n[inbound]\ndir = in\n";
-const std::string kBoothId = MakeBoothId("21:1/101", "SEASONS", "3-05-94");
+using test::kLeagueIni;
+using test::kLeagueTallies;
+using test::LeagueStateFileText;
 
 std::string Blanks(int n) {
     return std::string(n, ' ');
 }
-
-std::string SecretKey() {
-    static const std::string key = [] {
-        EXPECT_TRUE(LeagueCryptoReady());
-        unsigned char pk[crypto_sign_PUBLICKEYBYTES];
-        unsigned char sk[crypto_sign_SECRETKEYBYTES];
-        crypto_sign_keypair(pk, sk);
-        return std::string(reinterpret_cast<char*>(sk), sizeof sk);
-    }();
-    return key;
-}
-
-struct BoardTally {
-    std::string board;
-    std::string bbsName;
-    std::vector<TallyCount> counts;
-};
-
-// BXNET.DAT as bxnet writes it: booth 1 (SEASONS) is the league booth kBoothId, with the
-// tallies given kept.
-std::string StateText(const std::vector<BoardTally>& tallies) {
-    LeagueState state;
-    state.leagueName = "testNet";
-    state.address = std::string(kThisBoard);
-    state.localBooths[kBoothId] = "SEASONS";
-    for (const BoardTally& t : tallies) {
-        LeagueRecord r;
-        r.kind = RecordKind::kTally;
-        r.boothId = kBoothId;
-        r.board = t.board;
-        r.generation = 3;
-        r.bbsName = t.bbsName;
-        r.counts = t.counts;
-        for (const TallyCount& c : r.counts) r.totalVotes += c.votes;
-        SignRecord(r, state.leagueName, SecretKey());
-        EXPECT_TRUE(MergeRecord(state, r));
-    }
-    return LeagueStateText(state);
-}
-
-// Two other boards; and this board's own tally as last sent, which the totals must not add
-// to the booth file's counts a second time.
-const std::vector<BoardTally> kTallies = {
-    {"21:1/101", "Board B", {{"Spring", 4}, {"Summer", 1}, {"Autumn", 0}, {"Winter", 2}}},
-    {"21:1/102", "Board C", {{"summer ", 3}, {"Monsoon", 2}}},
-    {std::string(kThisBoard), "Test Board", {{"Spring", 1}, {"Summer", 1}}},
-};
 
 class LeagueResultsTest : public ::testing::Test {
   protected:
@@ -109,9 +58,9 @@ class LeagueResultsTest : public ::testing::Test {
         h.dir.WriteLines("SEASONS.VTE", test::SampleBooth{}.Lines());
         h.dir.WriteLines("LOCAL.VTE", test::SampleBooth{}.Lines());
     }
-    void WriteLeague(const std::vector<BoardTally>& tallies = kTallies) {
+    void WriteLeague(const std::vector<test::BoardTally>& tallies = kLeagueTallies) {
         h.dir.WriteRaw("BALLOTIX.INI", kLeagueIni);
-        h.dir.WriteRaw("BXNET.DAT", StateText(tallies));
+        h.dir.WriteRaw("BXNET.DAT", LeagueStateFileText(tallies));
     }
     std::string TakeSent() { return std::exchange(h.port.sent, std::string()); }
     std::string Results(int16_t booth, std::string_view keys) {
@@ -248,7 +197,7 @@ TEST_F(LeagueResultsTest, BoothsOutsideTheLeagueShowTheirOwnResults) {
             {"no settings file", "", 1},
         };
         for (const Case& c : cases) {
-            h.dir.WriteRaw("BXNET.DAT", StateText(kTallies));
+            h.dir.WriteRaw("BXNET.DAT", LeagueStateFileText(kLeagueTallies));
             if (c.ini.empty()) {
                 std::filesystem::remove(h.dir.path() + "/BALLOTIX.INI");
             } else {
@@ -270,7 +219,7 @@ TEST_F(LeagueResultsTest, BoothsOutsideTheLeagueShowTheirOwnResults) {
 TEST_F(LeagueResultsTest, DamagedStateShowsTheBoothsOwnAndIsLogged) {
     ctx.term.AnsiEnabled = false;
     h.dir.WriteRaw("BALLOTIX.INI", kLeagueIni);
-    std::string state = StateText(kTallies);
+    std::string state = LeagueStateFileText(kLeagueTallies);
     state.erase(state.size() / 2);  // cut short: no END line
     h.dir.WriteRaw("BXNET.DAT", state);
     const std::string sent = Results(1, "C  ");
