@@ -273,7 +273,7 @@ int main() {
         for (const std::string& bytes : packets) {
             Packet p;
             if (ParsePacket(bytes, p).fault != PacketFault::kNone) return 1;
-            const ApplyOutcome outcome = ApplyPacket(state, p, {});
+            const ApplyOutcome outcome = ApplyPacket(state, p, {{}, {kHub}});
             if (outcome.check.fault != PacketFault::kNone) {
                 std::fprintf(stderr, "refused: %s\n", outcome.check.why.c_str());
                 return 1;

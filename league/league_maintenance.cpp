@@ -49,6 +49,16 @@ bool EndsWithPacketSuffix(std::string_view name) {
     return UpperCase(name.substr(name.size() - kPacketSuffix.size())) == UpperCase(kPacketSuffix);
 }
 
+bool IsPacketName(std::string_view name) {
+    if (name.size() > 100) return false;
+    for (unsigned char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        if (!plain) return false;
+    }
+    return true;
+}
+
 std::vector<InboundPacket> WaitingPackets(const Board& board) {
     std::vector<InboundPacket> found;
     for (const std::string& dosDir : board.settings.inboundDirs) {
@@ -58,8 +68,13 @@ std::vector<InboundPacket> WaitingPackets(const Board& board) {
         if (d == nullptr) continue;
         while (const dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            // Dot files are what is still being written; other files are the mailer's own.
-            if (name.empty() || name[0] == '.' || !EndsWithPacketSuffix(name)) continue;
+            // Dot files are what is still being written; other files are the mailer's own. A
+            // packet's name is only letters, digits, "-", "_" and ".": it is used again for the
+            // refused copy and the forwarded one, so it must name nothing outside them.
+            if (name.empty() || name[0] == '.' || !EndsWithPacketSuffix(name) ||
+                !IsPacketName(name)) {
+                continue;
+            }
             struct stat st {};
             if (lstat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             found.push_back({dir, name});
@@ -150,6 +165,8 @@ bool CommitBatch(BxnetContext& ctx, Board& board, Batch& batch) {
 }
 
 bool ReadInbound(BxnetContext& ctx, Board& board, std::map<std::string, LinkSummary>& summary) {
+    LeagueTrust trust{board.settings.givenKeys, {}};
+    for (const LeagueLink& link : board.settings.links) trust.links.insert(link.address);
     Batch batch;
     for (const InboundPacket& inbound : WaitingPackets(board)) {
         Step(ctx, "read " + inbound.name);
@@ -173,7 +190,7 @@ bool ReadInbound(BxnetContext& ctx, Board& board, std::map<std::string, LinkSumm
                                  ? packet.header.from
                                  : std::string(kOtherSenders);
         if (check.fault == PacketFault::kNone) {
-            const ApplyOutcome outcome = ApplyPacket(board.state, packet, board.settings.givenKeys);
+            const ApplyOutcome outcome = ApplyPacket(board.state, packet, trust);
             check = outcome.check;
         }
         LinkSummary& s = summary[sender];
