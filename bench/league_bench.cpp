@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <ranges>
 #include <string>
 #include <thread>
 #include <vector>
@@ -291,10 +290,8 @@ int main() {
     // directory, applied, the state committed (in batches) and the packets removed.
     const HomeBoard home = MakeHome(pattern + "/home");
     if (RunHome(home, clock) != 0) return 1;  // the key and a first state
-    for (const std::string& name :
-         std::filesystem::directory_iterator(home.Filebox()) |
-             std::views::transform([](const auto& e) { return e.path().string(); })) {
-        std::filesystem::remove(name);
+    for (const auto& e : std::filesystem::directory_iterator(home.Filebox())) {
+        std::filesystem::remove(e.path());
     }
     for (size_t i = 0; i < packets.size(); ++i) {
         WriteFile(home.Inbound() + "/" + PacketFileName(kHub, static_cast<int64_t>(i + 1)),
