@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <ranges>
 #include <string>
 #include <thread>
 #include <vector>
@@ -273,7 +272,7 @@ int main() {
         for (const std::string& bytes : packets) {
             Packet p;
             if (ParsePacket(bytes, p).fault != PacketFault::kNone) return 1;
-            const ApplyOutcome outcome = ApplyPacket(state, p, {});
+            const ApplyOutcome outcome = ApplyPacket(state, p, {{}, {kHub}});
             if (outcome.check.fault != PacketFault::kNone) {
                 std::fprintf(stderr, "refused: %s\n", outcome.check.why.c_str());
                 return 1;
@@ -291,10 +290,8 @@ int main() {
     // directory, applied, the state committed (in batches) and the packets removed.
     const HomeBoard home = MakeHome(pattern + "/home");
     if (RunHome(home, clock) != 0) return 1;  // the key and a first state
-    for (const std::string& name :
-         std::filesystem::directory_iterator(home.Filebox()) |
-             std::views::transform([](const auto& e) { return e.path().string(); })) {
-        std::filesystem::remove(name);
+    for (const auto& e : std::filesystem::directory_iterator(home.Filebox())) {
+        std::filesystem::remove(e.path());
     }
     for (size_t i = 0; i < packets.size(); ++i) {
         WriteFile(home.Inbound() + "/" + PacketFileName(kHub, static_cast<int64_t>(i + 1)),

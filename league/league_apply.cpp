@@ -39,8 +39,8 @@ void VerifyRecordLines(const std::vector<SignedLine>& lines, const std::string& 
     for (std::thread& w : workers) w.join();
 }
 
-ApplyOutcome ApplyPacket(LeagueState& state, const Packet& packet,
-                         const std::map<std::string, std::string>& givenKeys) {
+ApplyOutcome ApplyPacket(LeagueState& state, const Packet& packet, const LeagueTrust& trust) {
+    const std::map<std::string, std::string>& givenKeys = trust.givenKeys;
     const PacketHeader& h = packet.header;
     auto refuse = [](PacketFault fault, std::string why) {
         ApplyOutcome out;
@@ -90,11 +90,14 @@ ApplyOutcome ApplyPacket(LeagueState& state, const Packet& packet,
             return refuse(PacketFault::kKeyMismatch,
                           "the key of " + r.board + " differs from the one pinned");
         }
-        if (known == nullptr) newPins[r.board] = r.publicKey;
+        if (known == nullptr && (r.board != h.from || trust.links.contains(h.from))) {
+            newPins[r.board] = r.publicKey;
+        }
     }
     const std::string* senderKey = keyOf(h.from);
     if (senderKey == nullptr) {
-        return refuse(PacketFault::kUnknownKey, "no key is known for the sender " + h.from);
+        return refuse(PacketFault::kUnknownKey,
+                      "the sender " + h.from + " is no link and its key is not known");
     }
     if (!VerifyBytes(packet.signedPart, packet.signature, *senderKey)) {
         return refuse(PacketFault::kBadSignature, "the packet is not signed by " + h.from);

@@ -3,6 +3,7 @@
 // the keys the league knows (a member's key is pinned at its first MEMBER record, or given in
 // the settings) before anything of it is kept.
 #include <map>
+#include <set>
 #include <string>
 
 #include "league/league_packet.h"
@@ -15,10 +16,15 @@ struct ApplyOutcome {
     int kept = 0;       // records that were newer than what was held
 };
 
-// `givenKeys` are the keys the settings name (address -> 32 bytes); they win over any pinned
-// key. On a refusal the state is as it was.
-ApplyOutcome ApplyPacket(LeagueState& state, const Packet& packet,
-                         const std::map<std::string, std::string>& givenKeys);
+// Whom a board takes packets from: its links, whose keys are pinned at their first packet or
+// given in the settings, and the members it knows already. A board that is neither may not
+// bring its own key: it becomes known through the MEMBER record a known board relays.
+struct LeagueTrust {
+    std::map<std::string, std::string> givenKeys;  // address -> 32 bytes; win over pinned keys
+    std::set<std::string> links;
+};
+// On a refusal the state is as it was.
+ApplyOutcome ApplyPacket(LeagueState& state, const Packet& packet, const LeagueTrust& trust);
 
 // Checks many signatures at once on the machine's processors. Each entry's result in `good`.
 struct SignedLine {

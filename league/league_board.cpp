@@ -1,5 +1,6 @@
 #include "league/league_board.h"
 
+#include <sodium.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -23,7 +24,6 @@ constexpr std::string_view kDefaultLogFile = "BALLOTIX.LOG";
 constexpr size_t kMaxLogEntry = 200;
 // Files of one commit besides the state; the journal holds at most 64.
 constexpr size_t kFilesPerCommit = 40;
-constexpr size_t kMaxStateBytes = size_t{512} << 20;
 constexpr size_t kBoothDescriptionLength = 60;
 constexpr size_t kCreatorLength = 35;
 
@@ -205,7 +205,7 @@ bool LoadBoardState(BxnetContext& ctx, Board& board) {
     const std::string path = OsPath(board.config.dataPath + std::string(kLeagueStateFileName));
     std::string text;
     int error = 0;
-    switch (ReadRegularFile(path, kMaxStateBytes, text, error)) {
+    switch (ReadRegularFile(path, kMaxLeagueStateBytes, text, error)) {
         case WholeFileRead::kRead:
             break;
         case WholeFileRead::kOpenFailed:
@@ -226,6 +226,10 @@ bool LoadBoardState(BxnetContext& ctx, Board& board) {
         Complain(ctx, path + " " + why + ": the league state is damaged");
         return false;
     }
+    board.committedText = std::move(text);
+    // Whatever this run commits before its end is no quiet state: a kill after such a commit
+    // must leave the next run the whole work, never the shortcut.
+    board.state.quiet.clear();
     if (board.state.leagueName != board.settings.name ||
         board.state.address != board.settings.address) {
         Complain(ctx, path + ": holds league \"" + board.state.leagueName + "\" of " +
@@ -246,7 +250,10 @@ bool CommitWithState(BxnetContext& ctx, Board& board, std::vector<TextOutFile> f
     files.push_back(StateFile(board));
     Step(ctx, "commit");
     const int error = TryCommitTextFiles(board.config.dataPath, files);
-    if (error == 0) return true;
+    if (error == 0) {
+        board.committedText = std::move(files.back().data);
+        return true;
+    }
     const int reason = errno;
     Complain(ctx, "cannot write the league state in " +
                       (board.config.dataPath.empty() ? std::string(".")
@@ -389,6 +396,55 @@ bool ReconcileBooths(BxnetContext& ctx, Board& board) {
         }
     }
     return true;
+}
+
+std::string QuietFingerprint(BxnetContext& ctx, const Board& board,
+                             const std::map<std::string, std::string>& localBooths) {
+    crypto_generichash_state hash;
+    unsigned char digest[16];
+    crypto_generichash_init(&hash, nullptr, 0, sizeof digest);
+    auto add = [&](std::string_view bytes) {
+        const std::string length = std::to_string(bytes.size()) + ":";
+        crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(length.data()),
+                                  length.size());
+        crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  bytes.size());
+    };
+    auto addFile = [&](const std::string& osPath, size_t maxBytes) {
+        std::string bytes;
+        int error = 0;
+        add(ReadRegularFile(osPath, maxBytes, bytes, error) == WholeFileRead::kRead ? bytes : "-");
+    };
+    addFile(board.settings.settingsPath, size_t{1} << 20);
+    addFile(OsPath(ctx.configFile), kMaxConfigFileBytes);
+    add(board.keys.publicKey);
+    for (const auto& [id, fileName] : localBooths) {
+        add(id);
+        add(fileName);
+        addFile(OsPath(BoothVtePath(board, fileName)), kMaxBoothFileBytes);
+    }
+    crypto_generichash_final(&hash, digest, sizeof digest);
+    char hex[2 * sizeof digest + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return hex;
+}
+
+bool FinishRun(BxnetContext& ctx, Board& board) {
+    bool idle = true;
+    for (const LeagueLink& link : board.settings.links) {
+        const auto mark = board.state.sent.find(link.address);
+        idle = idle && mark != board.state.sent.end() && mark->second == board.state.stamp;
+    }
+    if (board.settings.autojoin == LeagueAutojoin::kYes) {
+        for (const auto& [id, def] : board.state.definitions) {
+            idle = idle &&
+                   (board.state.localBooths.contains(id) || board.state.retirements.contains(id) ||
+                    def.record.board == board.state.address);
+        }
+    }
+    board.state.quiet = idle ? QuietFingerprint(ctx, board, board.state.localBooths) : "";
+    if (LeagueStateText(board.state) == board.committedText) return true;
+    return CommitWithState(ctx, board, {});
 }
 
 bool JoinBooth(BxnetContext& ctx, Board& board, const std::string& boothId) {

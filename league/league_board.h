@@ -32,6 +32,7 @@ struct Board {
     DoorConfig config;
     BoardKeys keys;
     LeagueState state;
+    std::string committedText;  // the state as its file holds it now
 };
 
 // Exit codes of bxnet.
@@ -79,6 +80,16 @@ bool RefreshOwnDefinition(Board& board, const std::string& boothId, const BoothR
 // booth files, retired booths keep their last network totals, new booths are joined when
 // autojoin asks, and this board's tallies follow its votes. False (told) when a commit failed.
 bool ReconcileBooths(BxnetContext& ctx, Board& board);
+
+// What a run with nothing to do finds: the settings, the configuration, this board's key and
+// the league booth files, as one fingerprint. A run that leaves nothing to send and nothing to
+// join stores it (QUIET); the next run that finds the same and no packet waiting is done
+// without reading the league's records.
+std::string QuietFingerprint(BxnetContext& ctx, const Board& board,
+                             const std::map<std::string, std::string>& localBooths);
+// Ends a run: the fingerprint stored when nothing is left to do, and the state committed when
+// it changed since it was last written. False (told) when the commit failed.
+bool FinishRun(BxnetContext& ctx, Board& board);
 
 // Joins a league booth: a booth file, an empty voter file and a configuration entry, in one
 // commit with the state. False (told) when it cannot be.

@@ -49,6 +49,16 @@ bool EndsWithPacketSuffix(std::string_view name) {
     return UpperCase(name.substr(name.size() - kPacketSuffix.size())) == UpperCase(kPacketSuffix);
 }
 
+bool IsPacketName(std::string_view name) {
+    if (name.size() > 100) return false;
+    for (unsigned char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        if (!plain) return false;
+    }
+    return true;
+}
+
 std::vector<InboundPacket> WaitingPackets(const Board& board) {
     std::vector<InboundPacket> found;
     for (const std::string& dosDir : board.settings.inboundDirs) {
@@ -58,8 +68,13 @@ std::vector<InboundPacket> WaitingPackets(const Board& board) {
         if (d == nullptr) continue;
         while (const dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            // Dot files are what is still being written; other files are the mailer's own.
-            if (name.empty() || name[0] == '.' || !EndsWithPacketSuffix(name)) continue;
+            // Dot files are what is still being written; other files are the mailer's own. A
+            // packet's name is only letters, digits, "-", "_" and ".": it is used again for the
+            // refused copy and the forwarded one, so it must name nothing outside them.
+            if (name.empty() || name[0] == '.' || !EndsWithPacketSuffix(name) ||
+                !IsPacketName(name)) {
+                continue;
+            }
             struct stat st {};
             if (lstat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             found.push_back({dir, name});
@@ -150,6 +165,8 @@ bool CommitBatch(BxnetContext& ctx, Board& board, Batch& batch) {
 }
 
 bool ReadInbound(BxnetContext& ctx, Board& board, std::map<std::string, LinkSummary>& summary) {
+    LeagueTrust trust{board.settings.givenKeys, {}};
+    for (const LeagueLink& link : board.settings.links) trust.links.insert(link.address);
     Batch batch;
     for (const InboundPacket& inbound : WaitingPackets(board)) {
         Step(ctx, "read " + inbound.name);
@@ -173,7 +190,7 @@ bool ReadInbound(BxnetContext& ctx, Board& board, std::map<std::string, LinkSumm
                                  ? packet.header.from
                                  : std::string(kOtherSenders);
         if (check.fault == PacketFault::kNone) {
-            const ApplyOutcome outcome = ApplyPacket(board.state, packet, board.settings.givenKeys);
+            const ApplyOutcome outcome = ApplyPacket(board.state, packet, trust);
             check = outcome.check;
         }
         LinkSummary& s = summary[sender];
@@ -224,6 +241,8 @@ bool SendToLinks(BxnetContext& ctx, Board& board, std::map<std::string, LinkSumm
     std::vector<TextOutFile> files;
     for (const LeagueLink& link : board.settings.links) {
         const std::vector<const KeptRecord*> records = UnsentRecords(board, link.address);
+        // Everything up to now is the link's, also what it signed itself and is not sent.
+        if (records.empty()) board.state.sent[link.address] = board.state.stamp;
         size_t next = 0;
         while (next < records.size()) {
             // One packet: the MEMBER records of every signer in it first, so each packet can be
@@ -270,6 +289,7 @@ bool SendToLinks(BxnetContext& ctx, Board& board, std::map<std::string, LinkSumm
                              WritePacket(header, members, board.keys.secretKey)});
             board.state.sent[link.address] = lastStamp;
             ++summary[link.address].out;
+            if (next == records.size()) board.state.sent[link.address] = board.state.stamp;
             if (files.size() >= kFilesPerCommit) {
                 if (!CommitWithState(ctx, board, std::move(files))) return false;
                 files.clear();
@@ -323,6 +343,31 @@ bool OpenLocked(BxnetContext& ctx, Board& board) {
     return LoadBoardState(ctx, board);
 }
 
+// A run that would find what the last one left: no packet waiting, and the settings, the
+// configuration, the key and the league booths as they were when nothing was left to do.
+bool NothingToDo(BxnetContext& ctx, Board& board) {
+    for (const LeagueLink& link : board.settings.links) {
+        RemoveLeftOverTemps(OsPath(link.filebox),
+                            [](std::string_view name) { return EndsWithPacketSuffix(name); });
+    }
+    if (!WaitingPackets(board).empty()) return false;
+    std::string why;
+    if (FileAbsent(board.config.dataPath + std::string(kLeagueKeyFileName)) ||
+        ReadOrMakeBoardKeys(board.config.dataPath, board.keys, why) != KeyRead::kRead) {
+        return false;
+    }
+    std::string head;
+    int error = 0;
+    LeagueState s;
+    const std::string path = OsPath(board.config.dataPath + std::string(kLeagueStateFileName));
+    if (ReadLeagueStateHead(path, head, error) != WholeFileRead::kRead ||
+        !ParseLeagueState(head, s, why) || s.quiet.empty() || s.leagueName != board.settings.name ||
+        s.address != board.settings.address) {
+        return false;
+    }
+    return QuietFingerprint(ctx, board, s.localBooths) == s.quiet;
+}
+
 int BoothNumberChecked(BxnetContext& ctx, const Board& board, int booth) {
     if (booth < 1 || booth > board.config.boothCount) {
         Complain(ctx, "the configuration has no booth " + std::to_string(booth));
@@ -346,11 +391,16 @@ int RunMaintenance(BxnetContext& ctx) {
     Board board;
     if (!OpenBoard(ctx, board)) return kBxnetUnusable;
     DirectoryLock lock(board.config.dataPath, ctx.configFile);
-    if (!OpenLocked(ctx, board)) return kBxnetUnusable;
     std::map<std::string, LinkSummary> summary;
+    if (NothingToDo(ctx, board)) {
+        PrintSummary(ctx, board, summary);
+        return kBxnetDone;
+    }
+    if (!OpenLocked(ctx, board)) return kBxnetUnusable;
     if (!ReadInbound(ctx, board, summary)) return kBxnetUnusable;
     if (!ReconcileBooths(ctx, board)) return kBxnetUnusable;
     if (!SendToLinks(ctx, board, summary)) return kBxnetUnusable;
+    if (!FinishRun(ctx, board)) return kBxnetUnusable;
     PrintSummary(ctx, board, summary);
     return kBxnetDone;
 }

@@ -1,6 +1,9 @@
 #include "league/league_state.h"
 
 #include <sodium.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "league/league_text.h"
 
@@ -50,6 +53,7 @@ std::string LeagueStateText(const LeagueState& s) {
     Line(out, {"ADDRESS", s.address});
     Line(out, {"STAMP", std::to_string(s.stamp)});
     Line(out, {"SEQUENCE", std::to_string(s.nextSequence)});
+    if (!s.quiet.empty()) Line(out, {"QUIET", s.quiet});
     for (const auto& [address, key] : s.keys) Line(out, {"KEY", address, Base64Encode(key)});
     for (const auto& [id, name] : s.localBooths) Line(out, {"LOCAL", id, name});
     for (const auto& [link, stamp] : s.sent) Line(out, {"SENT", link, std::to_string(stamp)});
@@ -75,6 +79,7 @@ bool ParseLeagueState(std::string_view text, LeagueState& state, std::string& wh
     size_t at = 0;
     int lineNumber = 0;
     bool ended = false;
+    bool inRecords = false;  // the settings lines all come before the records
     auto fail = [&](std::string_view what) {
         why = "line " + std::to_string(lineNumber) + ": " + std::string(what);
         return false;
@@ -99,6 +104,7 @@ bool ParseLeagueState(std::string_view text, LeagueState& state, std::string& wh
             continue;
         }
         if (line.size() > 2 && line[0] == 'R' && line[1] == '\t') {
+            inRecords = true;
             const size_t tab = line.find('\t', 2);
             if (tab == std::string_view::npos) return fail("a record without its stamp");
             const auto stamp = ParseCount(line.substr(2, tab - 2), kMaxGeneration);
@@ -133,9 +139,12 @@ bool ParseLeagueState(std::string_view text, LeagueState& state, std::string& wh
             }
             continue;
         }
+        if (inRecords) return fail("a line after the records");
         const std::vector<std::string_view> f = SplitFields(line);
         const std::string_view kind = f[0];
-        if (kind == "LEAGUE" && f.size() == 2) {
+        if (kind == "QUIET" && f.size() == 2) {
+            s.quiet = std::string(f[1]);
+        } else if (kind == "LEAGUE" && f.size() == 2) {
             s.leagueName = std::string(f[1]);
         } else if (kind == "ADDRESS" && f.size() == 2) {
             s.address = NormalBoardAddress(f[1]);
@@ -182,6 +191,39 @@ bool ParseLeagueState(std::string_view text, LeagueState& state, std::string& wh
     if (s.leagueName.empty() || s.address.empty()) return fail("no league or address");
     state = std::move(s);
     return true;
+}
+
+WholeFileRead ReadLeagueStateHead(const std::string& osPath, std::string& head, int& error) {
+    head.clear();
+    WholeFileRead why = WholeFileRead::kRead;
+    size_t size = 0;
+    const int fd = OpenRegularFile(osPath, kMaxLeagueStateBytes, why, error, size);
+    if (fd < 0) return why;
+    std::string text;
+    char buffer[65536];
+    size_t searched = 0;
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            close(fd);
+            return WholeFileRead::kReadFailed;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        const size_t at = text.find("\nR\t", searched == 0 ? 0 : searched - 1);
+        if (at != std::string::npos) {
+            close(fd);
+            head = text.substr(0, at + 1) + "END\r\n";
+            return WholeFileRead::kRead;
+        }
+        searched = text.size();
+        if (text.size() > kMaxLeagueStateBytes) break;
+    }
+    close(fd);
+    head = std::move(text);
+    return WholeFileRead::kRead;
 }
 
 bool IsNewer(const LeagueState& state, const LeagueRecord& r) {

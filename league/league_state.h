@@ -6,12 +6,14 @@
 //   BXNET STATE 1
 //   LEAGUE <name>            ADDRESS <this board>     STAMP <last change stamp>
 //   SEQUENCE <next packet sequence>
+//   QUIET <fingerprint>      what a run found when it left nothing to do (see bxnet)
 //   KEY <address> <base64 public key>                 pinned keys
 //   LOCAL <booth id> <booth file name>                league booths of the configuration
 //   SENT <link> <stamp>                               what the link has been sent
 //   SEEN <address> <watermark> <time> <seqs above>    packets seen from a sender
 //   R <stamp> <record line>                           a kept record, signed as it travels
 //   END
+// The records come last, so the lines before them can be read without the records.
 // Every kept record carries the stamp of the change that brought it, so what a link has not
 // been sent is every record stamped after the link's mark.
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/os_files.h"
 #include "league/league_records.h"
 
 namespace ballotix {
@@ -52,7 +55,11 @@ struct LeagueState {
     std::map<std::string, std::string> localBooths;  // booth id -> booth file name here
     std::map<std::string, int64_t> sent;             // link -> stamp
     std::map<std::string, SeenPackets> seen;         // sender -> packets
+    std::string quiet;  // the fingerprint of a board with nothing to do; empty when unknown
 };
+
+// The largest state file read: 100 booths of 1,000 boards at 40 choices, with room to spare.
+inline constexpr size_t kMaxLeagueStateBytes = size_t{512} << 20;
 
 // The state as its file holds it.
 std::string LeagueStateText(const LeagueState& state);
@@ -61,6 +68,10 @@ std::string LeagueStateText(const LeagueState& state);
 // (the results of one booth need no more).
 bool ParseLeagueState(std::string_view text, LeagueState& state, std::string& why,
                       const std::string* onlyBooth = nullptr);
+
+// The lines before the records, without reading the records, as a text that ParseLeagueState
+// reads (with an END of its own).
+WholeFileRead ReadLeagueStateHead(const std::string& osPath, std::string& head, int& error);
 
 // The merge rule: per (booth, board) the tally of the highest generation is kept, and so for a
 // booth's definition and its retirement; anything else is ignored. A kept record gets the next

@@ -64,7 +64,7 @@ int RunStatus(BxnetContext& ctx) {
                      Shown(def.boothName).c_str(), where.c_str(),
                      static_cast<long long>(def.generation));
         std::fprintf(out, "    %s\n", Shown(def.question).c_str());
-        std::fprintf(out, "    %d boards counted, %lld votes\n", boards,
+        std::fprintf(out, "    %d board%s counted, %lld votes\n", boards, boards == 1 ? "" : "s",
                      static_cast<long long>(totals.totalVotes));
         for (const LeagueChoiceTotal& c : totals.choices) {
             std::fprintf(out, "    %8lld  %s\n", static_cast<long long>(c.votes),

@@ -13,9 +13,6 @@ namespace ballotix {
 
 namespace {
 
-// Bound on a state file: 100 booths of 1,000 boards at 40 choices, with room to spare.
-constexpr size_t kMaxStateBytes = size_t{512} << 20;
-
 std::string UpperName(std::string_view name) {
     return UpperCase(name);
 }
@@ -93,36 +90,31 @@ LeagueTotals ReadLeagueTotals(std::string_view configDosName, const DoorConfig& 
             break;
     }
     const std::string path = OsPath(config.dataPath + std::string(kLeagueStateFileName));
+    auto unreadable = [&](std::string why) {
+        t.found = LeagueTotalsFound::kUnreadable;
+        t.problem = std::move(why);
+        return t;
+    };
+    // Which league booth this is: the LOCAL lines, before the records, tell.
     std::string text;
     int error = 0;
-    const WholeFileRead read = ReadRegularFile(path, kMaxStateBytes, text, error);
-    if (read == WholeFileRead::kOpenFailed && error == ENOENT) return t;
-    if (read != WholeFileRead::kRead) {
-        t.found = LeagueTotalsFound::kUnreadable;
-        t.problem = path + ": cannot be read";
-        return t;
-    }
-    // Which league booth this is: the LOCAL lines are few, read them first.
+    const WholeFileRead head = ReadLeagueStateHead(path, text, error);
+    if (head == WholeFileRead::kOpenFailed && error == ENOENT) return t;
+    if (head != WholeFileRead::kRead) return unreadable(path + ": cannot be read");
     LeagueState names;
     std::string why;
-    const std::string none = "\t";  // no booth id is a tab: only the LOCAL lines are read
-    if (!ParseLeagueState(text, names, why, &none)) {
-        t.found = LeagueTotalsFound::kUnreadable;
-        t.problem = path + " " + why;
-        return t;
-    }
+    if (!ParseLeagueState(text, names, why)) return unreadable(path + " " + why);
     const std::string fileName = UpperName(BoothFileName(config.booths[booth]));
     std::string boothId;
     for (const auto& [id, local] : names.localBooths) {
         if (UpperName(local) == fileName) boothId = id;
     }
     if (boothId.empty()) return t;
-    LeagueState state;
-    if (!ParseLeagueState(text, state, why, &boothId)) {
-        t.found = LeagueTotalsFound::kUnreadable;
-        t.problem = path + " " + why;
-        return t;
+    if (ReadRegularFile(path, kMaxLeagueStateBytes, text, error) != WholeFileRead::kRead) {
+        return unreadable(path + ": cannot be read");
     }
+    LeagueState state;
+    if (!ParseLeagueState(text, state, why, &boothId)) return unreadable(path + " " + why);
     return NetworkTotals(state, boothId, own, settings.bbsName);
 }
 

@@ -1,5 +1,6 @@
 // share, unshare and join: what they may do and what they write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -154,6 +155,49 @@ TEST(DefinitionTest, TextsThatArriveAreStoredLikeCallerTextInCp437) {
     test::DeliverAll(p.a, p.b);
     EXPECT_EQ(test::RunBxnet(p.b, p.clock).code, 0);
     EXPECT_EQ(test::ReadBooth(p.b, "SEASONS").Question, "New [2Jquestion");
+}
+
+}  // namespace
+}  // namespace ballotix
+
+namespace ballotix {
+namespace {
+
+ino_t InodeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+}
+
+TEST(QuietRunTest, NothingNewWritesNothingAndAnyChangeIsSeen) {
+    Pair p;
+    ASSERT_EQ(test::RunBxnet(p.a, p.clock, {"share", "1"}).code, 0);
+    p.Round();
+    ASSERT_EQ(test::RunBxnet(p.b, p.clock, {"join", "21:1/100/SEASONS/1-04-27"}).code, 0);
+    p.Round();
+    EXPECT_EQ(test::RunBxnet(p.a, p.clock).code, 0);  // the run that finds nothing left to do
+    const std::string state = p.a.Data() + "BXNET.DAT";
+    const ino_t quiet = InodeOf(state);
+    const test::BxnetResult run = test::RunBxnet(p.a, p.clock);
+    EXPECT_EQ(run.out, "21:1/101: 0 in, 0 applied, 0 refused, 0 forwarded, 0 out\n");
+    EXPECT_EQ(InodeOf(state), quiet);  // not rewritten
+    // A vote, a new setting, a packet: each is work again.
+    test::CastVote(p.a, "SEASONS", 2);
+    EXPECT_NE(test::RunBxnet(p.a, p.clock).out.find("1 out"), std::string::npos);
+    EXPECT_EQ(test::RunBxnet(p.a, p.clock).code, 0);
+    test::WriteFileText(p.a.root + "/BALLOTIX.INI", test::FileText(p.a.root + "/BALLOTIX.INI") +
+                                                        "[link 21:1/102]\nfilebox = " + p.a.root +
+                                                        "/out-c\n");
+    std::filesystem::create_directories(p.a.root + "/out-c");
+    EXPECT_NE(test::RunBxnet(p.a, p.clock)
+                  .out.find("21:1/102: 0 in, 0 applied, 0 refused, 0 "
+                            "forwarded, 1 out"),
+              std::string::npos);
+    test::CastVote(p.b, "SEASONS", 1);
+    EXPECT_EQ(test::RunBxnet(p.b, p.clock).code, 0);
+    test::DeliverAll(p.b, p.a);
+    EXPECT_NE(test::RunBxnet(p.a, p.clock).out.find("21:1/101: 1 in, 1 applied"),
+              std::string::npos);
 }
 
 }  // namespace

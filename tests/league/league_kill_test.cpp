@@ -122,7 +122,9 @@ TEST(KillTest, EveryKillLeavesAPrefixAndTheNextRunFinishes) {
         for (const std::string& name : packets) {
             Packet p;
             ASSERT_EQ(ParsePacket(FileText(b.Inbound() + "/" + name), p).fault, PacketFault::kNone);
-            ASSERT_EQ(ApplyPacket(s, p, {}).check.fault, PacketFault::kNone) << name;
+            ASSERT_EQ(ApplyPacket(s, p, {{}, {a.address, c.address, d}}).check.fault,
+                      PacketFault::kNone)
+                << name;
             prefixes.push_back(OthersKept(s));
         }
     }

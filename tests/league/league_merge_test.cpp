@@ -199,8 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
                      [](std::string t) { return t.replace(t.find("TALLY\t") + 6, 3, "zz:"); },
                      "booth id"},
         DamagedState{"UnknownLine",
-                     [](std::string t) { return t.insert(t.find("END"), "WHAT\t1\r\n"); },
+                     [](std::string t) { return t.insert(t.find("\nR\t") + 1, "WHAT\t1\r\n"); },
                      "unknown"},
+        DamagedState{"SettingAfterTheRecords",
+                     [](std::string t) { return t.insert(t.find("END"), "SEQUENCE\t3\r\n"); },
+                     "after the records"},
         DamagedState{"TextAfterEnd", [](std::string t) { return t + "R\t1\tx\r\n"; }, "after END"},
         DamagedState{"Binary",
                      [](std::string t) {

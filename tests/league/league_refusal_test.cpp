@@ -218,3 +218,46 @@ TEST(RefusalTest, AKeyGivenInTheSettingsWinsOverTheOneAPacketBrings) {
 
 }  // namespace
 }  // namespace ballotix
+
+namespace ballotix {
+namespace {
+
+TEST(StrangerTest, ABoardThatIsNoLinkCannotBringItsOwnKey) {
+    TwoBoards boards;
+    const std::string stateBefore = test::FileText(boards.b.Data() + "BXNET.DAT");
+    // 21:1/109 is no link of B's and B knows no key of it: its MEMBER record pins nothing.
+    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+    unsigned char sk[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(pk, sk);
+    const std::string secret(reinterpret_cast<char*>(sk), sizeof sk);
+    LeagueRecord member;
+    member.kind = RecordKind::kMember;
+    member.board = "21:1/109";
+    member.publicKey = std::string(reinterpret_cast<char*>(pk), sizeof pk);
+    member.bbsName = "Stranger";
+    SignRecord(member, "testNet", secret);
+    LeagueRecord tally = TallyOfA(1, 900);
+    tally.board = "21:1/109";
+    SignRecord(tally, "testNet", secret);
+    test::WriteFileText(boards.b.Inbound() + "/" + PacketFileName("21:1/109", 1),
+                        WritePacket({"testNet", "21:1/109", "21:1/101", 1, "2027-01-04 09:00:00"},
+                                    {member.line, tally.line}, secret));
+    const test::BxnetResult run = test::RunBxnet(boards.b, boards.clock);
+    EXPECT_NE(run.out.find("others: 1 in, 0 applied, 1 refused (1 unknown key)"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(test::FileText(boards.b.Data() + "BXNET.DAT"), stateBefore);
+}
+
+TEST(StrangerTest, AFileNameThatCouldNameAnotherPlaceIsLeftAlone) {
+    TwoBoards boards;
+    const std::string hostile = "..\\..\\..\\x.bxn";
+    test::WriteFileText(boards.b.Inbound() + "/" + hostile, boards.nextPacket);
+    const test::BxnetResult run = test::RunBxnet(boards.b, boards.clock);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.out.find("21:1/100: 0 in"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(boards.b.Inbound() + "/" + hostile));
+    EXPECT_FALSE(std::filesystem::exists(boards.b.Bad()));
+}
+
+}  // namespace
+}  // namespace ballotix
