@@ -190,6 +190,27 @@ TEST_F(ConnectionDriverTest, ALineThatTakesNothingCostsOneTimeOutNotOnePerByte) 
     EXPECT_EQ(ports.lastError, kPortOk);
 }
 
+// A caller who takes nothing more when the door ends: the last output gets its while to
+// reach him, on the door's clock, and then the line is left.
+TEST_F(ConnectionDriverTest, TheCloseWaitsOnTheClockForALineThatTakesNothing) {
+    Line line = Line::Socket();
+    Install(line);
+    FakeClock clock{LocalDateTime{1994, 1, 5, 12, 0, 0, 0}};
+    ports.clock = &clock;
+    ports.waitForLine = [&](int, int ms) { clock.Advance(ms); };
+    constexpr int kShortTicks = 2;
+    const std::string data(1 << 20, 'z');  // more than the socket's buffers hold
+    for (const char c : data) PortPutCharTimeout(ports, 0, static_cast<uint8_t>(c), kShortTicks);
+    ASSERT_GE(ports.driver.portOutputWaitFd(0), 0) << "nothing waits for the line";
+    const int64_t before = clock.MonotonicMs();
+    ports.driver.PortClose(0);
+    constexpr int64_t kCloseDrainMs = 2000;
+    EXPECT_GE(clock.MonotonicMs() - before, kCloseDrainMs);
+    EXPECT_LE(clock.MonotonicMs() - before, kCloseDrainMs + 100);
+    ports.waitForLine = nullptr;
+    ports.clock = nullptr;
+}
+
 TEST_F(ConnectionDriverTest, KeysComeInAndTheEndOfInputIsAHangUp) {
     Line line = Line::Socket();
     Install(line);
