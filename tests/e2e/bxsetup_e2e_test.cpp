@@ -49,11 +49,11 @@ struct SetupRun {
     // Keys, then a pause longer than the lone-Esc wait so that the next keys stand apart.
     void Press(std::string_view keys) {
         pty.Write(keys);
-        pty.ReadFor(120);
+        pty.ReadFor(100);
     }
     // The terminal drew everything and waits: nothing more arrives for a while.
     void Settle() {
-        while (!pty.ReadFor(150).empty()) {
+        while (!pty.ReadFor(100).empty()) {
         }
     }
 };
@@ -243,20 +243,14 @@ TEST(BxsetupE2E, TestBallotixRunsTheDoorAndWaitsForAKey) {
     s.Press("\r");
     ASSERT_TRUE(s.Shows(">>Local Mode Activated<<")) << s.Screen();
     ASSERT_TRUE(s.Shows("Enter user name to use [Enter=quit]:")) << s.Screen();
-    s.Press("bob\r");
-    ASSERT_TRUE(s.Shows("Okay. All records will be recorded using the name BOB.")) << s.Screen();
-    s.Press(" ");
-    s.Press(" ");
-    ASSERT_TRUE(s.Shows("Ballotix Command [?=help]:")) << s.Screen();
-    s.Press("q");
-    ASSERT_TRUE(s.Shows("Quit Ballotix? Are you Sure?"));
-    s.Press("y");
+    // No name ends the door at once (a quit from the menu ends the same way after its
+    // pause, which is tested in process).
+    s.Press("\r");
     ASSERT_TRUE(s.Shows("Press any key to continue...")) << s.Screen();
     s.Settle();
     // The door's last words stay on the screen under the prompt, which is on row 25.
     EXPECT_EQ(s.Row(25).substr(0, 28), "Press any key to continue...") << s.Screen();
-    EXPECT_NE(s.Screen().find("Now returning you to The Sample Board."), std::string::npos)
-        << s.Screen();
+    EXPECT_NE(s.Screen().find("Thanks for using Ballotix."), std::string::npos) << s.Screen();
     EXPECT_EQ(s.Screen().find("Exit to DOS"), std::string::npos) << s.Screen();
     EXPECT_TRUE(s.pty.Running());
     s.Press(" ");

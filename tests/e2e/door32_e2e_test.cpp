@@ -205,8 +205,9 @@ TEST(Door32E2E, SerialLineHandedOverCarriesTheSession) {
     ASSERT_EQ(write(modem, "Q", 1), 1);
     ASSERT_TRUE(waitFor("Quit Ballotix? Are you Sure?"));
     ASSERT_EQ(write(modem, "Y", 1), 1);
-    EXPECT_EQ(console.WaitExit(kPatienceMs), 0);
-    EXPECT_NE(node.dir.Read("BALLOTIX.LOG").find("User exiting Ballotix at "), std::string::npos);
+    // The goodbye reaches the caller on the handed-over line; then the caller hangs up, and
+    // the door's pause after the goodbye is no longer waited for (it is tested in process).
+    EXPECT_TRUE(waitFor("One Moment...")) << test::Visible(received);
     close(modem);
 }
 

@@ -125,17 +125,16 @@ const std::vector<DoorStep> kLeaveAfterTheVote = {
     {"Quit Ballotix? Are you Sure?", "Y"},
 };
 
-// A whole vote of a caller who then quits; the door's exit code.
-int VoteAndQuit(const std::string& workDir, const std::vector<std::string>& args,
-                const std::string& caller, const std::string& choice,
-                Explanation explanation = Explanation::kNone) {
+// A whole vote of a caller who then quits, up to the goodbye: the vote is in by then (the
+// door's pause after it, its last log line and exit code are tested in process).
+void VoteAndQuit(const std::string& workDir, const std::vector<std::string>& args,
+                 const std::string& caller, const std::string& choice,
+                 Explanation explanation = Explanation::kNone) {
     PtyRunner door;
     EXPECT_TRUE(door.Start(BALLOTIX_BIN, args, workDir));
     test::FollowSteps(door, VoteSteps(caller, choice, explanation), kPatienceMs);
     test::FollowSteps(door, kLeaveAfterTheVote, kPatienceMs);
-    const int code = door.WaitExit(kPatienceMs);
-    EXPECT_EQ(code, 0) << PtyScreenText(door.Screen());
-    return code;
+    EXPECT_TRUE(door.WaitForScreen("One Moment...", kPatienceMs)) << PtyScreenText(door.Screen());
 }
 
 // The booth file's votes agree with its voter file: one entry per counted vote.
@@ -304,15 +303,15 @@ TEST_F(LinkedConfiguration, BxsetupSavesTheTarget) {
     ASSERT_TRUE(setup.WaitForScreen("Exit to DOS", kPatienceMs)) << PtyScreenText(setup.Screen());
     setup.Write("\r");
     ASSERT_TRUE(setup.WaitForScreen("Name of System Operator:", kPatienceMs));
-    setup.ReadFor(120);
+    setup.ReadFor(100);
     setup.Write(kUp);  // wraps to the last field
-    setup.ReadFor(120);
+    setup.ReadFor(100);
     setup.Write("Jane Doe");
     ASSERT_TRUE(setup.WaitForScreen("Name of System Operator: Jane Doe", kPatienceMs))
         << PtyScreenText(setup.Screen());
     setup.Write(kF10);
     ASSERT_TRUE(setup.WaitForScreen("Select another configuration file", kPatienceMs));
-    setup.ReadFor(200);
+    setup.ReadFor(100);
     setup.Write(kEsc);
     EXPECT_EQ(setup.WaitExit(kPatienceMs), 0) << PtyScreenText(setup.Screen());
 
@@ -431,9 +430,9 @@ TEST_F(ReadOnlyFiles, BxsetupShowsTheDosErrorAndKeepsTheFile) {
     ASSERT_TRUE(setup.WaitForScreen("Exit to DOS", kPatienceMs)) << PtyScreenText(setup.Screen());
     setup.Write("\r");
     ASSERT_TRUE(setup.WaitForScreen("Name of System Operator:", kPatienceMs));
-    setup.ReadFor(120);
+    setup.ReadFor(100);
     setup.Write(kUp);
-    setup.ReadFor(120);
+    setup.ReadFor(100);
     setup.Write("Jane Doe");
     ASSERT_TRUE(setup.WaitForScreen("Name of System Operator: Jane Doe", kPatienceMs));
     setup.Write(kF10);
@@ -444,10 +443,10 @@ TEST_F(ReadOnlyFiles, BxsetupShowsTheDosErrorAndKeepsTheFile) {
     setup.Write(" ");
     ASSERT_TRUE(setup.WaitForScreen("Name of System Operator: Jane Doe", kPatienceMs))
         << PtyScreenText(setup.Screen());
-    setup.ReadFor(120);
+    setup.ReadFor(100);
     setup.Write(kEsc);
     ASSERT_TRUE(setup.WaitForScreen("Select another configuration file", kPatienceMs));
-    setup.ReadFor(200);
+    setup.ReadFor(100);
     setup.Write(kEsc);
     EXPECT_EQ(setup.WaitExit(kPatienceMs), 0) << PtyScreenText(setup.Screen());
     ExpectUnchanged();

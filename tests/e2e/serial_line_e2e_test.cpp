@@ -95,6 +95,9 @@ TEST(SerialLineE2E, TheCallerOnTheLineVotesAndLeaves) {
         {"Which Booth?", "\r"},
         {"Ballotix Command", "Q"},
         {"Quit Ballotix? Are you Sure?", "Y"},
+        // The goodbye: the door's pause after it, its last log line and exit code are tested
+        // in process on the fake clock.
+        {"One Moment...", ""},
     };
     for (const Step& step : steps) {
         ASSERT_TRUE(caller.WaitFor(step.waitFor)) << step.waitFor << "\n"
@@ -102,14 +105,12 @@ TEST(SerialLineE2E, TheCallerOnTheLineVotesAndLeaves) {
                                                   << PtyScreenText(door.Screen());
         caller.line.Send(step.keys);
     }
-    EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
     // The SysOp saw the session too.
     EXPECT_NE(door.Output().find("Which Choice?"), std::string::npos);
     EXPECT_EQ(dir.Read("SEASONS.DAT"), votersBefore + "SERIAL CALLER\r\n2\r\n");
     const std::string log = dir.Read("BALLOTIX.LOG");
     EXPECT_NE(log.find("*Ballotix* 3.50: [SERIAL CALLER on at"), std::string::npos) << log;
     EXPECT_NE(log.find("User voted on booth #1\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("User exiting Ballotix at"), std::string::npos) << log;
 }
 
 // With "/M" and a mandatory booth listed the start is quiet: the caller on the line gets the

@@ -133,7 +133,7 @@ TEST_F(ConnectionDriverTest, ASlowReaderLosesNothing) {
     std::string got;
     std::thread reader([&] {
         // Takes its time before it reads at all, then reads in small bites.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         char buffer[512];
         while (got.size() < data.size()) {
             const ssize_t n = read(line.caller[0], buffer, sizeof buffer);

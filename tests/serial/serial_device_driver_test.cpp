@@ -397,7 +397,7 @@ TEST_P(HeldLineTest, CostsOneTimeOutNotOnePerByteUntilTheLineMovesAgain) {
     s.ports.lastError = kPortOk;
     for (const char c : std::string("after")) PortPutCharTimeout(s.ports, 0, c, kPutTicks);
     s.ports.driver.portFlushOutput(0);
-    got += s.line.Receive(1000);
+    for (int i = 0; i < 250 && !got.ends_with("after"); ++i) got += s.line.Receive(20);
     EXPECT_TRUE(got.ends_with("xxafter")) << got.size();
     EXPECT_EQ(s.ports.lastError, kPortOk);
     EXPECT_EQ(s.errorCalls, timeOuts) << "nothing dropped once the line moved";
