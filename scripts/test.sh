@@ -14,7 +14,6 @@ jobs=${BALLOTIX_JOBS:-$(nproc)}
 # Each step's wall-clock time, printed when it ends and all together at the end, so that runs
 # on one machine can be compared step by step.
 timings=()
-started=$SECONDS
 step_start=$SECONDS
 step() {
   if [ -n "${step_name:-}" ]; then
@@ -84,4 +83,4 @@ scripts/build-matrix.sh --skip g++/release
 step "done"
 echo "== timings"
 printf '%s\n' "${timings[@]}"
-printf '%5ss  total\n' $((SECONDS - started))
+printf '%5ss  total, from the start\n' "$SECONDS"

@@ -1,10 +1,13 @@
-// A whole session, in process on the fake clock, for a caller on a serial line (one end of a
-// pty pair, opened by the real serial driver as BXPORTS.INF names it) whose side takes
-// nothing more in the middle of a long welcome screen: one who holds XOFF (Ctrl-S), one whose
-// terminal never reads. The door must not wait on such a line byte by byte: the session
-// still ends at its time limit, the status clock goes on, and the SysOp's Alt-X acts at once.
+// A whole session, in process on the fake clock, for a caller whose side takes nothing more
+// in the middle of a long welcome screen: on a serial line (one end of a pty pair, opened by
+// the real serial driver as BXPORTS.INF names it) one who holds XOFF (Ctrl-S) and one whose
+// terminal never reads; on a connection the BBS hands over ("/IM", a socket pair behind the
+// real connection driver) one who never reads. The door must not wait on such a line byte by
+// byte: the session still ends at its time limit, the status clock goes on, and the SysOp's
+// Alt-X acts at once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,6 +19,7 @@
 
 #include "base/clock.h"
 #include "door/session/sysop_keys.h"
+#include "serial/connection_driver.h"
 #include "term/screen_model.h"
 #include "tests/harness/pty_line.h"
 #include "tests/harness/session_harness.h"
@@ -26,14 +30,46 @@ namespace {
 using test::PtyLine;
 using test::SessionHarness;
 
+enum class LineKind { kSerial, kConnection };
 enum class Stall { kXoffHeld, kNeverReads };
+struct StallCase {
+    const char* name;
+    LineKind line;
+    Stall stall;
+};
+void PrintTo(const StallCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-const char* NameOf(Stall stall) {
-    return stall == Stall::kXoffHeld ? "XoffHeld" : "NeverReads";
-}
-void PrintTo(Stall stall, std::ostream* os) {
-    *os << NameOf(stall);
-}
+// The caller's end of a socket pair whose other end the connection driver has.
+struct SocketLine {
+    int caller = -1, door = -1;
+    SocketLine() {
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+        caller = pair[0];
+        door = pair[1];
+        fcntl(caller, F_SETFL, fcntl(caller, F_GETFL) | O_NONBLOCK);
+        // Small buffers, so the line is held well within the welcome screen.
+        const int size = 4096;
+        setsockopt(door, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+        setsockopt(caller, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
+    ~SocketLine() {
+        if (caller >= 0) close(caller);
+        if (door >= 0) close(door);
+    }
+    SocketLine(const SocketLine&) = delete;
+    SocketLine& operator=(const SocketLine&) = delete;
+    std::string ReceiveWaiting() const {
+        std::string got;
+        char buffer[4096];
+        for (ssize_t n; (n = read(caller, buffer, sizeof buffer)) > 0;) {
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got;
+    }
+};
 
 // A welcome screen far bigger than the transmit ring and the pty's buffer together: the door
 // is still writing it when the line stops taking bytes.
@@ -50,10 +86,11 @@ constexpr int64_t kMinuteMs = 60000;
 constexpr int64_t kPutMs = 10000;  // one timed put gives up after ten seconds
 constexpr int64_t kHangUpMs = 8000;
 
-class StalledLineTest : public ::testing::TestWithParam<Stall> {
+class StalledLineTest : public ::testing::TestWithParam<StallCase> {
   protected:
     SessionHarness h;
-    PtyLine line;               // the test holds the caller's modem end
+    PtyLine line;               // the caller's modem end of a serial line
+    SocketLine connection;      // the caller's end of a connection
     std::string received;       // what the caller's terminal took
     bool stalled = false;       // the caller has stopped taking bytes
     int64_t stalledAt = -1;     // fake time of the stall
@@ -85,13 +122,14 @@ class StalledLineTest : public ::testing::TestWithParam<Stall> {
     // The caller's side at every wait of the door: it takes the start of the welcome screen
     // and then stalls the line.
     void Caller() {
-        if (stalled && GetParam() == Stall::kNeverReads) return;
+        if (stalled && GetParam().stall == Stall::kNeverReads) return;
         // What was on its way before an XOFF is read: only the XOFF holds the line.
-        received += line.ReceiveWaiting();
+        received += GetParam().line == LineKind::kSerial ? line.ReceiveWaiting()
+                                                         : connection.ReceiveWaiting();
         if (!stalled && received.find("Welcome line 0001") != std::string::npos) {
             stalled = true;
             stalledAt = h.clock.MonotonicMs();
-            if (GetParam() == Stall::kXoffHeld) line.Send("\x13");
+            if (GetParam().stall == Stall::kXoffHeld) line.Send("\x13");
         }
     }
     std::string StatusClock() const {
@@ -104,7 +142,16 @@ class StalledLineTest : public ::testing::TestWithParam<Stall> {
     // after the stall.
     int Run(const std::function<void()>& atPrompt = {}) {
         Terminal& t = h.ctx.term;
-        t.portDriverSelector = nullptr;  // the real serial driver
+        std::vector<std::string> args;
+        if (GetParam().line == LineKind::kSerial) {
+            t.portDriverSelector = nullptr;  // the real serial driver
+        } else {
+            args.push_back("/IM");
+            t.portDriverSelector = [this, &t](PortDriverKind) {
+                InstallConnectionDriver(t.ports,
+                                        ConnectionLine{connection.door, connection.door, nullptr});
+            };
+        }
         h.script.typeLocally = false;
         t.ports.waitForLine = [this](int, int ms) {
             Caller();
@@ -120,7 +167,7 @@ class StalledLineTest : public ::testing::TestWithParam<Stall> {
             }
             scripted(maxMs);
         };
-        return h.Run({});
+        return h.Run(args);
     }
     std::string LogFrom(std::string_view start) const {
         const std::string log = h.dir.Read("BALLOTIX.LOG");
@@ -177,11 +224,12 @@ TEST_P(StalledLineTest, AltXActsAtOnceWhileTheLineIsHeld) {
                   "\r\nBallotix: Carrier Lost at 01:07 pm\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Line, StalledLineTest,
-                         ::testing::Values(Stall::kXoffHeld, Stall::kNeverReads),
-                         [](const ::testing::TestParamInfo<Stall>& info) {
-                             return std::string(NameOf(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Line, StalledLineTest,
+    ::testing::Values(StallCase{"SerialXoffHeld", LineKind::kSerial, Stall::kXoffHeld},
+                      StallCase{"SerialNeverReads", LineKind::kSerial, Stall::kNeverReads},
+                      StallCase{"ConnectionNeverReads", LineKind::kConnection, Stall::kNeverReads}),
+    [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ballotix
