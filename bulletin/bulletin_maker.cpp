@@ -103,9 +103,13 @@ void AddBooth(BulletinContext& ctx, TextInFile& config, std::string_view dataPat
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
     const std::string boothFile = ReadBoothFileName(config, dataPath);
-    ctx.currentFile = boothFile;
+    // Named as it is on disk (BIG.VTE, not the BIG.vte looked for), also when it is too
+    // large to be read.
+    ctx.currentFile = OsPath(boothFile);
     TextInFile booth;
-    if (OpenBoothInput(booth, boothFile) != 0) {
+    const int openError = OpenBoothInput(booth, boothFile);
+    ctx.currentFile = booth.osPath;
+    if (openError != 0) {
         ConsoleLine(ctx, "");
         ConsoleLine(ctx, Colored(ctx, kBrightRed) + "Error, Booth " + std::to_string(k) +
                              " vote file does not exist!" + Colored(ctx, kBrightBlue));
@@ -164,7 +168,7 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
 
-    ctx.currentFile = param(1);
+    ctx.currentFile = OsPath(param(1));
     TextInFile config;
     if (OpenConfigInput(config, param(1)) != 0) {
         ShowErrorAndUsage(ctx, "Error, Config file does not exist!");
@@ -183,14 +187,14 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
         RemoveLeftOverTempsOf(out->dosName);
     }
 
-    ctx.currentFile = param(1);
+    ctx.currentFile = config.osPath;
     const BulletinConfig settings = ReadBulletinConfig(config);
     WebResults web;
     web.bbsName = settings.bbsName;
     WriteText(ascii, AsciiBulletinTitle());
     WriteText(ansi, AnsiBulletinTitle());
     for (int k = 1; k <= settings.boothCount; ++k) {
-        ctx.currentFile = param(1);
+        ctx.currentFile = config.osPath;
         AddBooth(ctx, config, settings.dataPath, k, ascii, ansi, webAsked ? &web : nullptr);
     }
     if (webAsked) {

@@ -27,7 +27,8 @@ struct BulletinContext {
     std::string jsonFile;
     // When the page and data were made; the time of the run when not set.
     std::optional<std::time_t> madeAt;
-    // The file being read or written, for the run-time error message.
+    // The file being read or written, for the run-time error message: a file read by its
+    // name on disk, an output by the name given.
     std::string currentFile;
 };
 
@@ -43,7 +44,7 @@ void ShowProgress(BulletinContext& ctx);
 int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& params);
 
 // The one-line message of a run-time error, e.g.
-// "BLOXBULL: Error in numeric format (run-time error 106) in C:\X\VOTE.VTE".
+// "BLOXBULL: Error in numeric format (run-time error 106) in /srv/bbs/votes/VOTE.VTE".
 std::string RunErrorMessage(int number, std::string_view file);
 
 }  // namespace ballotix
