@@ -66,9 +66,12 @@ int main(int argc, char** argv) {
         ballotix::ShowConsole(ctx);
         const std::string message = ballotix::RunErrorMessage(error.number, ctx.currentFile);
         std::fprintf(stderr, "%s\n", message.c_str());
-        // Which file, and the system's reason: "/srv/bbs/BLT21: Permission denied".
-        if (const std::string detail = ballotix::RunErrorDetail(error, "");
-            !detail.empty() && detail != error.path) {
+        // Which file, and the true reason: "/srv/bbs/BLT21: Permission denied",
+        // "/var/www/votes.html: not a regular file".
+        const std::string detail = ctx.currentReason.empty()
+                                       ? ballotix::RunErrorDetail(error, "")
+                                       : error.path + ": " + ctx.currentReason;
+        if (!detail.empty() && detail != error.path) {
             std::fprintf(stderr, "%s\n", detail.c_str());
         }
         return error.number;

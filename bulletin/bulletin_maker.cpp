@@ -1,17 +1,12 @@
 #include "bulletin/bulletin_maker.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "base/file_replace.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "bulletin/bulletin_lines.h"
 #include "bulletin/bulletin_readers.h"
 #include "bulletin/console_colors.h"
+#include "bulletin/output_files.h"
 #include "bulletin/results_json.h"
 #include "bulletin/results_page.h"
 #include "bulletin/web_results.h"
@@ -60,32 +55,12 @@ void ShowErrorAndUsage(BulletinContext& ctx, std::string_view message) {
     ShowUsage(ctx);
 }
 
-// The bulletins are put in place only at the end, atomically; this checks at the start that
-// they can be: their directory exists and may be written, and the name is no directory.
-// Returns the DOS error number, 0 when the bulletin can be created.
-int CheckBulletinCreatable(std::string_view dosName) {
-    const std::string path = OsPath(dosName);
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    struct stat st {};
-    if (stat(dir.c_str(), &st) != 0)
-        return errno == ENOENT ? 3 : DosErrorFromErrno(errno, FileAccess::kWrite);
-    // Each failure leaves its reason in errno for the run-time error report.
-    if (!S_ISDIR(st.st_mode)) return DosErrorFromErrno(ENOTDIR, FileAccess::kWrite);
-    if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        return DosErrorFromErrno(errno, FileAccess::kWrite);
-    }
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return DosErrorFromErrno(EISDIR, FileAccess::kWrite);
-    return 0;
-}
-
-void CheckOrFail(BulletinContext& ctx, const std::string& dosName) {
-    ctx.currentFile = dosName;
-    const int err = CheckBulletinCreatable(dosName);
-    if (err == 0) return;
-    const int reason = errno;  // before OsPath looks the name up
-    RaiseRunError(err, OsPath(dosName), reason);
+// A problem with an output ends the run with its run-time error, naming the output and the
+// reason.
+[[noreturn]] void FailOnOutput(BulletinContext& ctx, const OutputProblem& problem) {
+    ctx.currentFile = problem.dosName;
+    ctx.currentReason = problem.reason;
+    RaiseRunError(problem.dosError, OsPath(problem.dosName), problem.osError);
 }
 
 // The booth file name as listed: the formed name without the data path and extension.
@@ -180,9 +155,17 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
     TextOutFile html{ctx.htmlFile, {}};
     TextOutFile json{ctx.jsonFile, {}};
     const bool webAsked = !html.dosName.empty() || !json.dosName.empty();
-    for (const TextOutFile* out : {&ascii, &ansi, &html, &json}) {
-        if (out->dosName.empty()) continue;
-        CheckOrFail(ctx, out->dosName);
+    std::vector<TextOutFile*> outputs;
+    for (TextOutFile* out : {&ascii, &ansi, &html, &json}) {
+        if (!out->dosName.empty()) outputs.push_back(out);
+    }
+    // Before any booth is read: a run that could not write all of them writes none.
+    for (const TextOutFile* out : outputs) {
+        if (const OutputProblem problem = CheckOutput(out->dosName); problem.dosError != 0) {
+            FailOnOutput(ctx, problem);
+        }
+    }
+    for (const TextOutFile* out : outputs) {
         // What an earlier run, killed while writing, left beside the file.
         RemoveLeftOverTempsOf(out->dosName);
     }
@@ -203,10 +186,11 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
         if (!json.dosName.empty()) json.data = ResultsJson(web);
     }
 
-    for (const TextOutFile* out : {&ascii, &ansi, &html, &json}) {
-        if (out->dosName.empty()) continue;
-        ctx.currentFile = out->dosName;
-        CommitTextFile(*out);
+    std::vector<TextOutFile> written;
+    for (TextOutFile* out : outputs) written.push_back(std::move(*out));
+    if (const OutputProblem problem = CommitOutputs(written, ctx.outputFaults);
+        problem.dosError != 0) {
+        FailOnOutput(ctx, problem);
     }
     ConsoleText(ctx, "Done!");
     ShowConsole(ctx);

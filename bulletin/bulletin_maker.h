@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bulletin/output_files.h"
+
 namespace ballotix {
 
 // Colour escapes on the console: for someone watching a terminal, never into a file, a pipe
@@ -30,6 +32,11 @@ struct BulletinContext {
     // The file being read or written, for the run-time error message: a file read by its
     // name on disk, an output by the name given.
     std::string currentFile;
+    // Why it failed, where no errno of the system says it ("not a regular file"); empty
+    // otherwise.
+    std::string currentReason;
+    // Test seam for writing the outputs.
+    OutputFaults outputFaults;
 };
 
 void ShowConsole(BulletinContext& ctx);
@@ -39,8 +46,8 @@ void ShowProgress(BulletinContext& ctx);
 // Runs the program with its three parameters. Returns the exit code of an orderly end: 0
 // when the bulletins were written, 1 for a missing parameter or configuration file, so that
 // cron and scripts see the failure. A run-time error raises RunError with ctx.currentFile
-// naming the file. No output file is replaced unless the whole run succeeds up to their
-// writing; each is replaced atomically.
+// naming the file. Every output is checked before a booth is read, and they are put in place
+// together at the end: a run that cannot write one of them changes none.
 int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& params);
 
 // The one-line message of a run-time error, e.g.

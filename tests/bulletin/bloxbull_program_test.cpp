@@ -1,6 +1,8 @@
 // The built bloxbull, run as the SysOp runs it: real exit codes, console and error streams.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -75,6 +77,42 @@ TEST(BloxbullProgramTest, NonNumberInABoothFileEndsWithItsRunError) {
     EXPECT_EQ(dir.Read("BULLETIN.TXT"), "old\r\n");
     EXPECT_EQ(dir.Read("BULLETIN.ANS"), "old colour\r\n");
     EXPECT_EQ(test::DirectoryEntries(dir.path()), before);
+}
+
+// The bulletins, the page and the data are written all together or not at all: an output
+// that cannot be written (a FIFO, a link to a device) is found before anything is replaced,
+// and named.
+TEST(BloxbullProgramTest, OutputsAreWrittenAllOrNone) {
+    struct Case {
+        const char* what;
+        const char* args;
+        const char* failing;
+    } cases[] = {
+        {"page is a FIFO", "--html FIFO.HTM --json OUT.JSN", "FIFO.HTM"},
+        {"data is a link to a device", "--html OUT.HTM --json DEV.JSN", "DEV.JSN"},
+        {"colour bulletin is a FIFO, no web outputs", "", "FIFO.HTM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDir dir;
+        CopyDemo(dir);
+        ASSERT_EQ(mkfifo((dir.path() + "/FIFO.HTM").c_str(), 0644), 0);
+        ASSERT_EQ(symlink("/dev/null", (dir.path() + "/DEV.JSN").c_str()), 0);
+        for (const char* name : {"B.TXT", "B.ANS", "OUT.HTM", "OUT.JSN"}) {
+            dir.WriteRaw(name, std::string("old ") + name);
+        }
+        const std::vector<std::string> before = test::DirectoryEntries(dir.path());
+        const std::string ansi = std::string(c.args).empty() ? "FIFO.HTM" : "B.ANS";
+        const ProgramRun run = RunBloxbull("BALLOTIX.CFG B.TXT " + ansi + " " + c.args);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.err, std::string("BLOXBULL: File access denied (run-time error 5) in ") +
+                               c.failing + "\n" + dir.path() + "/" + c.failing +
+                               ": not a regular file\n");
+        for (const char* name : {"B.TXT", "B.ANS", "OUT.HTM", "OUT.JSN"}) {
+            EXPECT_EQ(dir.Read(name), std::string("old ") + name);
+        }
+        EXPECT_EQ(test::DirectoryEntries(dir.path()), before);  // no temporary file either
+    }
 }
 
 // The door counts in 32 bits: a booth with 32,768 votes or more is shown like any other, and

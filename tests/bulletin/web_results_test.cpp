@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/halt.h"
 #include "base/utf8.h"
 #include "bulletin/bulletin_maker.h"
 #include "bulletin/results_json.h"
@@ -126,6 +127,37 @@ TEST(WebResultsTest, BulletinsBesideThePageAreAsWithoutIt) {
     const std::string page = dir.Read("OUT.HTM");
     EXPECT_NE(page.find("id=\"booth-3\""), std::string::npos);
     EXPECT_EQ(page.find("id=\"booth-2\""), std::string::npos);
+}
+
+// A write that fails after the checks (the disk fills while the page is written) leaves every
+// output as it was, and no temporary file.
+TEST(WebResultsTest, AFailingWriteChangesNoOutput) {
+    for (int failing = 1; failing <= 4; ++failing) {
+        SCOPED_TRACE(failing);
+        test::ScratchDir dir;
+        fs::copy(fs::path(SOURCE_DIR) / "tests/bulletin/data/three_booths", dir.path(),
+                 fs::copy_options::recursive);
+        fs::create_directory(fs::path(dir.path()) / "web");
+        const std::vector<std::string> names = {"OUT.TXT", "OUT.ANS", "web/OUT.HTM", "web/OUT.JSN"};
+        for (const std::string& name : names) dir.WriteRaw(name, "old " + name);
+        const std::vector<std::string> before = test::DirectoryEntries(dir.path());
+        BulletinContext ctx;
+        ctx.htmlFile = "web\\OUT.HTM";
+        ctx.jsonFile = "web/OUT.JSN";
+        ctx.outputFaults.failWriteOfOutput = failing;
+        int number = 0;
+        try {
+            RunBulletinMaker(ctx, {"ballotix.cfg", "OUT.TXT", "OUT.ANS"});
+        } catch (const RunError& e) {
+            number = e.number;
+        }
+        EXPECT_EQ(number, 101);
+        EXPECT_EQ(ctx.currentFile, failing == 3 ? "web\\OUT.HTM" : names[failing - 1]);
+        for (const std::string& name : names) EXPECT_EQ(dir.Read(name), "old " + name);
+        EXPECT_EQ(test::DirectoryEntries(dir.path()), before);
+        EXPECT_EQ(test::DirectoryEntries(dir.path() + "/web"),
+                  (std::vector<std::string>{"OUT.HTM", "OUT.JSN"}));
+    }
 }
 
 }  // namespace
