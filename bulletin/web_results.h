@@ -38,5 +38,8 @@ std::string WebText(std::string_view stored);
 // A choice's share of the booth's votes, from 0 to 1: 0 when no votes were cast, and kept
 // within the range when a file edited by hand holds counts that do not add up.
 double ChoiceShare(int votes, int totalVotes);
+// The same share as a percentage with two decimals, "0.00" to "100.00", rounded as the
+// bulletins round theirs.
+std::string ShareText(int votes, int totalVotes);
 
 }  // namespace ballotix

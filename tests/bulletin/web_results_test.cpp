@@ -92,20 +92,38 @@ TEST(WebResultsTest, NoBoothsToShow) {
     EXPECT_EQ(page.find("<nav"), std::string::npos);
 }
 
-TEST(WebResultsTest, CountsThatDoNotAddUpKeepBarsWithinTheirTrack) {
+// Counts of a file edited by hand that do not add up: bars and shares stay within 0 and 100 %,
+// as the data's shares do; the counts are shown as the file gives them.
+TEST(WebResultsTest, CountsThatDoNotAddUpKeepBarsAndSharesWithinTheirTrack) {
     WebResults results;
     WebBooth& booth = results.booths.emplace_back();
     booth.number = 1;
-    booth.summary.TotalVotes = 2;
-    booth.choices = {{5, "More than all"}, {-3, "Less than none"}};
+    booth.summary.TotalVotes = 3;
+    booth.choices = {{7, "More than all"}, {-3, "Less than none"}, {1, "A third"}};
     const std::string page = ResultsPage(results);
-    EXPECT_NE(page.find("style=\"width:100.0000%\""), std::string::npos);
-    EXPECT_NE(page.find("style=\"width:0.0000%\""), std::string::npos);
-    // The counts and percentages as the file gives them.
-    EXPECT_NE(page.find("<td class=\"num\">5</td><td class=\"share\">250.00&nbsp;%"),
+    EXPECT_NE(page.find("<rect class=\"bar\" width=\"100.0000%\" height=\"100%\"/></svg></th>"
+                        "<td class=\"num\">7</td><td class=\"share\">100.00&nbsp;%"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<rect class=\"bar\" width=\"0.0000%\" height=\"100%\"/></svg></th>"
+                        "<td class=\"num\">-3</td><td class=\"share\">0.00&nbsp;%"),
               std::string::npos);
-    EXPECT_NE(page.find("<td class=\"num\">-3</td><td class=\"share\">-150.00&nbsp;%"),
+    EXPECT_NE(page.find("<rect class=\"bar\" width=\"33.3333%\" height=\"100%\"/></svg></th>"
+                        "<td class=\"num\">1</td><td class=\"share\">33.33&nbsp;%"),
               std::string::npos);
+    // No inline style, which a strict Content-Security-Policy refuses.
+    EXPECT_EQ(page.find("style="), std::string::npos);
+}
+
+TEST(WebResultsTest, ShareTextIsTheClampedShare) {
+    struct Case {
+        int votes, total;
+        const char* text;
+    } cases[] = {{1, 3, "33.33"}, {2, 3, "66.67"}, {1, 32, "3.13"}, {7, 3, "100.00"},
+                 {-1, 3, "0.00"}, {3, 0, "0.00"},  {5, -2, "0.00"}, {3, 3, "100.00"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShareText(c.votes, c.total), c.text) << c.votes << " of " << c.total;
+    }
 }
 
 TEST(WebResultsTest, BulletinsBesideThePageAreAsWithoutIt) {
