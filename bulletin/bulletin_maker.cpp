@@ -77,7 +77,10 @@ void AddBooth(BulletinContext& ctx, TextInFile& config, std::string_view dataPat
               TextOutFile& ascii, TextOutFile& ansi, WebResults* web) {
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
+    const size_t entryStart = config.pos;
     const std::string boothFile = ReadBoothFileName(config, dataPath);
+    const std::string_view entryLines =
+        std::string_view(config.data).substr(entryStart, config.pos - entryStart);
     // Named as it is on disk (BIG.VTE, not the BIG.vte looked for), also when it is too
     // large to be read.
     ctx.currentFile = OsPath(boothFile);
@@ -95,10 +98,17 @@ void AddBooth(BulletinContext& ctx, TextInFile& config, std::string_view dataPat
     WriteText(ansi, AnsiBoothHeader(summary, k));
     WebBooth* kept = nullptr;
     if (web != nullptr) {
-        kept = &web->booths.emplace_back();
-        kept->number = k;
-        kept->file = ListedFileName(boothFile, dataPath);
-        kept->summary = summary;
+        const WebBoothOptions options =
+            ReadWebBoothOptions(std::string_view(booth.data).substr(0, booth.pos));
+        // A booth kept from the callers below its level is kept from the web as well.
+        if (!ctx.maxLevel || options.minAccess <= *ctx.maxLevel) {
+            kept = &web->booths.emplace_back();
+            kept->number = k;
+            kept->file = ListedFileName(boothFile, dataPath);
+            kept->entry = ReadWebEntry(entryLines);
+            kept->summary = summary;
+            kept->options = options;
+        }
     }
     BulletinChoice choice;
     while (ReadNextChoice(booth, choice)) {

@@ -1,5 +1,6 @@
 #pragma once
 // BLOXBULL: turns the results of all booths into an ASCII and an ANSI bulletin.
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -27,6 +28,9 @@ struct BulletinContext {
     // The results web page and data to write as well; empty when not asked for.
     std::string htmlFile;
     std::string jsonFile;
+    // The page and data leave out booths whose minimum access level is above this; every
+    // booth is published when it is not set.
+    std::optional<int32_t> maxLevel;
     // When the page and data were made; the time of the run when not set.
     std::optional<std::time_t> madeAt;
     // The file being read or written, for the run-time error message: a file read by its

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "bulletin/bulletin_readers.h"
+#include "bulletin/web_readers.h"
 
 namespace ballotix {
 
 struct WebBooth {
     int number = 0;    // its place in the configuration, as in the bulletins
     std::string file;  // the booth file name as listed, without "!" and extension
+    WebEntry entry;    // the mandatory mark and the description of the booth list
     BoothSummary summary;
+    WebBoothOptions options;
     std::vector<BulletinChoice> choices;
 };
 
