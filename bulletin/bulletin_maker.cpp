@@ -1,17 +1,12 @@
 #include "bulletin/bulletin_maker.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "base/file_replace.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "bulletin/bulletin_lines.h"
 #include "bulletin/bulletin_readers.h"
 #include "bulletin/console_colors.h"
+#include "bulletin/output_files.h"
 #include "bulletin/results_json.h"
 #include "bulletin/results_page.h"
 #include "bulletin/web_results.h"
@@ -60,32 +55,12 @@ void ShowErrorAndUsage(BulletinContext& ctx, std::string_view message) {
     ShowUsage(ctx);
 }
 
-// The bulletins are put in place only at the end, atomically; this checks at the start that
-// they can be: their directory exists and may be written, and the name is no directory.
-// Returns the DOS error number, 0 when the bulletin can be created.
-int CheckBulletinCreatable(std::string_view dosName) {
-    const std::string path = OsPath(dosName);
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    struct stat st {};
-    if (stat(dir.c_str(), &st) != 0)
-        return errno == ENOENT ? 3 : DosErrorFromErrno(errno, FileAccess::kWrite);
-    // Each failure leaves its reason in errno for the run-time error report.
-    if (!S_ISDIR(st.st_mode)) return DosErrorFromErrno(ENOTDIR, FileAccess::kWrite);
-    if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        return DosErrorFromErrno(errno, FileAccess::kWrite);
-    }
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return DosErrorFromErrno(EISDIR, FileAccess::kWrite);
-    return 0;
-}
-
-void CheckOrFail(BulletinContext& ctx, const std::string& dosName) {
-    ctx.currentFile = dosName;
-    const int err = CheckBulletinCreatable(dosName);
-    if (err == 0) return;
-    const int reason = errno;  // before OsPath looks the name up
-    RaiseRunError(err, OsPath(dosName), reason);
+// A problem with an output ends the run with its run-time error, naming the output and the
+// reason.
+[[noreturn]] void FailOnOutput(BulletinContext& ctx, const OutputProblem& problem) {
+    ctx.currentFile = problem.dosName;
+    ctx.currentReason = problem.reason;
+    RaiseRunError(problem.dosError, OsPath(problem.dosName), problem.osError);
 }
 
 // The booth file name as listed: the formed name without the data path and extension.
@@ -102,10 +77,17 @@ void AddBooth(BulletinContext& ctx, TextInFile& config, std::string_view dataPat
               TextOutFile& ascii, TextOutFile& ansi, WebResults* web) {
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
+    const size_t entryStart = config.pos;
     const std::string boothFile = ReadBoothFileName(config, dataPath);
-    ctx.currentFile = boothFile;
+    const std::string_view entryLines =
+        std::string_view(config.data).substr(entryStart, config.pos - entryStart);
+    // Named as it is on disk (BIG.VTE, not the BIG.vte looked for), also when it is too
+    // large to be read.
+    ctx.currentFile = OsPath(boothFile);
     TextInFile booth;
-    if (OpenBoothInput(booth, boothFile) != 0) {
+    const int openError = OpenBoothInput(booth, boothFile);
+    ctx.currentFile = booth.osPath;
+    if (openError != 0) {
         ConsoleLine(ctx, "");
         ConsoleLine(ctx, Colored(ctx, kBrightRed) + "Error, Booth " + std::to_string(k) +
                              " vote file does not exist!" + Colored(ctx, kBrightBlue));
@@ -116,10 +98,17 @@ void AddBooth(BulletinContext& ctx, TextInFile& config, std::string_view dataPat
     WriteText(ansi, AnsiBoothHeader(summary, k));
     WebBooth* kept = nullptr;
     if (web != nullptr) {
-        kept = &web->booths.emplace_back();
-        kept->number = k;
-        kept->file = ListedFileName(boothFile, dataPath);
-        kept->summary = summary;
+        const WebBoothOptions options =
+            ReadWebBoothOptions(std::string_view(booth.data).substr(0, booth.pos));
+        // A booth kept from the callers below its level is kept from the web as well.
+        if (!ctx.maxLevel || options.minAccess <= *ctx.maxLevel) {
+            kept = &web->booths.emplace_back();
+            kept->number = k;
+            kept->file = ListedFileName(boothFile, dataPath);
+            kept->entry = ReadWebEntry(entryLines);
+            kept->summary = summary;
+            kept->options = options;
+        }
     }
     BulletinChoice choice;
     while (ReadNextChoice(booth, choice)) {
@@ -164,7 +153,7 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
 
-    ctx.currentFile = param(1);
+    ctx.currentFile = OsPath(param(1));
     TextInFile config;
     if (OpenConfigInput(config, param(1)) != 0) {
         ShowErrorAndUsage(ctx, "Error, Config file does not exist!");
@@ -176,21 +165,29 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
     TextOutFile html{ctx.htmlFile, {}};
     TextOutFile json{ctx.jsonFile, {}};
     const bool webAsked = !html.dosName.empty() || !json.dosName.empty();
-    for (const TextOutFile* out : {&ascii, &ansi, &html, &json}) {
-        if (out->dosName.empty()) continue;
-        CheckOrFail(ctx, out->dosName);
+    std::vector<TextOutFile*> outputs;
+    for (TextOutFile* out : {&ascii, &ansi, &html, &json}) {
+        if (!out->dosName.empty()) outputs.push_back(out);
+    }
+    // Before any booth is read: a run that could not write all of them writes none.
+    for (const TextOutFile* out : outputs) {
+        if (const OutputProblem problem = CheckOutput(out->dosName); problem.dosError != 0) {
+            FailOnOutput(ctx, problem);
+        }
+    }
+    for (const TextOutFile* out : outputs) {
         // What an earlier run, killed while writing, left beside the file.
         RemoveLeftOverTempsOf(out->dosName);
     }
 
-    ctx.currentFile = param(1);
+    ctx.currentFile = config.osPath;
     const BulletinConfig settings = ReadBulletinConfig(config);
     WebResults web;
     web.bbsName = settings.bbsName;
     WriteText(ascii, AsciiBulletinTitle());
     WriteText(ansi, AnsiBulletinTitle());
     for (int k = 1; k <= settings.boothCount; ++k) {
-        ctx.currentFile = param(1);
+        ctx.currentFile = config.osPath;
         AddBooth(ctx, config, settings.dataPath, k, ascii, ansi, webAsked ? &web : nullptr);
     }
     if (webAsked) {
@@ -199,10 +196,11 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
         if (!json.dosName.empty()) json.data = ResultsJson(web);
     }
 
-    for (const TextOutFile* out : {&ascii, &ansi, &html, &json}) {
-        if (out->dosName.empty()) continue;
-        ctx.currentFile = out->dosName;
-        CommitTextFile(*out);
+    std::vector<TextOutFile> written;
+    for (TextOutFile* out : outputs) written.push_back(std::move(*out));
+    if (const OutputProblem problem = CommitOutputs(written, ctx.outputFaults);
+        problem.dosError != 0) {
+        FailOnOutput(ctx, problem);
     }
     ConsoleText(ctx, "Done!");
     ShowConsole(ctx);

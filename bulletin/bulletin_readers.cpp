@@ -83,7 +83,7 @@ BoothSummary ReadBoothSummary(TextInFile& booth) {
     summary.Creator = ReadWholeLine(booth);
     summary.CreatedOn = ReadWholeLine(booth);
     SkipLines(booth, 2);
-    summary.TotalVotes = ReadInt16(booth);
+    summary.TotalVotes = ReadInt32(booth);
     SkipLines(booth, 1);
     summary.Question = ReadTextLine(booth, kQuestionLength);
     ReadInt16(booth);  // ChoiceCount: the choices are read to the end of the file instead
@@ -93,7 +93,7 @@ BoothSummary ReadBoothSummary(TextInFile& booth) {
 bool ReadNextChoice(TextInFile& booth, BulletinChoice& choice) {
     // Blank lines after the last choice are no choice of their own.
     if (OnlyBlanksLeft(booth)) return false;
-    choice.Votes = ReadInt16(booth);
+    choice.Votes = ReadInt32(booth);
     choice.Text = ReadTextLine(booth, kChoiceTextLength);
     return true;
 }

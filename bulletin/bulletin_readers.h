@@ -41,18 +41,18 @@ struct BoothSummary {
     std::string BoothName;  // for the web page and data; the bulletins do not show it
     std::string Creator;
     std::string CreatedOn;
-    int16_t TotalVotes = 0;
+    int32_t TotalVotes = 0;
     std::string Question;  // first 70 characters
 };
-// A number line that is no 16-bit number raises RunError 106.
+// A number line that is no 32-bit number, as the door writes its counts, raises RunError 106.
 BoothSummary ReadBoothSummary(TextInFile& booth);
 
 struct BulletinChoice {
-    int16_t Votes = 0;
+    int32_t Votes = 0;
     std::string Text;  // first 70 characters
 };
 // The next choice pair; false when the file holds no more (only blanks and line ends left).
-// Votes that are no 16-bit number raise RunError 106.
+// Votes that are no 32-bit number raise RunError 106.
 bool ReadNextChoice(TextInFile& booth, BulletinChoice& choice);
 
 }  // namespace ballotix
