@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -34,8 +33,6 @@ constexpr std::string_view kJournalEnd = "END";
 constexpr size_t kMaxJournalFiles = 64;
 // In place of a temporary file's name: the entry erases its final file.
 constexpr std::string_view kEraseMark = "-";
-
-CommitFaults faults;
 
 // The journal's operating-system path for a data path as the configuration gives it.
 std::string JournalPath(std::string_view dosDataDirectory) {
@@ -183,10 +180,6 @@ void SyncDirectoriesOf(const std::vector<JournalEntry>& entries) {
     for (const std::string& dir : dirs) SyncDirectory(dir);
 }
 
-void StopHereIfAsked(CommitStop point) {
-    if (faults.stop == point) raise(SIGKILL);
-}
-
 void DiscardTemps(std::vector<PendingFile>& pending) {
     for (PendingFile& p : pending) DiscardTempFile(p.temp);
 }
@@ -217,10 +210,6 @@ int FinalPathOf(std::string_view dosName, CommitUse use, std::string& path) {
 
 }  // namespace
 
-void SetCommitFaultsForTest(const CommitFaults& newFaults) {
-    faults = newFaults;
-}
-
 int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
                        const std::vector<std::string>& erasures) {
     if (files.empty() && erasures.empty()) return 0;
@@ -246,11 +235,8 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
     }
 
     for (size_t i = 0; i < files.size(); ++i) {
-        const InjectedFault fault = faults.failWriteOfFile == static_cast<int>(i + 1)
-                                        ? InjectedFault::kDiskFull
-                                        : InjectedFault::kNone;
         PendingFile& p = pending[i];
-        const int err = WriteHeldTempFile(p.entry.final, files[i].data, p.temp, fault);
+        const int err = WriteHeldTempFile(p.entry.final, files[i].data, p.temp);
         if (err != 0) {
             DiscardTemps(pending);
             return err;
@@ -275,7 +261,6 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         return err;
     }
     SyncDirectory(dataDir);
-    StopHereIfAsked(CommitStop::kAfterJournal);
 
     for (size_t i = 0; i < entries.size(); ++i) {
         // Decided: a refused rename leaves the journal for the next lock holder.
@@ -287,7 +272,6 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
             ReleaseTemps(pending);
             return err;
         }
-        if (i == 0) StopHereIfAsked(CommitStop::kAfterFirstRename);
     }
     ReleaseTemps(pending);
     SyncDirectoriesOf(entries);

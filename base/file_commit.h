@@ -37,16 +37,4 @@ void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOu
 // not be read or completed): its temporary files, wherever they are, must then stay.
 bool RecoverInterruptedCommits(std::string_view dosDataDirectory);
 
-// Test seam: faults for the commits that follow in this process, until replaced.
-enum class CommitStop {
-    kNone,
-    kAfterJournal,      // killed (SIGKILL) once the journal is in place, before any rename
-    kAfterFirstRename,  // killed once the first file has its new contents
-};
-struct CommitFaults {
-    int failWriteOfFile = 0;  // 1-based: writing this temporary file fails as on a full disk
-    CommitStop stop = CommitStop::kNone;
-};
-void SetCommitFaultsForTest(const CommitFaults& faults);
-
 }  // namespace ballotix

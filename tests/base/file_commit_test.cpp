@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -14,11 +15,30 @@
 #include "base/file_commit.h"
 #include "base/text_file.h"
 #include "tests/harness/session_harness.h"
+#include "tests/shim/file_faults.h"
 
 namespace ballotix {
 namespace {
 
+using test::FileFaults;
+using test::RenameKill;
 using test::ScratchDir;
+
+// Writing the temporary file of `name` fails as on a full disk.
+FileFaults DiskFullAt(const char* name) {
+    FileFaults faults;
+    faults.failTempSyncOf = name;
+    faults.tempSyncError = ENOSPC;
+    return faults;
+}
+
+// Killed (SIGKILL) once the rename onto `name` is done.
+FileFaults KilledAfterRenameTo(const char* name) {
+    FileFaults faults;
+    faults.killAtRenameTo = name;
+    faults.kill = RenameKill::kAfter;
+    return faults;
+}
 
 // The directory's entries, dot files included, in byte order.
 std::vector<std::string> Entries(const std::string& dir) {
@@ -37,7 +57,7 @@ class FileCommitTest : public ::testing::Test {
         dir.WriteRaw("A.VTE", "old a");
         dir.WriteRaw("A.DAT", "old b");
     }
-    void TearDown() override { SetCommitFaultsForTest({}); }
+    void TearDown() override { test::ClearFileFaults(); }
     std::vector<TextOutFile> NewFiles() const {
         return {TextOutFile{"A.VTE", "new a"}, TextOutFile{"A.DAT", "new b"}};
     }
@@ -52,7 +72,7 @@ TEST_F(FileCommitTest, CommitPutsEveryFileInPlaceAndLeavesNothingElse) {
 
 struct WriteFailureCase {
     const char* name;
-    int failingFile;
+    const char* failingFile;
 };
 void PrintTo(const WriteFailureCase& c, std::ostream* os) {
     *os << c.name;
@@ -62,7 +82,7 @@ class CommitWriteFailureTest : public FileCommitTest,
                                public ::testing::WithParamInterface<WriteFailureCase> {};
 
 TEST_P(CommitWriteFailureTest, LeavesEveryFileAsItWas) {
-    SetCommitFaultsForTest({GetParam().failingFile, CommitStop::kNone});
+    test::SetFileFaults(DiskFullAt(GetParam().failingFile));
     EXPECT_EQ(TryCommitTextFiles("", NewFiles()), 101);  // a full disk, as DOS says it
     EXPECT_EQ(dir.Read("A.VTE"), "old a");
     EXPECT_EQ(dir.Read("A.DAT"), "old b");
@@ -70,13 +90,13 @@ TEST_P(CommitWriteFailureTest, LeavesEveryFileAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CommitWriteFailureTest,
-                         ::testing::Values(WriteFailureCase{"First", 1},
-                                           WriteFailureCase{"Second", 2}),
+                         ::testing::Values(WriteFailureCase{"First", "A.VTE"},
+                                           WriteFailureCase{"Second", "A.DAT"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct KillCase {
     const char* name;
-    CommitStop stop;
+    const char* renamedTo;  // killed once this name is in place
 };
 void PrintTo(const KillCase& c, std::ostream* os) {
     *os << c.name;
@@ -90,7 +110,7 @@ TEST_P(CommitKilledTest, NextLockHolderCompletesTheChange) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        SetCommitFaultsForTest({0, GetParam().stop});
+        test::SetFileFaults(KilledAfterRenameTo(GetParam().renamedTo));
         DirectoryLock lock("", "");
         TryCommitTextFiles("", NewFiles());
         _exit(0);  // not reached when the stop works
@@ -109,9 +129,8 @@ TEST_P(CommitKilledTest, NextLockHolderCompletesTheChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, CommitKilledTest,
-                         ::testing::Values(KillCase{"AfterJournal", CommitStop::kAfterJournal},
-                                           KillCase{"AfterFirstRename",
-                                                    CommitStop::kAfterFirstRename}),
+                         ::testing::Values(KillCase{"AfterJournal", "BALLOTIX.JNL"},
+                                           KillCase{"AfterFirstRename", "A.VTE"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileCommitTest, ErasuresFollowThePutsAndAFileAlreadyGoneCountsAsErased) {
@@ -146,7 +165,7 @@ TEST_F(FileCommitTest, ErasingALinkRemovesTheLinkAndKeepsItsTarget) {
 }
 
 TEST_F(FileCommitTest, WriteFailureErasesNothing) {
-    SetCommitFaultsForTest({1, CommitStop::kNone});
+    test::SetFileFaults(DiskFullAt("A.VTE"));
     EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"A.DAT"}), 101);
     EXPECT_EQ(dir.Read("A.VTE"), "old a");
     EXPECT_EQ(dir.Read("A.DAT"), "old b");
@@ -157,7 +176,7 @@ TEST_F(FileCommitTest, KilledErasureIsCompletedByTheNextLockHolder) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        SetCommitFaultsForTest({0, CommitStop::kAfterFirstRename});
+        test::SetFileFaults(KilledAfterRenameTo("A.VTE"));
         DirectoryLock lock("", "");
         TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"A.DAT"});
         _exit(0);

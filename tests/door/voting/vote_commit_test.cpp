@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -24,6 +25,7 @@
 #include "door/voting/vote.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/session_harness.h"
+#include "tests/shim/file_faults.h"
 
 namespace ballotix {
 namespace {
@@ -66,7 +68,7 @@ class VoteCommitTest : public ::testing::Test {
         ctx.caller.name = "Tom Jones";
         ctx.caller.accessLevel = 10;
     }
-    void TearDown() override { SetCommitFaultsForTest({}); }
+    void TearDown() override { test::ClearFileFaults(); }
 };
 
 TEST_F(VoteCommitTest, WriteFailureOnTheVoterFileLeavesBothFilesAndReportsTheError) {
@@ -74,7 +76,8 @@ TEST_F(VoteCommitTest, WriteFailureOnTheVoterFileLeavesBothFilesAndReportsTheErr
     const std::string voters = h.dir.Read("SEASONS.DAT");
     h.ConnectCaller("Tom Jones", 10);
     InstallSessionHooks(ctx);
-    SetCommitFaultsForTest({2, CommitStop::kNone});  // the booth file is first, then voters
+    // The voter file's temporary file cannot be made durable: the disk is full.
+    test::SetFileFaults(test::FileFaults{"", test::RenameKill::kNone, "SEASONS.DAT", ENOSPC, 0, 0});
     h.script.TypeRemote("1\r3\r");
     MandatoryMarks noMarks{};
     EXPECT_EQ(h.Call([&] { VoteCommand(ctx, VotePass::kCommand, noMarks); }), 101);
@@ -99,7 +102,7 @@ TEST_F(VoteCommitTest, WriteFailureOnTheVoterFileLeavesBothFilesAndReportsTheErr
 
 struct KillCase {
     const char* name;
-    CommitStop stop;
+    const char* renamedTo;  // killed once this name is in place
 };
 void PrintTo(const KillCase& c, std::ostream* os) {
     *os << c.name;
@@ -111,7 +114,8 @@ TEST_P(VoteKilledTest, NextDoorCompletesTheVoteBeforeItsOwn) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        SetCommitFaultsForTest({0, GetParam().stop});
+        test::SetFileFaults(
+            test::FileFaults{GetParam().renamedTo, test::RenameKill::kAfter, "", 0, 0, 0});
         RecordVote(ctx, 1, VoteRequest{3, VoteFor::kListedChoice, ""});
         _exit(0);  // not reached when the stop works
     }
@@ -148,9 +152,8 @@ TEST_P(VoteKilledTest, NextDoorCompletesTheVoteBeforeItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, VoteKilledTest,
-                         ::testing::Values(KillCase{"AfterJournal", CommitStop::kAfterJournal},
-                                           KillCase{"AfterFirstRename",
-                                                    CommitStop::kAfterFirstRename}),
+                         ::testing::Values(KillCase{"AfterJournal", "BALLOTIX.JNL"},
+                                           KillCase{"AfterBoothFile", "SEASONS.VTE"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Doors killed at random moments while voting: whatever each had done, the next lock holder
