@@ -48,14 +48,22 @@ DirectoryLock::DirectoryLock(std::string_view dosDirectory, std::string_view dos
     const std::string path = OsPath(WithSeparator(dosDirectory) + std::string(kLockFileName));
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) RaiseRunError(kAccessDenied);
-    // Without a lock file (missing or read-only directory) the operation goes ahead and its
-    // own reads and writes report the failure the caller expects.
-    fd_ = OpenRetrying(path.c_str(),
-                       O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    fd_ = OpenRetrying(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+    // flock needs no write access: a lock file another user made, or one in a directory that
+    // takes no changes, is locked all the same.
+    if (fd_ < 0 && (errno == EACCES || errno == EROFS)) {
+        fd_ = OpenRetrying(path.c_str(), O_RDONLY | kFlags);
+    }
     if (fd_ < 0) {
         // A link put there after the look above.
         if (errno == ELOOP) RaiseRunError(kAccessDenied);
-        return;
+        // No lock file, and none can be made (a missing directory, or one that takes no
+        // changes): nothing here can change either, and the reads and writes that follow
+        // report the failure the caller expects.
+        if (errno == ENOENT || errno == ENOTDIR) return;
+        const int err = errno;
+        RaiseRunError(DosErrorFromErrno(err, FileAccess::kWrite), path, err);
     }
     if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd_);
@@ -66,7 +74,13 @@ DirectoryLock::DirectoryLock(std::string_view dosDirectory, std::string_view dos
     do {
         locked = flock(fd_, LOCK_EX);
     } while (locked != 0 && errno == EINTR);
-    if (locked != 0) return;
+    if (locked != 0) {
+        // Without the lock another node's change could mix with this one: nothing is changed.
+        const int err = errno;
+        close(fd_);
+        fd_ = -1;
+        RaiseRunError(DosErrorFromErrno(err, FileAccess::kWrite), path, err);
+    }
     // What a holder killed in the middle of a change left is finished before anyone reads;
     // temporary files a journal still names stay until it can be completed.
     if (RecoverInterruptedCommits(dosDirectory))

@@ -17,10 +17,13 @@ class DirectoryLock {
   public:
     // dosDirectory is a data path as the configuration gives it ("" = current directory);
     // dosConfigFile the configuration file of that data directory ("" when none is written).
-    // When the lock file cannot be opened (missing or read-only directory) nothing is locked
-    // and the reads and writes that follow report the failure themselves. A lock file that is
-    // a symbolic link or no regular file raises RunError 5: it is never followed, so no file
-    // is ever created outside the data directory in its name.
+    // When there is no lock file and none can be made (missing or read-only directory)
+    // nothing is locked and the reads and writes that follow report the failure themselves.
+    // A lock file that cannot be opened for another reason, or a lock that cannot be taken
+    // (flock fails: a file system without locks), raises the RunError of that failure with
+    // its path and the system's reason, before anything is read or written. A lock file that
+    // is a symbolic link or no regular file raises RunError 5: it is never followed, so no
+    // file is ever created outside the data directory in its name.
     DirectoryLock(std::string_view dosDirectory, std::string_view dosConfigFile);
     ~DirectoryLock();
     DirectoryLock(const DirectoryLock&) = delete;

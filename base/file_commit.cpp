@@ -171,13 +171,17 @@ bool ReadWhole(const std::string& osPath, std::string& text) {
     return true;
 }
 
-void SyncDirectoriesOf(const std::vector<JournalEntry>& entries) {
+// False with errno set when a directory could not be synced.
+bool SyncDirectoriesOf(const std::vector<JournalEntry>& entries) {
     std::vector<std::string> dirs;
     for (const JournalEntry& e : entries) {
         const std::string dir = DirectoryOf(e.final);
         if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
     }
-    for (const std::string& dir : dirs) SyncDirectory(dir);
+    for (const std::string& dir : dirs) {
+        if (!SyncDirectory(dir)) return false;
+    }
+    return true;
 }
 
 void DiscardTemps(std::vector<PendingFile>& pending) {
@@ -248,7 +252,11 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
 
     // The temporary files' names must be durable before the journal that names them: a
     // journal whose temporary file is gone counts that file as renamed already.
-    SyncDirectoriesOf(entries);
+    if (!SyncDirectoriesOf(entries)) {
+        const int err = DosErrorFromErrno(errno, FileAccess::kWrite);
+        DiscardTemps(pending);
+        return err;
+    }
     HeldTempFile journalTemp;
     int err = WriteHeldTempFile(journal, JournalText(entries), journalTemp);
     if (err == 0 && rename(journalTemp.path.c_str(), journal.c_str()) != 0) {
@@ -260,7 +268,14 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         DiscardTemps(pending);
         return err;
     }
-    SyncDirectory(dataDir);
+    // A journal that may not survive a power loss decides nothing: the change is called off
+    // while no file has been touched.
+    if (!SyncDirectory(dataDir)) {
+        err = DosErrorFromErrno(errno, FileAccess::kWrite);
+        unlink(journal.c_str());
+        DiscardTemps(pending);
+        return err;
+    }
 
     for (size_t i = 0; i < entries.size(); ++i) {
         // Decided: a refused rename leaves the journal for the next lock holder.
@@ -274,8 +289,12 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         }
     }
     ReleaseTemps(pending);
-    SyncDirectoriesOf(entries);
+    // Renames that may not survive a power loss keep the journal, which does: the change is
+    // made, and the next lock holder syncs it again before the journal goes.
+    if (!SyncDirectoriesOf(entries)) return DosErrorFromErrno(errno, FileAccess::kWrite);
     unlink(journal.c_str());
+    // The change is durable already; a journal that comes back after a power loss names no
+    // temporary file any more and is only removed.
     SyncDirectory(dataDir);
     return 0;
 }
@@ -311,12 +330,13 @@ bool RecoverInterruptedCommits(std::string_view dosDataDirectory) {
                 return false;  // tried again by the next lock holder; its files stay
             }
         }
-        SyncDirectoriesOf(entries);
+        // Until the renames are durable, the journal is what makes them so after a power loss.
+        if (!SyncDirectoriesOf(entries)) return false;
     }
     // A journal that is not ours whole (edited by hand) cannot be followed; the files
     // then stay as they are.
     unlink(journal.c_str());
-    SyncDirectory(dataDir);
+    SyncDirectory(dataDir);  // a journal that comes back is followed again: nothing is lost
     return true;
 }
 

@@ -21,11 +21,14 @@ inline constexpr std::string_view kCommitJournalName = "BALLOTIX.JNL";
 // as far as they can be erased: one already gone, or in a directory that takes no changes,
 // stays as it is and holds up nothing. The journal lives in dosDataDirectory (a data path as the
 // configuration gives it, "" = current directory); the files may lie elsewhere.
-// Returns the DOS error number (0 on success); on a failure before the journal is written
-// every file is as it was. A file the user may not replace (CheckReplaceable) stops the
-// change before anything is written. A failure after it (a rename refused) leaves the journal, and
-// the next lock holder completes the change. A journal that could not be completed before is in the
-// way of a new change (5, access denied), so no change is ever mixed with another.
+// Returns the DOS error number (0 on success), errno holding the system's reason; on a failure
+// before the journal is durable every file is as it was. A file the user may not replace
+// (CheckReplaceable) stops the change before anything is written; so does a directory that
+// cannot be synced (an I/O error; a file system that has no directory sync at all is taken as
+// it is). A failure after it (a rename refused, the renames not made durable) leaves the
+// journal, and the next lock holder completes the change. A journal that could not be
+// completed before is in the way of a new change (5, access denied), so no change is ever
+// mixed with another.
 int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
                        const std::vector<std::string>& erasures = {});
 // The same, raising RunError with the DOS error number on failure.

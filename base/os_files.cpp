@@ -153,11 +153,18 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-void SyncDirectory(const std::string& dir) {
+bool SyncDirectory(const std::string& dir) {
     const int fd = OpenRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
+    if (fd < 0) return false;
+    int synced;
+    do {
+        synced = fsync(fd);
+    } while (synced != 0 && errno == EINTR);
+    const int err = errno;
     close(fd);
+    if (synced == 0 || err == EINVAL || err == ENOTSUP || err == EOPNOTSUPP) return true;
+    errno = err;
+    return false;
 }
 
 }  // namespace ballotix

@@ -13,6 +13,7 @@
 
 #include "base/directory_lock.h"
 #include "base/file_commit.h"
+#include "base/halt.h"
 #include "base/text_file.h"
 #include "tests/harness/session_harness.h"
 #include "tests/shim/file_faults.h"
@@ -132,6 +133,69 @@ INSTANTIATE_TEST_SUITE_P(Points, CommitKilledTest,
                          ::testing::Values(KillCase{"AfterJournal", "BALLOTIX.JNL"},
                                            KillCase{"AfterFirstRename", "A.VTE"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct DirectorySyncCase {
+    const char* name;
+    int error;     // what fsync of a directory answers
+    int expected;  // what the commit returns
+};
+void PrintTo(const DirectorySyncCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommitDirectorySyncTest : public FileCommitTest,
+                                public ::testing::WithParamInterface<DirectorySyncCase> {};
+
+// A change that cannot be made durable is the failure, with its reason, and changes nothing;
+// a file system that has no directory sync at all takes changes as it always did.
+TEST_P(CommitDirectorySyncTest, ChangeIsMadeOnlyWhenItCanBeMadeDurable) {
+    FileFaults faults;
+    faults.directorySyncError = GetParam().error;
+    test::SetFileFaults(faults);
+    errno = 0;
+    EXPECT_EQ(TryCommitTextFiles("", NewFiles()), GetParam().expected);
+    const bool made = GetParam().expected == 0;
+    if (!made) {
+        EXPECT_EQ(errno, GetParam().error);
+    }
+    EXPECT_EQ(dir.Read("A.VTE"), made ? "new a" : "old a");
+    EXPECT_EQ(dir.Read("A.DAT"), made ? "new b" : "old b");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.DAT", "A.VTE"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CommitDirectorySyncTest,
+                         ::testing::Values(DirectorySyncCase{"InputOutputError", EIO, 101},
+                                           DirectorySyncCase{"NoSpace", ENOSPC, 101},
+                                           DirectorySyncCase{"NotSupported", EINVAL, 0},
+                                           DirectorySyncCase{"NotSupportedOther", ENOTSUP, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A single rewrite is in place once renamed, whole; that it may not survive a power loss is
+// still what the caller hears.
+TEST_F(FileCommitTest, SingleRewriteReportsADirectoryThatCannotBeSynced) {
+    FileFaults faults;
+    faults.directorySyncError = EIO;
+    test::SetFileFaults(faults);
+    errno = 0;
+    EXPECT_EQ(TryCommitTextFile(TextOutFile{"A.VTE", "new a"}), 101);
+    EXPECT_EQ(errno, EIO);
+}
+
+// A lock that cannot be taken (a file system without locks) is the run-time error of that
+// failure, named by the lock file and the system's reason, before anything is read or written.
+TEST_F(FileCommitTest, LockThatCannotBeTakenIsTheRunErrorOfTheFailure) {
+    FileFaults faults;
+    faults.lockError = ENOLCK;
+    test::SetFileFaults(faults);
+    try {
+        DirectoryLock lock("", "");
+        ADD_FAILURE() << "the lock went on without the lock";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number, 101);
+        EXPECT_EQ(e.path, dir.path() + "/BALLOTIX.LCK");
+        EXPECT_EQ(e.osError, ENOLCK);
+    }
+}
 
 TEST_F(FileCommitTest, ErasuresFollowThePutsAndAFileAlreadyGoneCountsAsErased) {
     EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"a.dat", "GONE.DOC"}), 0);

@@ -100,6 +100,51 @@ TEST_F(VoteCommitTest, WriteFailureOnTheVoterFileLeavesBothFilesAndReportsTheErr
     EXPECT_NE(screen.find("Runtime error 101 at Ballotix."), std::string::npos) << screen;
 }
 
+struct UnsafeChangeCase {
+    const char* name;
+    test::FileFaults faults;
+    const char* detail;  // after the data directory's path in the report
+};
+void PrintTo(const UnsafeChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VoteUnsafeTest : public VoteCommitTest,
+                       public ::testing::WithParamInterface<UnsafeChangeCase> {};
+
+// A vote that cannot be locked or made durable ends the door with the report of that failure
+// and its reason, and neither file changes.
+TEST_P(VoteUnsafeTest, EndsWithTheFailureAndChangesNothing) {
+    const std::string booth = h.dir.Read("SEASONS.VTE");
+    const std::string voters = h.dir.Read("SEASONS.DAT");
+    h.ConnectCaller("Tom Jones", 10);
+    InstallSessionHooks(ctx);
+    test::SetFileFaults(GetParam().faults);
+    h.script.TypeRemote("1\r3\r");
+    MandatoryMarks noMarks{};
+    EXPECT_EQ(h.Call([&] { VoteCommand(ctx, VotePass::kCommand, noMarks); }), 101);
+    test::ClearFileFaults();
+
+    EXPECT_EQ(h.dir.Read("SEASONS.VTE"), booth);
+    EXPECT_EQ(h.dir.Read("SEASONS.DAT"), voters);
+    EXPECT_FALSE(h.dir.Exists("BALLOTIX.JNL"));
+    EXPECT_FALSE(HoldsCommitTemporaryFile(h.dir.path()));
+    const std::string log = h.dir.Read("BALLOTIX.LOG");
+    EXPECT_EQ(log.find("User voted"), std::string::npos) << log;
+    EXPECT_NE(log.find("! " + h.dir.path() + GetParam().detail + "\r\n"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, VoteUnsafeTest,
+    ::testing::Values(UnsafeChangeCase{"LockRefused",
+                                       test::FileFaults{"", test::RenameKill::kNone, "", 0, 0,
+                                                        ENOLCK},
+                                       "/BALLOTIX.LCK: No locks available"},
+                      UnsafeChangeCase{"DirectoryNotSynced",
+                                       test::FileFaults{"", test::RenameKill::kNone, "", 0, EIO, 0},
+                                       ": Input/output error"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct KillCase {
     const char* name;
     const char* renamedTo;  // killed once this name is in place
