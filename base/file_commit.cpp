@@ -171,17 +171,28 @@ bool ReadWhole(const std::string& osPath, std::string& text) {
     return true;
 }
 
-// False with errno set when a directory could not be synced.
-bool SyncDirectoriesOf(const std::vector<JournalEntry>& entries) {
+// False with errno set, and the directory in `failed`, when a directory could not be synced.
+bool SyncDirectoriesOf(const std::vector<JournalEntry>& entries, std::string& failed) {
     std::vector<std::string> dirs;
     for (const JournalEntry& e : entries) {
         const std::string dir = DirectoryOf(e.final);
         if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
     }
     for (const std::string& dir : dirs) {
-        if (!SyncDirectory(dir)) return false;
+        if (!SyncDirectory(dir)) {
+            failed = dir;
+            return false;
+        }
     }
     return true;
+}
+
+// Why a journal is in the way of a new change, as errno: one that is no regular file
+// cannot be followed at all; one that is could not be completed.
+int JournalInTheWay(const std::string& journal) {
+    struct stat st {};
+    if (lstat(journal.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return EACCES;
+    return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFileError;
 }
 
 void DiscardTemps(std::vector<PendingFile>& pending) {
@@ -212,19 +223,24 @@ int FinalPathOf(std::string_view dosName, CommitUse use, std::string& path) {
     return 0;
 }
 
-}  // namespace
-
-int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
-                       const std::vector<std::string>& erasures) {
+// The change, with the operating-system path of what failed (a file, the directory that took no
+// temporary file or no sync, the journal) in `failed`.
+int CommitChange(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
+                 const std::vector<std::string>& erasures, std::string& failed) {
     if (files.empty() && erasures.empty()) return 0;
     const std::string journal = JournalPath(dosDataDirectory);
     const std::string dataDir = DirectoryOf(journal);
-    if (Exists(journal)) return 5;
+    failed = journal;
+    if (Exists(journal)) {
+        errno = JournalInTheWay(journal);
+        return 5;
+    }
 
     std::vector<PendingFile> pending;
     for (const TextOutFile& file : files) {
         PendingFile p;
         int err = FinalPathOf(file.dosName, CommitUse::kWrite, p.entry.final);
+        failed = p.entry.final.empty() ? OsPath(file.dosName) : p.entry.final;
         // A file that may not be written holds up the whole change before anything is written.
         if (err == 0) err = CheckReplaceable(p.entry.final);
         if (err != 0) return err;
@@ -234,6 +250,7 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         PendingFile p;
         p.entry.temp = kEraseMark;
         const int err = FinalPathOf(name, CommitUse::kErase, p.entry.final);
+        failed = p.entry.final.empty() ? OsPath(name) : p.entry.final;
         if (err != 0) return err;
         pending.push_back(std::move(p));
     }
@@ -242,7 +259,11 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         PendingFile& p = pending[i];
         const int err = WriteHeldTempFile(p.entry.final, files[i].data, p.temp);
         if (err != 0) {
+            // The directory that took no temporary file (full, or refusing changes).
+            failed = DirectoryOf(p.entry.final);
+            const int reason = errno;
             DiscardTemps(pending);
+            errno = reason;
             return err;
         }
         p.entry.temp = p.temp.path;
@@ -252,11 +273,14 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
 
     // The temporary files' names must be durable before the journal that names them: a
     // journal whose temporary file is gone counts that file as renamed already.
-    if (!SyncDirectoriesOf(entries)) {
+    if (!SyncDirectoriesOf(entries, failed)) {
         const int err = DosErrorFromErrno(errno, FileAccess::kWrite);
+        const int reason = errno;
         DiscardTemps(pending);
+        errno = reason;
         return err;
     }
+    failed = dataDir;
     HeldTempFile journalTemp;
     int err = WriteHeldTempFile(journal, JournalText(entries), journalTemp);
     if (err == 0 && rename(journalTemp.path.c_str(), journal.c_str()) != 0) {
@@ -265,15 +289,19 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
     }
     ReleaseTempFile(journalTemp);
     if (err != 0) {
+        const int reason = errno;
         DiscardTemps(pending);
+        errno = reason;
         return err;
     }
     // A journal that may not survive a power loss decides nothing: the change is called off
     // while no file has been touched.
     if (!SyncDirectory(dataDir)) {
         err = DosErrorFromErrno(errno, FileAccess::kWrite);
+        const int reason = errno;
         unlink(journal.c_str());
         DiscardTemps(pending);
+        errno = reason;
         return err;
     }
 
@@ -283,6 +311,7 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         if (e.Erases()) {
             EraseDecided(e.final);
         } else if (rename(e.temp.c_str(), e.final.c_str()) != 0) {
+            failed = e.final;
             err = DosErrorFromErrno(errno, FileAccess::kWrite);
             ReleaseTemps(pending);
             return err;
@@ -291,7 +320,7 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
     ReleaseTemps(pending);
     // Renames that may not survive a power loss keep the journal, which does: the change is
     // made, and the next lock holder syncs it again before the journal goes.
-    if (!SyncDirectoriesOf(entries)) return DosErrorFromErrno(errno, FileAccess::kWrite);
+    if (!SyncDirectoriesOf(entries, failed)) return DosErrorFromErrno(errno, FileAccess::kWrite);
     unlink(journal.c_str());
     // The change is durable already; a journal that comes back after a power loss names no
     // temporary file any more and is only removed.
@@ -299,14 +328,21 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
     return 0;
 }
 
+}  // namespace
+
+int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
+                       const std::vector<std::string>& erasures) {
+    std::string failed;
+    return CommitChange(dosDataDirectory, files, erasures, failed);
+}
+
 void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
                      const std::vector<std::string>& erasures) {
-    const int err = TryCommitTextFiles(dosDataDirectory, files, erasures);
-    // Which of the files failed is the commit's business; the data directory it writes in is
-    // what the SysOp looks at (a full disk, a directory that refuses changes).
-    if (err == 0) return;
-    const int reason = errno;  // before OsPath looks the name up
-    RaiseRunError(err, dosDataDirectory.empty() ? "." : OsPath(dosDataDirectory), reason);
+    std::string failed;
+    const int err = CommitChange(dosDataDirectory, files, erasures, failed);
+    // Named by what failed: the file that may not be replaced, the directory that is full
+    // or takes no changes, the journal that is in the way.
+    if (err != 0) RaiseRunError(err, failed, errno);
 }
 
 bool RecoverInterruptedCommits(std::string_view dosDataDirectory) {
@@ -331,7 +367,8 @@ bool RecoverInterruptedCommits(std::string_view dosDataDirectory) {
             }
         }
         // Until the renames are durable, the journal is what makes them so after a power loss.
-        if (!SyncDirectoriesOf(entries)) return false;
+        std::string failed;
+        if (!SyncDirectoriesOf(entries, failed)) return false;
     }
     // A journal that is not ours whole (edited by hand) cannot be followed; the files
     // then stay as they are.

@@ -165,7 +165,7 @@ int CheckReplaceable(const std::string& target) {
     if (stat(target.c_str(), &st) != 0) return 0;
     // errno carries the reason to whoever reports the refusal.
     if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        errno = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFileError;
         return 5;
     }
     if ((st.st_mode & 0222) == 0) {

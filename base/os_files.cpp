@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "base/halt.h"
+
 namespace ballotix {
 
 namespace {
@@ -51,7 +53,7 @@ int OpenRegularFile(const std::string& osPath, size_t maxBytes, WholeFileRead& w
     }
     const auto refused = [&](const struct stat& seen) {
         if (!S_ISREG(seen.st_mode)) {
-            if (S_ISDIR(seen.st_mode)) error = EISDIR;
+            error = S_ISDIR(seen.st_mode) ? EISDIR : kNotRegularFileError;
             why = WholeFileRead::kNotRegular;
             return true;
         }

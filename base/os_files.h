@@ -17,7 +17,8 @@ inline constexpr size_t kMaxOsPath = PATH_MAX;
 enum class WholeFileRead {
     kRead,
     kOpenFailed,  // it could not be looked at or opened; `error` holds errno
-    kNotRegular,  // a FIFO, device, directory or socket: never opened for reading
+    kNotRegular,  // a FIFO, device, directory or socket: never opened for reading; `error`
+                  // holds EISDIR for a directory, else kNotRegularFileError (base/halt.h)
     kTooLarge,    // more than maxBytes: larger than any file of its kind can be
     kReadFailed,  // the read itself failed; `error` holds errno
 };

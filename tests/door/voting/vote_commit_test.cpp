@@ -2,6 +2,7 @@
 // were and ends the door with its report; a door killed in the middle of the change has it
 // completed by the next door to take the lock.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +144,53 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsafeChangeCase{"DirectoryNotSynced",
                                        test::FileFaults{"", test::RenameKill::kNone, "", 0, EIO, 0},
                                        ": Input/output error"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedChangeCase {
+    const char* name;
+    void (*spoil)(const test::ScratchDir& dir);  // what stands in the vote's way
+    int exitCode;
+    const char* detail;  // after the data directory's path in the report
+};
+void PrintTo(const RefusedChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VoteRefusedTest : public VoteCommitTest,
+                        public ::testing::WithParamInterface<RefusedChangeCase> {};
+
+// A vote refused by one file is reported by that file's name and the true reason.
+TEST_P(VoteRefusedTest, ReportNamesTheFileAndTheTrueReason) {
+    GetParam().spoil(h.dir);
+    const std::string voters = h.dir.Read("SEASONS.DAT");
+    h.ConnectCaller("Tom Jones", 10);
+    InstallSessionHooks(ctx);
+    h.script.TypeRemote("1\r3\r");
+    MandatoryMarks noMarks{};
+    EXPECT_EQ(h.Call([&] { VoteCommand(ctx, VotePass::kCommand, noMarks); }), GetParam().exitCode);
+    EXPECT_EQ(h.dir.Read("SEASONS.DAT"), voters);
+    const std::string log = h.dir.Read("BALLOTIX.LOG");
+    EXPECT_NE(log.find("! " + h.dir.path() + GetParam().detail + "\r\n"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, VoteRefusedTest,
+    ::testing::Values(
+        RefusedChangeCase{"ReadOnlyBoothFile",
+                          [](const test::ScratchDir& dir) {
+                              ASSERT_EQ(chmod((dir.path() + "/SEASONS.VTE").c_str(), 0444), 0);
+                          },
+                          5, "/SEASONS.VTE: Permission denied"},
+        RefusedChangeCase{"JournalThatIsAFifo",
+                          [](const test::ScratchDir& dir) {
+                              ASSERT_EQ(mkfifo((dir.path() + "/BALLOTIX.JNL").c_str(), 0644), 0);
+                          },
+                          5, "/BALLOTIX.JNL: not a regular file"},
+        RefusedChangeCase{"JournalThatIsADirectory",
+                          [](const test::ScratchDir& dir) {
+                              ASSERT_EQ(mkdir((dir.path() + "/BALLOTIX.JNL").c_str(), 0755), 0);
+                          },
+                          5, "/BALLOTIX.JNL: Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct KillCase {
