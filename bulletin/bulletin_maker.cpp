@@ -98,14 +98,14 @@ std::string ListedFileName(std::string_view boothFile, std::string_view dataPath
 
 // One booth's part of both bulletins, or the console error when its file cannot be opened.
 // With web set, the booth is also kept for the web page and data.
-void AddBooth(BulletinContext& ctx, TextInFile& config, std::string_view dataPath, int k,
+void AddBooth(BulletinContext& ctx, BoothInput& input, std::string_view dataPath, int k,
               TextOutFile& ascii, TextOutFile& ansi, WebResults* web) {
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
-    const std::string boothFile = ReadBoothFileName(config, dataPath);
+    const std::string& boothFile = input.file;
     ctx.currentFile = boothFile;
-    TextInFile booth;
-    if (OpenBoothInput(booth, boothFile) != 0) {
+    TextInFile& booth = input.text;
+    if (input.openError != 0) {
         ConsoleLine(ctx, "");
         ConsoleLine(ctx, Colored(ctx, kBrightRed) + "Error, Booth " + std::to_string(k) +
                              " vote file does not exist!" + Colored(ctx, kBrightBlue));
@@ -183,15 +183,20 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
         RemoveLeftOverTempsOf(out->dosName);
     }
 
-    ctx.currentFile = param(1);
-    const BulletinConfig settings = ReadBulletinConfig(config);
+    // The list and its booths as one change left them, read before anything is shown.
+    BulletinInputs inputs;
+    if (ReadBulletinInputs(param(1), inputs, ctx.currentFile) != 0) {
+        ShowErrorAndUsage(ctx, "Error, Config file does not exist!");
+        return kMissingInput;
+    }
+    const BulletinConfig& settings = inputs.settings;
     WebResults web;
     web.bbsName = settings.bbsName;
     WriteText(ascii, AsciiBulletinTitle());
     WriteText(ansi, AnsiBulletinTitle());
     for (int k = 1; k <= settings.boothCount; ++k) {
-        ctx.currentFile = param(1);
-        AddBooth(ctx, config, settings.dataPath, k, ascii, ansi, webAsked ? &web : nullptr);
+        AddBooth(ctx, inputs.booths[static_cast<size_t>(k - 1)], settings.dataPath, k, ascii, ansi,
+                 webAsked ? &web : nullptr);
     }
     if (webAsked) {
         web.made = MakeWebStamp(ctx.madeAt ? *ctx.madeAt : std::time(nullptr));

@@ -1,5 +1,6 @@
 #include "bulletin/bulletin_readers.h"
 
+#include "base/directory_lock.h"
 #include "base/os_files.h"
 #include "base/text_helpers.h"
 
@@ -96,6 +97,30 @@ bool ReadNextChoice(TextInFile& booth, BulletinChoice& choice) {
     choice.Votes = ReadInt16(booth);
     choice.Text = ReadTextLine(booth, kChoiceTextLength);
     return true;
+}
+
+int ReadBulletinInputs(std::string_view configName, BulletinInputs& inputs,
+                       std::string& currentFile) {
+    inputs = BulletinInputs{};
+    currentFile = configName;
+    TextInFile config;
+    int err = OpenConfigInput(config, configName);
+    if (err != 0) return err;
+    // The data directory, and so the lock, is named by the configuration itself.
+    const std::string dataPath = ReadBulletinConfig(config).dataPath;
+    const DirectoryLock reading(dataPath, configName, LockUse::kRead);
+    err = OpenConfigInput(config, configName);
+    if (err != 0) return err;
+    inputs.settings = ReadBulletinConfig(config);
+    for (int k = 1; k <= inputs.settings.boothCount; ++k) {
+        currentFile = configName;
+        BoothInput& booth = inputs.booths.emplace_back();
+        booth.file = ReadBoothFileName(config, inputs.settings.dataPath);
+        currentFile = booth.file;
+        booth.openError = OpenBoothInput(booth.text, booth.file);
+    }
+    currentFile = configName;
+    return 0;
 }
 
 }  // namespace ballotix
