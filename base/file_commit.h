@@ -31,13 +31,16 @@ inline constexpr std::string_view kCommitJournalName = "BALLOTIX.JNL";
 // mixed with another.
 int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
                        const std::vector<std::string>& erasures = {});
-// The same, raising RunError with the DOS error number on failure.
+// The same, raising RunError with the DOS error number on failure, named by what failed: the
+// file that may not be replaced, the directory that is full or takes no changes or no sync,
+// or the journal in the way (with why: "not a regular file" for one that is no file).
 void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
                      const std::vector<std::string>& erasures = {});
 
 // Finishes what a crashed commit left in the directory: completes a journal's renames.
-// DirectoryLock runs it once the lock is held. False when a journal is still there (it could
-// not be read or completed): its temporary files, wherever they are, must then stay.
+// DirectoryLock runs it once the lock is held exclusively. False when a journal is still
+// there (it could not be read or completed, or the completed renames could not be synced):
+// its temporary files, wherever they are, must then stay.
 bool RecoverInterruptedCommits(std::string_view dosDataDirectory);
 
 }  // namespace ballotix
