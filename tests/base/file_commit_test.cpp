@@ -1,6 +1,8 @@
 // Changes to several files: all or nothing on a write failure, completed by the next lock
 // holder after a kill at any point past the journal, left-over temporary files removed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,6 +197,30 @@ TEST_F(FileCommitTest, LockThatCannotBeTakenIsTheRunErrorOfTheFailure) {
         EXPECT_EQ(e.path, dir.path() + "/BALLOTIX.LCK");
         EXPECT_EQ(e.osError, ENOLCK);
     }
+}
+
+// A lock file another node's user made (here root's, mode 0644) is locked all the same by a
+// node that may not write it: flock needs no write access. Run as another user in a child.
+TEST_F(FileCommitTest, LockFileAnotherUserMadeIsStillLocked) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    dir.WriteRaw("BALLOTIX.LCK", "");
+    ASSERT_EQ(chmod("BALLOTIX.LCK", 0644), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(10);
+        if (open("BALLOTIX.LCK", O_RDWR) >= 0) _exit(11);  // the case is not what it should be
+        DirectoryLock lock("", "");
+        const int other = open("BALLOTIX.LCK", O_RDONLY);
+        if (other < 0) _exit(12);
+        _exit(flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 0 : 13);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "13: the lock went on without the lock";
 }
 
 TEST_F(FileCommitTest, ErasuresFollowThePutsAndAFileAlreadyGoneCountsAsErased) {
