@@ -73,21 +73,16 @@ std::string ListedFileName(std::string_view boothFile, std::string_view dataPath
 
 // One booth's part of both bulletins, or the console error when its file cannot be opened.
 // With web set, the booth is also kept for the web page and data.
-void AddBooth(BulletinContext& ctx, TextInFile& config, std::string_view dataPath, int k,
+void AddBooth(BulletinContext& ctx, BoothInput& input, std::string_view dataPath, int k,
               TextOutFile& ascii, TextOutFile& ansi, WebResults* web) {
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
-    const size_t entryStart = config.pos;
-    const std::string boothFile = ReadBoothFileName(config, dataPath);
-    const std::string_view entryLines =
-        std::string_view(config.data).substr(entryStart, config.pos - entryStart);
-    // Named as it is on disk (BIG.VTE, not the BIG.vte looked for), also when it is too
-    // large to be read.
-    ctx.currentFile = OsPath(boothFile);
-    TextInFile booth;
-    const int openError = OpenBoothInput(booth, boothFile);
-    ctx.currentFile = booth.osPath;
-    if (openError != 0) {
+    const std::string& boothFile = input.file;
+    const std::string_view entryLines = input.entry;
+    // Named as it is on disk (BIG.VTE, not the BIG.vte looked for).
+    TextInFile& booth = input.text;
+    ctx.currentFile = booth.osPath.empty() ? OsPath(boothFile) : booth.osPath;
+    if (input.openError != 0) {
         ConsoleLine(ctx, "");
         ConsoleLine(ctx, Colored(ctx, kBrightRed) + "Error, Booth " + std::to_string(k) +
                              " vote file does not exist!" + Colored(ctx, kBrightBlue));
@@ -180,15 +175,20 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
         RemoveLeftOverTempsOf(out->dosName);
     }
 
-    ctx.currentFile = config.osPath;
-    const BulletinConfig settings = ReadBulletinConfig(config);
+    // The list and its booths as one change left them, read before anything is shown.
+    BulletinInputs inputs;
+    if (ReadBulletinInputs(param(1), inputs, ctx.currentFile) != 0) {
+        ShowErrorAndUsage(ctx, "Error, Config file does not exist!");
+        return kMissingInput;
+    }
+    const BulletinConfig& settings = inputs.settings;
     WebResults web;
     web.bbsName = settings.bbsName;
     WriteText(ascii, AsciiBulletinTitle());
     WriteText(ansi, AnsiBulletinTitle());
     for (int k = 1; k <= settings.boothCount; ++k) {
-        ctx.currentFile = config.osPath;
-        AddBooth(ctx, config, settings.dataPath, k, ascii, ansi, webAsked ? &web : nullptr);
+        AddBooth(ctx, inputs.booths[static_cast<size_t>(k - 1)], settings.dataPath, k, ascii, ansi,
+                 webAsked ? &web : nullptr);
     }
     if (webAsked) {
         web.made = MakeWebStamp(ctx.madeAt ? *ctx.madeAt : std::time(nullptr));
@@ -198,8 +198,7 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
 
     std::vector<TextOutFile> written;
     for (TextOutFile* out : outputs) written.push_back(std::move(*out));
-    if (const OutputProblem problem = CommitOutputs(written, ctx.outputFaults);
-        problem.dosError != 0) {
+    if (const OutputProblem problem = CommitOutputs(written); problem.dosError != 0) {
         FailOnOutput(ctx, problem);
     }
     ConsoleText(ctx, "Done!");

@@ -39,8 +39,6 @@ struct BulletinContext {
     // Why it failed, where no errno of the system says it ("not a regular file"); empty
     // otherwise.
     std::string currentReason;
-    // Test seam for writing the outputs.
-    OutputFaults outputFaults;
 };
 
 void ShowConsole(BulletinContext& ctx);

@@ -69,7 +69,7 @@ OutputProblem CheckOutput(std::string_view dosName) {
     return {};
 }
 
-OutputProblem CommitOutputs(const std::vector<TextOutFile>& outputs, const OutputFaults& faults) {
+OutputProblem CommitOutputs(const std::vector<TextOutFile>& outputs) {
     std::vector<std::string> targets;
     for (const TextOutFile& out : outputs) {
         if (OutputProblem problem = CheckOutput(out.dosName); problem.dosError != 0) {
@@ -84,11 +84,7 @@ OutputProblem CommitOutputs(const std::vector<TextOutFile>& outputs, const Outpu
         for (HeldTempFile& temp : temps) DiscardTempFile(temp);
     };
     for (size_t i = 0; i < outputs.size(); ++i) {
-        const InjectedFault fault = faults.failWriteOfOutput == static_cast<int>(i + 1)
-                                        ? InjectedFault::kDiskFull
-                                        : InjectedFault::kNone;
-        if (const int err = WriteHeldTempFile(targets[i], outputs[i].data, temps[i], fault);
-            err != 0) {
+        if (const int err = WriteHeldTempFile(targets[i], outputs[i].data, temps[i]); err != 0) {
             const int reason = errno;
             discardAll();
             return Problem(outputs[i].dosName, err, reason);
@@ -111,8 +107,14 @@ OutputProblem CommitOutputs(const std::vector<TextOutFile>& outputs, const Outpu
         const std::string dir = DirectoryOf(target);
         if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
     }
-    // The new files are in place; a directory that cannot be synced does not undo that.
-    for (const std::string& dir : dirs) SyncDirectory(dir);
+    // The new files are in place, but a directory that cannot be synced may lose them in a
+    // crash: said, as every change of the door says it.
+    for (const std::string& dir : dirs) {
+        if (!SyncDirectory(dir)) {
+            const int reason = errno;
+            return Problem(dir, DosErrorFromErrno(reason, FileAccess::kWrite), reason);
+        }
+    }
     return {};
 }
 

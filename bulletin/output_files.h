@@ -23,14 +23,8 @@ struct OutputProblem {
 // that may be written. A FIFO, device or socket there is "not a regular file".
 OutputProblem CheckOutput(std::string_view dosName);
 
-// Test seam: writing the output of this number (1-based) fails as on a full disk.
-struct OutputFaults {
-    int failWriteOfOutput = 0;
-};
-
 // Checks every output, writes them all to temporary files, then puts them in place. On a
 // problem before the renames every output is as it was and no temporary file is left.
-OutputProblem CommitOutputs(const std::vector<TextOutFile>& outputs,
-                            const OutputFaults& faults = {});
+OutputProblem CommitOutputs(const std::vector<TextOutFile>& outputs);
 
 }  // namespace ballotix

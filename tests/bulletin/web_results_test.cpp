@@ -2,6 +2,7 @@
 // small booth, and counts of a hand-edited file that do not add up.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "bulletin/web_results.h"
 #include "tests/bulletin/bulletin_test_util.h"
 #include "tests/harness/session_harness.h"
+#include "tests/shim/file_faults.h"
 
 namespace ballotix {
 namespace {
@@ -232,13 +234,17 @@ TEST(WebResultsTest, AFailingWriteChangesNoOutput) {
         BulletinContext ctx;
         ctx.htmlFile = "web\\OUT.HTM";
         ctx.jsonFile = "web/OUT.JSN";
-        ctx.outputFaults.failWriteOfOutput = failing;
+        test::FileFaults faults;
+        faults.failTempSyncOf = fs::path(names[failing - 1]).filename().string();
+        faults.tempSyncError = ENOSPC;
+        test::SetFileFaults(faults);
         int number = 0;
         try {
             RunBulletinMaker(ctx, {"ballotix.cfg", "OUT.TXT", "OUT.ANS"});
         } catch (const RunError& e) {
             number = e.number;
         }
+        test::ClearFileFaults();
         EXPECT_EQ(number, 101);
         EXPECT_EQ(ctx.currentFile, failing == 3 ? "web\\OUT.HTM" : names[failing - 1]);
         for (const std::string& name : names) EXPECT_EQ(dir.Read(name), "old " + name);

@@ -276,6 +276,34 @@ TEST(KilledBulletinE2E, NextRunLeavesNoTemporaryFileBesideTheBulletins) {
     EXPECT_NE(dir.Read("BULL/BLT21G").find("Which season do you like best?"), std::string::npos);
 }
 
+// A door killed while creating a booth, once the list names it but before its booth file is
+// in place: the bulletin maker run next finishes the change first and lists the booth with
+// its file, never a booth whose file "does not exist".
+TEST(KilledCreateE2E, BulletinMakerAfterwardsSeesTheBoothWithItsFile) {
+    ScratchDir dir;
+    WriteBoard(dir, "BALLOTIX.CFG", "", ".", {"SEASONS"});
+    {
+        PtyRunner door;
+        door.env = KillAt("after:BALLOTIX.CFG");
+        ASSERT_TRUE(door.Start(BALLOTIX_BIN, {"/C", "/T"}, dir.path()));
+        test::FollowSteps(door, test::CreateStepsToConfirmation("Local Sysop", "fresh"),
+                          kPatienceMs);
+        door.Write("\r");
+        ASSERT_EQ(door.WaitExit(kPatienceMs), kKilled) << PtyScreenText(door.Screen());
+    }
+    ASSERT_TRUE(dir.Exists("BALLOTIX.JNL"));
+    ASSERT_FALSE(dir.Exists("Fresh.VTE"));
+
+    PtyRunner bloxbull;
+    ASSERT_TRUE(bloxbull.Start(BLOXBULL_BIN, {"BALLOTIX.CFG", "BLT21", "BLT21G"}, dir.path()));
+    EXPECT_EQ(bloxbull.WaitExit(kPatienceMs), 0) << bloxbull.Output();
+    EXPECT_EQ(bloxbull.Output().find("does not exist"), std::string::npos) << bloxbull.Output();
+    EXPECT_NE(dir.Read("BLT21").find("Booth 2 Created by"), std::string::npos) << dir.Read("BLT21");
+    EXPECT_TRUE(dir.Exists("Fresh.VTE"));
+    EXPECT_FALSE(dir.Exists("BALLOTIX.JNL"));
+    EXPECT_EQ(HiddenEntriesUnder(dir.path()), std::vector<std::string>{});
+}
+
 std::string LinkText(const std::string& path) {
     std::error_code ec;
     const fs::path target = fs::read_symlink(path, ec);
