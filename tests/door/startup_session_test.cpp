@@ -372,6 +372,10 @@ TEST_P(StartupSystemLogTest, EarlyEndsAreInTheSystemLog) {
     EXPECT_EQ(h.Run(args), c.exitCode);
     std::string entry = c.entry;
     for (size_t at; (at = entry.find("NODE")) != std::string::npos;) entry.replace(at, 4, node);
+    // The message after the node is cut to an abort message's 80 characters, which a long
+    // scratch path (TMPDIR) reaches.
+    const size_t message = entry.find(": ") + 2;
+    entry = entry.substr(0, message + 80);
     EXPECT_EQ(entries, std::vector<std::string>{entry});
     EXPECT_EQ(h.port.sent, "");
 }

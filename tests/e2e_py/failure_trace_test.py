@@ -179,7 +179,8 @@ class FailureTraceTest(unittest.TestCase):
         code, screen = run_on_caller_pty(["/IM", "/P" + node + "/", cfg], node, self.env,
                                          as_nobody=False)
         self.assertEqual(code, 1, screen)
-        message = "Can't find " + node + "/DORINFO1.DEF, aborting Ballotix."
+        # Cut to an abort message's 80 characters, which a long scratch path (TMPDIR) reaches.
+        message = ("Can't find " + node + "/DORINFO1.DEF, aborting Ballotix.")[:80]
         self.assert_logged("node " + node + "/: " + message)
         self.assert_nothing_of_it_on(screen, "Can't find")
         with open(os.path.join(node, "BALLOTIX.LOG"), "rb") as f:
