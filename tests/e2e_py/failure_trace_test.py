@@ -3,8 +3,8 @@
 A BBS (or sshd) that gives the door a pseudo-terminal makes that terminal the caller's line:
 standard error then leads to the caller, so the door writes nothing there. Why it ends early
 goes to the door's log when that can be written and to the system log. The door reaches the
-system log through syslog(3); the test build sends the same entry to the datagram socket
-that BALLOTIX_TEST_SYSLOG_SOCKET names, which the test listens on.
+system log through syslog(3); the tests preload a shim (tests/shim/syslog_to_socket.cpp) that
+sends the entry to a datagram socket of the test's own instead.
 
 Cases run as the user nobody where the door must not be able to write (the tests run as
 root, whom no directory mode stops).
@@ -112,8 +112,10 @@ class FailureTraceTest(unittest.TestCase):
         self.root = tempfile.mkdtemp(prefix="ballotix-trace-")
         os.chmod(self.root, 0o755)
         self.syslog = SyslogListener(self.root)
+        # A sanitizer build's run time is loaded after the shim; that is harmless here.
         self.env = {"PATH": "/usr/bin:/bin", "TERM": "xterm", "LANG": "C.UTF-8",
-                    "BALLOTIX_TEST_SYSLOG_SOCKET": self.syslog.path}
+                    "LD_PRELOAD": os.environ["SYSLOG_SHIM"], "BX_SYSLOG_SOCKET": self.syslog.path,
+                    "ASAN_OPTIONS": "verify_asan_link_order=0"}
 
     def tearDown(self):
         self.syslog.close()
