@@ -9,6 +9,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -44,17 +45,19 @@ void SendEntry(const char* path, int priority, const char* format, va_list args)
     if ((priority & LOG_FACMASK) == 0) priority |= settings.facility;
     char message[4096];
     std::vsnprintf(message, sizeof message, format, args);
-    std::string entry = "<" + std::to_string(priority) + ">" + settings.identity;
-    if ((settings.option & LOG_PID) != 0) entry += "[" + std::to_string(getpid()) + "]";
-    entry += ": ";
-    entry += message;
+    char pid[32] = "";
+    if ((settings.option & LOG_PID) != 0) std::snprintf(pid, sizeof pid, "[%d]", getpid());
+    char entry[8192];
+    const int length = std::snprintf(entry, sizeof entry, "<%d>%s%s: %s", priority,
+                                     settings.identity.c_str(), pid, message);
+    if (length < 0) return;
+    const size_t size = std::min(static_cast<size_t>(length), sizeof entry - 1);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
-    sendto(fd, entry.data(), entry.size(), 0, reinterpret_cast<const sockaddr*>(&address),
-           sizeof address);
+    sendto(fd, entry, size, 0, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     close(fd);
 }
 
