@@ -13,6 +13,7 @@ root, whom no directory mode stops).
 import os
 import pty
 import pwd
+import re
 import select
 import shutil
 import socket
@@ -187,6 +188,22 @@ class FailureTraceTest(unittest.TestCase):
         self.assert_nothing_of_it_on(screen, "Can't find")
         with open(os.path.join(node, "BALLOTIX.LOG"), "rb") as f:
             self.assertTrue(f.read().startswith(message.encode() + b"\r\n"))
+
+    def test_node_directory_with_a_line_end_and_an_escape_makes_one_clean_entry(self):
+        data = self.make_dir("data")
+        node = self.make_dir("node1\n<11>ballotix[1]: forged\x1b[2J")
+        cfg = os.path.join(data, "BALLOTIX.CFG")
+        write_dos(cfg, config_lines(data_path=data + "/"))
+        write_dos(os.path.join(data, "BLOXLEV.INF"), LEVELS)
+        code, screen = run_on_caller_pty(["/IM", "/P" + node + "/", cfg], node, self.env,
+                                         as_nobody=False)
+        self.assertEqual(code, 1, screen)
+        entries = self.syslog.entries()
+        self.assertEqual(len(entries), 1, entries)
+        shown = os.path.join(self.root, "node1<11>ballotix[1]: forged[2J/")
+        self.assertRegex(entries[0], r"^<11>ballotix\[\d+\]: "
+                         + re.escape("node " + shown + ": Can't find "))
+        self.assertFalse(any(ord(c) < 32 or ord(c) == 127 for c in entries[0]), entries)
 
     def test_serial_line_the_user_may_not_open_names_device_reason_and_group(self):
         self.need_nobody()
