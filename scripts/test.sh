@@ -62,9 +62,15 @@ rm -f build-release/*.deb
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBALLOTIX_TESTS=ON \
   -DBALLOTIX_BENCH=OFF >/dev/null
 cmake --build build-release -j "$jobs"
-ctest --test-dir build-release --no-tests=error --output-on-failure -j "$jobs"
 (cd build-release && cpack -G DEB)
+# Its suite runs with that package installed and an environment unlike the developer's (no
+# HOME, no TERM, LANG=C): no test may depend on what is installed or on the user's settings.
+scripts/ctest-hermetic.sh build-release build-release/ballotix_*.deb --no-tests=error \
+  --output-on-failure -j "$jobs"
 scripts/check-package.sh build-release/ballotix_*.deb
+
+step "nothing of the tests in what ships: strings of every shipped program"
+scripts/check-shipped.sh build build-release build-release/ballotix_*.deb
 
 step "build matrix"
 scripts/build-matrix.sh
