@@ -27,6 +27,7 @@ if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then
   echo "-- $(basename "$deb") installed over /usr (a private mount namespace) and on PATH;" \
     "no HOME, no TERM, LANG=C, TMPDIR=$tmp"
   # unshare makes the namespace's mounts private: the machine's /usr is never changed.
+  # shellcheck disable=SC2016 # $1 and $@ are the inner shell's.
   unshare --mount -- sh -c 'mount -t overlay overlay -o "lowerdir=$1/usr:/usr" /usr &&
     [ -x /usr/bin/ballotix ] && shift && exec "$@"' \
     sh "$root/pkg" "${odd[@]}" ctest --test-dir "$build" "$@"
