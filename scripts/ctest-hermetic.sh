@@ -23,16 +23,18 @@ dpkg-deb -x "$deb" "$root/pkg"
 odd=(env -u HOME -u TERM -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LANGUAGE LANG=C
   TMPDIR="$tmp" PATH="$root/pkg/usr/bin:$PATH")
 
+echo "-- $(basename "$deb") on PATH; no HOME, no TERM, LANG=C, TMPDIR=$tmp"
 if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then
-  echo "-- $(basename "$deb") installed over /usr (a private mount namespace) and on PATH;" \
-    "no HOME, no TERM, LANG=C, TMPDIR=$tmp"
   # unshare makes the namespace's mounts private: the machine's /usr is never changed.
   # shellcheck disable=SC2016 # $1 and $@ are the inner shell's.
-  unshare --mount -- sh -c 'mount -t overlay overlay -o "lowerdir=$1/usr:/usr" /usr &&
-    [ -x /usr/bin/ballotix ] && shift && exec "$@"' \
-    sh "$root/pkg" "${odd[@]}" ctest --test-dir "$build" "$@"
+  unshare --mount -- sh -c '
+    if mount -t overlay overlay -o "lowerdir=$1/usr:/usr" /usr 2>/dev/null &&
+       [ -x /usr/bin/ballotix ]; then
+      echo "-- and installed over /usr, in a mount namespace of this run alone"
+    else
+      echo "-- no overlay mount here: on PATH alone"
+    fi
+    shift && exec "$@"' sh "$root/pkg" "${odd[@]}" ctest --test-dir "$build" "$@"
 else
-  echo "-- $(basename "$deb") on PATH (no mount namespace here);" \
-    "no HOME, no TERM, LANG=C, TMPDIR=$tmp"
   "${odd[@]}" ctest --test-dir "$build" "$@"
 fi
