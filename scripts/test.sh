@@ -73,9 +73,15 @@ if grep -q ': warning:' build-release/build.log; then
   echo "the Release build warns"
   exit 1
 fi
-ctest --test-dir build-release --no-tests=error --output-on-failure -j "$jobs"
 (cd build-release && cpack -G DEB)
+# Its suite runs with that package installed and an environment unlike the developer's (no
+# HOME, no TERM, LANG=C): no test may depend on what is installed or on the user's settings.
+scripts/ctest-hermetic.sh build-release build-release/ballotix_*.deb --no-tests=error \
+  --output-on-failure -j "$jobs"
 scripts/check-package.sh build-release/ballotix_*.deb
+
+step "nothing of the tests in what ships: strings of every shipped program"
+scripts/check-shipped.sh build build-release build-release/ballotix_*.deb
 
 step "build matrix (g++ Release: the step above)"
 scripts/build-matrix.sh --skip g++/release

@@ -194,16 +194,18 @@ void CopyDemo(const ScratchDir& dir) {
 }
 
 // bxsetup copied alone into a folder of its own under the scratch directory, started in
-// another one, work, with a search path that holds no door: a door beside it, on the path or
-// in work is only the test's own.
+// another one, work, with a search path of an empty folder: a door beside it, on the path or
+// in work is only the test's own, never one installed on the machine (/usr/bin).
 struct LoneSetup : SetupRun {
     std::filesystem::path bin = std::filesystem::path(dir.path()) / "bin";
     std::filesystem::path work = std::filesystem::path(dir.path()) / "work";
+    std::filesystem::path nothing = std::filesystem::path(dir.path()) / "nothing";
     LoneSetup() {
         std::filesystem::create_directory(bin);
         std::filesystem::create_directory(work);
+        std::filesystem::create_directory(nothing);
         std::filesystem::copy_file(BXSETUP_BIN, bin / "bxsetup");
-        pty.env.push_back({"PATH", "/usr/bin:/bin"});
+        pty.env.push_back({"PATH", nothing.string()});
     }
     void StartLone(const std::vector<std::string>& args = {}) {
         ASSERT_TRUE(pty.Start((bin / "bxsetup").string(), args, work.string()));
@@ -276,7 +278,7 @@ TEST(BxsetupE2E, WithoutADoorBesideItTheOneOnThePathRuns) {
     const std::filesystem::path doors = std::filesystem::path(s.dir.path()) / "doors";
     std::filesystem::create_directory(doors);
     s.Script("doors/ballotix", kRecordingDoor);
-    s.pty.env.back().second = doors.string() + ":/usr/bin:/bin";
+    s.pty.env.back().second = s.nothing.string() + ":" + doors.string();
     s.StartLone();
     s.LaunchAndLeave("E", "[/E][/T][BALLOTIX.CFG]");
 }

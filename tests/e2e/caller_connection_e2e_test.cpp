@@ -220,8 +220,9 @@ TEST(CallerConnectionE2E, HeadlessStartSaysWhyItEndsOnStandardError) {
     char buffer[4096];
     for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
     close(errors[0]);
+    // Cut to an abort message's 80 characters, which a long scratch path (TMPDIR) reaches.
     const std::string message = "Can't find " + node.nodeDir + "DORINFO1.DEF, aborting Ballotix.";
-    EXPECT_NE(text.find(message + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(message.substr(0, 80) + "\n"), std::string::npos) << text;
     EXPECT_EQ(caller.Output().find("Can't find"), std::string::npos) << caller.Output();
 }
 

@@ -250,9 +250,9 @@ TEST(Door32E2E, MissingDropFileEndsWithExitOne) {
     PtyRunner console;
     ASSERT_TRUE(console.Start(BALLOTIX_BIN, node.Args(), node.dir.path()));
     EXPECT_EQ(console.WaitExit(kPatienceMs), 1);
-    EXPECT_NE(
-        console.Output().find("Can't find " + node.nodeDir + "DOOR32.SYS, aborting Ballotix."),
-        std::string::npos)
+    // Cut to an abort message's 80 characters, which a long scratch path (TMPDIR) reaches.
+    const std::string message = "Can't find " + node.nodeDir + "DOOR32.SYS, aborting Ballotix.";
+    EXPECT_NE(console.Output().find(message.substr(0, 80)), std::string::npos)
         << test::PtyScreenText(console.Screen());
 }
 

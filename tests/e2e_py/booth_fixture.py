@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 
 SOURCE_DIR = os.environ.get("SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
-BLOXBULL = os.environ.get("BLOXBULL_BIN", "bloxbull")
+BLOXBULL = os.environ["BLOXBULL_BIN"]
 FIXTURE = os.path.join(SOURCE_DIR, "tests", "bulletin", "data", "web_booths")
 
 
