@@ -29,17 +29,35 @@ SleepLook gLook;
 }  // namespace
 }  // namespace ballotix
 
+namespace ballotix {
+namespace {
+
+// True when the look took the call: its time-out is recorded and the call returns at once.
+bool LookedAt(const timespec* timeout) {
+    SleepLook& look = gLook;
+    if (!look.active) return false;
+    ++look.calls;
+    look.timeoutMs = timeout == nullptr ? -1 : timeout->tv_sec * 1000 + timeout->tv_nsec / 1000000;
+    return true;
+}
+
+}  // namespace
+}  // namespace ballotix
+
 extern "C" int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
     using Ppoll = int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*);
-    ballotix::SleepLook& look = ballotix::gLook;
-    if (look.active) {
-        ++look.calls;
-        look.timeoutMs =
-            timeout == nullptr ? -1 : timeout->tv_sec * 1000 + timeout->tv_nsec / 1000000;
-        return 0;
-    }
+    if (ballotix::LookedAt(timeout)) return 0;
     static const auto real = reinterpret_cast<Ppoll>(dlsym(RTLD_NEXT, "ppoll"));
     return real(fds, count, timeout, mask);
+}
+
+// What a fortified build (_FORTIFY_SOURCE) calls in ppoll's place.
+extern "C" int __ppoll_chk(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask,
+                           size_t fdsLength) {
+    using PpollChk = int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*, size_t);
+    if (ballotix::LookedAt(timeout)) return 0;
+    static const auto real = reinterpret_cast<PpollChk>(dlsym(RTLD_NEXT, "__ppoll_chk"));
+    return real(fds, count, timeout, mask, fdsLength);
 }
 
 namespace ballotix {
