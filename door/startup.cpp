@@ -17,6 +17,7 @@
 #include "door/manage/delete_booth.h"
 #include "door/ports_file.h"
 #include "door/records/config_file.h"
+#include "door/records/door_settings.h"
 #include "door/session/access.h"
 #include "door/session/config_loading.h"
 #include "door/session/door32_drop.h"
@@ -150,6 +151,19 @@ void OpenCallerPort(DoorContext& ctx) {
     ChooseLineEncoding(ctx);
 }
 
+// Under "/IM" the caller is on standard input and output whatever the drop file says of the
+// port or the speed: a BBS that runs doors on a terminal writes COM0 and speed 0 for remote
+// callers too, and a local session would leave that caller before a blank screen.
+void ServeCallerOnStandardIo(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    t.LocalMode = false;
+    ctx.caller.local = false;
+    if (!IsValidChannel(t.CurrentChannel)) {
+        t.CurrentChannel = 1;
+        ctx.caller.channel = 1;
+    }
+}
+
 void ShowWelcomeScreens(DoorContext& ctx) {
     Terminal& t = ctx.term;
     const int16_t channel = t.CurrentChannel;
@@ -240,6 +254,8 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
 
     if (!FileExists(options.configFile)) MissingConfiguration(ctx);
     LoadConfig(ctx);
+    const DoorSettingsRead settingsRead = LoadDoorSettings(options.configFile);
+    ctx.settings = settingsRead.settings;
     if (options.mandatoryAtStart && ctx.config.mandatoryListed) ctx.options.quietStart = true;
     LoadLevels(ctx);
 
@@ -248,6 +264,7 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
             ReadDoor32DropFile(ctx);
         } else {
             ReadDropFile(ctx);
+            if (options.useInt14) ServeCallerOnStandardIo(ctx);
         }
     }
     if (!t.LocalMode) {
@@ -280,6 +297,7 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
     WriteLog(ctx, "*Ballotix* 3.50: [" + ctx.caller.name + " on at " + TimeText(now) + " on " +
                       DateText(now) + "]");
     WarnOfOpenDataDirectory(ctx);
+    for (const std::string& problem : settingsRead.problems) WriteLog(ctx, problem);
 
     BuildStatusInfo(ctx, ctx.caller.connectSpeed);
     DrawStatusLine(ctx);
