@@ -2,15 +2,14 @@
 // The caller's line as the caller's terminal needs it, between the terminal layer and the
 // port: the door's CP437 bytes go out in the caller's encoding (CP437 or UTF-8), lines end
 // where an 80-column terminal would wrap when the window is wider, and what the caller types
-// comes back as CP437 keys with one Enter for CR NUL and CR LF and without the terminal's
-// cursor reports. The screens never know about it.
+// comes back as CP437 keys, in either encoding, with one Enter for CR NUL and CR LF and
+// without the terminal's control sequences (cursor reports, function keys). The screens
+// never know about it.
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
-
-#include "base/utf8.h"
 
 namespace ballotix {
 
@@ -38,13 +37,13 @@ struct CallerLine {
 
     // Input.
     std::deque<uint8_t> keys;  // decoded keys not yet taken
-    Utf8Decoder decoder;
-    bool afterCr = false;  // a CR was taken; a NUL or LF right after it is part of that Enter
-    // Cursor reports still owed to the probe, and until when one may still arrive.
+    bool afterCr = false;      // a CR was taken; a NUL or LF right after it is part of that Enter
+    // Cursor reports still owed to the probe.
     int reportsOwed = 0;
-    int64_t reportsDueUntilMs = 0;
-    std::string held;  // bytes that may be the start of a cursor report
+    // An unfinished control sequence or UTF-8 character, and since when it waits for the rest.
+    std::string held;
     int64_t heldSinceMs = 0;
+    bool heldOverlong = false;  // the sequence outgrew any key; the rest of it is not kept
     // Reports taken while the probe listens for them.
     bool collecting = false;
     std::array<CursorReport, 2> reports{};
