@@ -339,6 +339,7 @@ void TakeLineByte(CallerLine& l, uint8_t byte, int64_t nowMs) {
 void ResetCallerLine(CallerLine& line) {
     CallerLine fresh;
     fresh.encoding = line.encoding;
+    fresh.lineWidthFrom = line.lineWidthFrom;
     line = std::move(fresh);
 }
 
@@ -410,8 +411,11 @@ int64_t CallerLineMsUntilRelease(const Terminal& t) {
 }
 
 int CallerWindowColumns(const CallerLine& line) {
-    if (line.lineColumns > 0) return line.lineColumns;
+    if (line.lineColumns > 0 && line.lineWidthFrom == LineWidthFrom::kFarEnd) {
+        return line.lineColumns;
+    }
     if (line.probedColumns > 0) return line.probedColumns;
+    if (line.lineColumns > 0) return line.lineColumns;
     return kTerminalColumns;
 }
 

@@ -21,8 +21,14 @@ struct CursorReport {
     int row = 0, column = 0;
 };
 
+// Who tells the line's own window width: the caller's end (a telnet client's NAWS), or a
+// terminal on this machine between the door and the caller (a BBS's pseudo-terminal), whose
+// size need not be the caller's window.
+enum class LineWidthFrom { kFarEnd, kLocalTerminal };
+
 struct CallerLine {
     LineEncoding encoding = LineEncoding::kCp437;
+    LineWidthFrom lineWidthFrom = LineWidthFrom::kFarEnd;
     int probedColumns = 0;  // the window's width by the probe; 0 unknown
     int lineColumns = 0;    // by the line itself (telnet window size, pty size); 0 unknown
     bool endLinesAt80 = false;
@@ -50,7 +56,7 @@ struct CallerLine {
     int reportCount = 0;
 };
 
-// A fresh line for a newly opened port (the encoding stays).
+// A fresh line for a newly opened port (the encoding and where the width comes from stay).
 void ResetCallerLine(CallerLine& line);
 
 // One byte of the door's output to the caller's port.
@@ -72,7 +78,8 @@ uint8_t CallerLineTakeKey(Terminal& t);
 int64_t CallerLineMsUntilRelease(const Terminal& t);
 // Asks the line for the caller's window width again (it may have changed).
 void RefreshWindowColumns(Terminal& t, int port);
-// The width the screens are fitted to.
+// The width the screens are fitted to: the far end's own (NAWS), then the probe's, then a
+// local terminal's, else 80.
 int CallerWindowColumns(const CallerLine& line);
 
 }  // namespace ballotix

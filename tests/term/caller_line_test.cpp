@@ -11,6 +11,7 @@
 
 #include "base/cp437.h"
 #include "term/caller_probe.h"
+#include "term/channel.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "tests/harness/terminal_harness.h"
@@ -287,6 +288,45 @@ INSTANTIATE_TEST_SUITE_P(Terminals, CallerProbeTest, ::testing::ValuesIn(kProbeC
                          [](const ::testing::TestParamInfo<ProbeCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Behind a BBS's pseudo-terminal of 80 columns the probe measures the caller's real window;
+// a telnet client's own NAWS is the window itself.
+TEST(CallerProbeWidthTest, FarEndWinsOverALocalTerminal) {
+    struct Case {
+        const char* name;
+        LineWidthFrom from;
+        int lineColumns;
+        std::string answer;
+        int columns;
+    };
+    for (const Case& c : {
+             Case{"PtyLosesToTheProbe", LineWidthFrom::kLocalTerminal, 80, "\x1b[7;2R\x1b[7;132R",
+                  132},
+             Case{"PtyWithoutAnswer", LineWidthFrom::kLocalTerminal, 100, "", 100},
+             Case{"NawsWinsOverTheProbe", LineWidthFrom::kFarEnd, 120, "\x1b[7;2R\x1b[7;132R", 120},
+             Case{"ProbeWithoutNaws", LineWidthFrom::kFarEnd, 0, "\x1b[7;2R\x1b[7;60R", 60},
+         }) {
+        TerminalHarness h;
+        h.term.callerLine.lineWidthFrom = c.from;
+        h.port.windowColumns = c.lineColumns;
+        h.script.TypeRemote(c.answer);
+        ProbeCallerTerminal(h.term, 1);
+        EXPECT_EQ(CallerWindowColumns(h.term.callerLine), c.columns) << c.name;
+        // The window is asked again at every key wait: the order stays.
+        RefreshWindowColumns(h.term, 0);
+        EXPECT_EQ(CallerWindowColumns(h.term.callerLine), c.columns) << c.name;
+        EXPECT_EQ(h.term.callerLine.endLinesAt80, c.columns > 80) << c.name;
+    }
+}
+
+// "/IM": the connection on standard input and output is a local terminal's width at most.
+TEST(CallerProbeWidthTest, StandardIoIsALocalTerminal) {
+    TerminalHarness h;
+    SelectPortDriver(h.term, PortDriverKind::kConnection);
+    EXPECT_EQ(h.term.callerLine.lineWidthFrom, LineWidthFrom::kLocalTerminal);
+    ResetCallerLine(h.term.callerLine);
+    EXPECT_EQ(h.term.callerLine.lineWidthFrom, LineWidthFrom::kLocalTerminal);
+}
 
 // A lone Esc typed while the probe's answers are still owed is held as a possible report for
 // a moment, then taken as the key it is.
