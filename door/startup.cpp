@@ -32,6 +32,7 @@
 #include "door/voting/mandatory.h"
 #include "serial/serial_device_driver.h"
 #include "term/caller_probe.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -40,6 +41,7 @@ namespace ballotix {
 namespace {
 
 constexpr uint8_t kLightRed = 12;
+constexpr int kDrawnColumns = 80;  // what every screen is made for
 
 [[noreturn]] void MissingConfiguration(DoorContext& ctx) {
     // No configuration means no known caller: only the SysOp is told, and the default log in
@@ -149,6 +151,22 @@ void OpenCallerPort(DoorContext& ctx) {
         Halt(9);
     }
     ChooseLineEncoding(ctx);
+}
+
+// Every screen is drawn for 80 columns: in a narrower window each line wraps and the graphs
+// fall apart. The caller is told once, and the session goes on.
+void WarnOfNarrowWindow(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    if (t.LocalMode) return;
+    const int columns = CallerWindowColumns(t.callerLine);
+    if (columns >= kDrawnColumns) return;
+    const int16_t channel = t.CurrentChannel;
+    SendLine(t, channel, "");
+    SetColor(t, channel, "lwhite");
+    SendLine(t, channel,
+             "Your window is " + IntToStr(columns) +
+                 " columns wide, narrower than the 80 columns Ballotix draws for.");
+    PressAnyKey(t);
 }
 
 // Under "/IM" the caller is on standard input and output whatever the drop file says of the
@@ -302,6 +320,7 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
     BuildStatusInfo(ctx, ctx.caller.connectSpeed);
     DrawStatusLine(ctx);
 
+    WarnOfNarrowWindow(ctx);
     if (!options.createOnly && !options.deleteOnly && !options.editOnly) ShowWelcomeScreens(ctx);
     RunSessionKind(ctx);
 }
