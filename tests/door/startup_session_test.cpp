@@ -468,6 +468,23 @@ TEST(Startup, DropFileThatIsADirectoryIsNamedInTheReport) {
     EXPECT_EQ(h.port.sent, "");
 }
 
+// BALLOTIX.INI beside the configuration: what the SysOp must mend in the door's section is
+// in the log after the session's first line; other programs' sections are none of the door's.
+TEST(Startup, SettingsProblemsAreLogged) {
+    SessionHarness h;
+    WriteSampleConfig(h.dir, {});
+    h.dir.WriteRaw("BALLOTIX.INI", "[door]\nshell = sometimes\ncolour = red\n[league]\nx = y\n");
+    h.script.Type("bob\r qy");
+    EXPECT_EQ(h.Run({"/T", "/Q"}), 0);
+    const std::string ini = "BALLOTIX.INI";  // beside the configuration as it was named
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+              Lines({LogRule(), kHeader,
+                     ini + " line 2: shell = sometimes is neither yes nor no; shell = no is used",
+                     ini + " line 3: [door] has no setting colour; it is ignored",
+                     "User exiting Ballotix at 01:07 pm", LogRule()}));
+    EXPECT_EQ(h.ctx.settings.shell, ShellSetting::kOff);
+}
+
 // Anyone who may write the data directory may rewrite every vote: a directory writable by
 // all without the sticky bit is named at every start, in the log and the system log.
 TEST(Startup, WorldWritableDataDirectoryIsAWarning) {

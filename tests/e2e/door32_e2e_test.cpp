@@ -34,7 +34,7 @@ std::string Bytes(std::initializer_list<int> values) {
     return s;
 }
 constexpr int kIac = 255, kDont = 254, kDo = 253, kWill = 251, kSb = 250, kSe = 240;
-constexpr int kEcho = 1, kTerminalType = 24, kWindowSize = 31;
+constexpr int kEcho = 1, kSga = 3, kTerminalType = 24, kWindowSize = 31;
 
 // A caller's telnet client on a loopback TCP connection, and the door's end of it.
 class TelnetCall {
@@ -148,12 +148,16 @@ TEST(Door32E2E, TelnetCallerNegotiatesVotesAndHangsUp) {
         call.Send(step.keys);
     }
     ASSERT_TRUE(call.WaitFor("Ballotix Command", kPatienceMs));
-    // The door asked for the window size and took the offer without answering it again; the
-    // terminal type was refused once; echo, already on, was not confirmed again.
-    EXPECT_EQ(call.Received().rfind(Bytes({kIac, kDo, kWindowSize}), 0), 0u);
+    // The door offered character mode and asked for the window size first, and took the
+    // client's offer without answering it again; the terminal type was refused once; the
+    // client's yes to echo was not confirmed again.
+    EXPECT_EQ(call.Received().rfind(
+                  Bytes({kIac, kWill, kEcho, kIac, kWill, kSga, kIac, kDo, kWindowSize}), 0),
+              0u)
+        << test::Visible(call.Received().substr(0, 20));
     EXPECT_NE(call.Received().find(Bytes({kIac, kDont, kTerminalType})), std::string::npos);
     EXPECT_EQ(call.Received().find(Bytes({kIac, kDont, kWindowSize})), std::string::npos);
-    EXPECT_EQ(call.Received().find(Bytes({kIac, kWill, kEcho})), std::string::npos);
+    EXPECT_EQ(call.Received().find(Bytes({kIac, kWill, kEcho}), 1), std::string::npos);
     // Nothing of the negotiation was taken as a key.
     EXPECT_EQ(call.Received().find("Incorrect Input!"), std::string::npos);
 
@@ -229,6 +233,36 @@ TEST(Door32E2E, SocketServesTheCallerWithNoComPortConfigured) {
     call.HangUp();
     EXPECT_EQ(console.WaitExit(kPatienceMs), 0);
     EXPECT_NE(node.dir.Read("BALLOTIX.LOG").find("Ballotix: Carrier Lost at "), std::string::npos);
+}
+
+// Telnet without a BBS in front, as the README sets it up: the connection is the door's
+// standard input and output, DOOR32.SYS names handle 0, and the client is a plain telnet
+// client that says nothing until the server offers character mode.
+TEST(Door32E2E, PlainTelnetClientGetsCharacterMode) {
+    Node node;
+    TelnetCall call;
+    ASSERT_TRUE(call.ok());
+    node.WriteDoor32(2, 0);
+    PtyRunner console;
+    console.childStdin = call.doorEnd();
+    console.childStdout = call.doorEnd();
+    ASSERT_TRUE(console.Start(BALLOTIX_BIN, node.Args(), node.dir.path()));
+    call.ReleaseDoorEnd();
+    const std::string offer =
+        Bytes({kIac, kWill, kEcho, kIac, kWill, kSga, kIac, kDo, kWindowSize});
+    ASSERT_TRUE(call.WaitFor(offer, kPatienceMs)) << test::Visible(call.Received());
+    EXPECT_EQ(call.Received().rfind(offer, 0), 0u);
+    // The client agrees, and types one key at a time as it now does.
+    call.Send(Bytes({kIac, kDo, kEcho, kIac, kDo, kSga, kIac, 252, kWindowSize}));
+    ASSERT_TRUE(call.WaitFor("Ballotix Command", kPatienceMs)) << test::Visible(call.Received());
+    call.Send("Q");
+    ASSERT_TRUE(call.WaitFor("Quit Ballotix? Are you Sure?", kPatienceMs));
+    call.Send("Y");
+    EXPECT_EQ(console.WaitExit(kPatienceMs), 0);
+    // Its yes was taken as the answer it is: nothing was offered twice.
+    EXPECT_EQ(call.Received().find(Bytes({kIac, kWill, kEcho}), 1), std::string::npos);
+    EXPECT_EQ(call.Received().find(Bytes({kIac, kWill, kSga}), 4), std::string::npos);
+    EXPECT_NE(node.dir.Read("BALLOTIX.LOG").find("User exiting Ballotix at "), std::string::npos);
 }
 
 TEST(Door32E2E, HandleThatIsNoSocketEndsWithExitThree) {

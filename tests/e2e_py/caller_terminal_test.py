@@ -8,6 +8,8 @@ import unittest
 
 from caller_terminal import (DO, IAC, NAWS, PATIENCE, SB, SE, WILL, Door, Node, Terminal)
 
+ECHO, SGA = 1, 3
+
 PROBE = b"\r\xc3\xa9\x1b[6n\x1b[999C\x1b[6n\r\x1b[K"
 CLEAR = b"\x0c\x1b[2J\x1b[H"
 RESULTS = [("Ballotix Command", "R"), ("Which Booth?", "1\r"), ("G)raph Results", "G"),
@@ -168,8 +170,10 @@ class WideWindowTest(unittest.TestCase):
         s = Session(self, kind="cp437", columns=132, answers=False, line_kind="telnet",
                     naws=132)
         self.check_rows_of_their_own(s)
-        # The door asked for the window size itself, and took the offer without a loop.
-        self.assertTrue(s.door.received.startswith(bytes([IAC, DO, NAWS])))
+        # The door offered character mode and asked for the window size itself, and took the
+        # offer without a loop.
+        self.assertTrue(s.door.received.startswith(
+            bytes([IAC, WILL, ECHO, IAC, WILL, SGA, IAC, DO, NAWS])), s.door.received[:12])
         leave_graph(s)
 
     def test_pty_size_under_im(self):
