@@ -42,35 +42,92 @@ void SweepLeftOverTemps(const std::string& dataDir, std::string_view dosConfigFi
     RemoveLeftOverTemps(".", [](std::string_view final) { return HasExtension(final, ".DOC"); });
 }
 
+// flock again after an interrupting signal; false with errno set on failure.
+bool Lock(int fd, int operation) {
+    int locked;
+    do {
+        locked = flock(fd, operation);
+    } while (locked != 0 && errno == EINTR);
+    return locked == 0;
+}
+
+bool JournalThere(std::string_view dosDirectory) {
+    struct stat st {};
+    const std::string journal =
+        OsPath(WithSeparator(dosDirectory) + std::string(kCommitJournalName));
+    return lstat(journal.c_str(), &st) == 0;
+}
+
+// What a holder killed in the middle of a change left is finished before anyone reads;
+// temporary files a journal still names stay until it can be completed. False when a
+// journal is still there.
+bool FinishInterruptedChange(std::string_view dosDirectory, const std::string& lockPath,
+                             std::string_view dosConfigFile) {
+    if (!RecoverInterruptedCommits(dosDirectory)) return false;
+    SweepLeftOverTemps(DirectoryOf(lockPath), dosConfigFile);
+    return true;
+}
+
+// A killed writer may leave a journal each time the shared lock is let go for the exclusive
+// one; a reader tries that many times, then reads what there is.
+constexpr int kMaxRollForwards = 8;
+
 }  // namespace
 
-DirectoryLock::DirectoryLock(std::string_view dosDirectory, std::string_view dosConfigFile) {
+DirectoryLock::DirectoryLock(std::string_view dosDirectory, std::string_view dosConfigFile,
+                             LockUse use) {
     const std::string path = OsPath(WithSeparator(dosDirectory) + std::string(kLockFileName));
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) RaiseRunError(kAccessDenied);
-    // Without a lock file (missing or read-only directory) the operation goes ahead and its
-    // own reads and writes report the failure the caller expects.
-    fd_ = OpenRetrying(path.c_str(),
-                       O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // A reader makes no lock file where no change was ever made (and so none is being made),
+    // unless it is to finish one that was cut short.
+    const int create = use == LockUse::kChange || JournalThere(dosDirectory) ? O_CREAT : 0;
+    int fd = OpenRetrying(path.c_str(), O_RDWR | create | kFlags, 0666);
+    // flock needs no write access: a lock file another user made, or one in a directory that
+    // takes no changes, is locked all the same.
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        fd = OpenRetrying(path.c_str(), O_RDONLY | kFlags);
+    }
+    if (fd < 0) {
         // A link put there after the look above.
         if (errno == ELOOP) RaiseRunError(kAccessDenied);
-        return;
+        // No lock file, and none can be made (a missing directory, or one that takes no
+        // changes): nothing here can change either, and the reads and writes that follow
+        // report the failure the caller expects.
+        if (errno == ENOENT || errno == ENOTDIR) return;
+        const int err = errno;
+        RaiseRunError(DosErrorFromErrno(err, FileAccess::kWrite), path, err);
     }
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd_);
-        fd_ = -1;
-        RaiseRunError(kAccessDenied);
+    const auto fail = [&](int number, int err) {
+        close(fd);
+        RaiseRunError(number, err == 0 ? std::string() : path, err);
+    };
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) fail(kAccessDenied, 0);
+    // Without the lock another node's change could mix with this one, or a reader could see
+    // half of it: nothing goes on.
+    const auto lock = [&](int operation) {
+        if (Lock(fd, operation)) return;
+        const int err = errno;
+        fail(DosErrorFromErrno(err, FileAccess::kWrite), err);
+    };
+    if (use == LockUse::kChange) {
+        lock(LOCK_EX);
+        FinishInterruptedChange(dosDirectory, path, dosConfigFile);
+    } else {
+        // No change lands while the reader reads; one that a killed writer left is finished
+        // first, by the exclusive lock, so the reader sees the old state or the new one.
+        lock(LOCK_SH);
+        for (int tries = 0; tries < kMaxRollForwards && JournalThere(dosDirectory); ++tries) {
+            lock(LOCK_EX);
+            const bool finished = FinishInterruptedChange(dosDirectory, path, dosConfigFile);
+            lock(LOCK_SH);
+            // A journal that cannot be completed (a directory this user may not change) is
+            // left to a lock holder who can.
+            if (!finished) break;
+        }
     }
-    int locked;
-    do {
-        locked = flock(fd_, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) return;
-    // What a holder killed in the middle of a change left is finished before anyone reads;
-    // temporary files a journal still names stay until it can be completed.
-    if (RecoverInterruptedCommits(dosDirectory))
-        SweepLeftOverTemps(DirectoryOf(path), dosConfigFile);
+    fd_ = fd;
 }
 
 DirectoryLock::~DirectoryLock() {

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -34,8 +33,6 @@ constexpr std::string_view kJournalEnd = "END";
 constexpr size_t kMaxJournalFiles = 64;
 // In place of a temporary file's name: the entry erases its final file.
 constexpr std::string_view kEraseMark = "-";
-
-CommitFaults faults;
 
 // The journal's operating-system path for a data path as the configuration gives it.
 std::string JournalPath(std::string_view dosDataDirectory) {
@@ -174,17 +171,28 @@ bool ReadWhole(const std::string& osPath, std::string& text) {
     return true;
 }
 
-void SyncDirectoriesOf(const std::vector<JournalEntry>& entries) {
+// False with errno set, and the directory in `failed`, when a directory could not be synced.
+bool SyncDirectoriesOf(const std::vector<JournalEntry>& entries, std::string& failed) {
     std::vector<std::string> dirs;
     for (const JournalEntry& e : entries) {
         const std::string dir = DirectoryOf(e.final);
         if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
     }
-    for (const std::string& dir : dirs) SyncDirectory(dir);
+    for (const std::string& dir : dirs) {
+        if (!SyncDirectory(dir)) {
+            failed = dir;
+            return false;
+        }
+    }
+    return true;
 }
 
-void StopHereIfAsked(CommitStop point) {
-    if (faults.stop == point) raise(SIGKILL);
+// Why a journal is in the way of a new change, as errno: one that is no regular file
+// cannot be followed at all; one that is could not be completed.
+int JournalInTheWay(const std::string& journal) {
+    struct stat st {};
+    if (lstat(journal.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return EACCES;
+    return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFileError;
 }
 
 void DiscardTemps(std::vector<PendingFile>& pending) {
@@ -215,23 +223,24 @@ int FinalPathOf(std::string_view dosName, CommitUse use, std::string& path) {
     return 0;
 }
 
-}  // namespace
-
-void SetCommitFaultsForTest(const CommitFaults& newFaults) {
-    faults = newFaults;
-}
-
-int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
-                       const std::vector<std::string>& erasures) {
+// The change, with the operating-system path of what failed (a file, the directory that took no
+// temporary file or no sync, the journal) in `failed`.
+int CommitChange(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
+                 const std::vector<std::string>& erasures, std::string& failed) {
     if (files.empty() && erasures.empty()) return 0;
     const std::string journal = JournalPath(dosDataDirectory);
     const std::string dataDir = DirectoryOf(journal);
-    if (Exists(journal)) return 5;
+    failed = journal;
+    if (Exists(journal)) {
+        errno = JournalInTheWay(journal);
+        return 5;
+    }
 
     std::vector<PendingFile> pending;
     for (const TextOutFile& file : files) {
         PendingFile p;
         int err = FinalPathOf(file.dosName, CommitUse::kWrite, p.entry.final);
+        failed = p.entry.final.empty() ? OsPath(file.dosName) : p.entry.final;
         // A file that may not be written holds up the whole change before anything is written.
         if (err == 0) err = CheckReplaceable(p.entry.final);
         if (err != 0) return err;
@@ -241,18 +250,20 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         PendingFile p;
         p.entry.temp = kEraseMark;
         const int err = FinalPathOf(name, CommitUse::kErase, p.entry.final);
+        failed = p.entry.final.empty() ? OsPath(name) : p.entry.final;
         if (err != 0) return err;
         pending.push_back(std::move(p));
     }
 
     for (size_t i = 0; i < files.size(); ++i) {
-        const InjectedFault fault = faults.failWriteOfFile == static_cast<int>(i + 1)
-                                        ? InjectedFault::kDiskFull
-                                        : InjectedFault::kNone;
         PendingFile& p = pending[i];
-        const int err = WriteHeldTempFile(p.entry.final, files[i].data, p.temp, fault);
+        const int err = WriteHeldTempFile(p.entry.final, files[i].data, p.temp);
         if (err != 0) {
+            // The directory that took no temporary file (full, or refusing changes).
+            failed = DirectoryOf(p.entry.final);
+            const int reason = errno;
             DiscardTemps(pending);
+            errno = reason;
             return err;
         }
         p.entry.temp = p.temp.path;
@@ -262,7 +273,14 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
 
     // The temporary files' names must be durable before the journal that names them: a
     // journal whose temporary file is gone counts that file as renamed already.
-    SyncDirectoriesOf(entries);
+    if (!SyncDirectoriesOf(entries, failed)) {
+        const int err = DosErrorFromErrno(errno, FileAccess::kWrite);
+        const int reason = errno;
+        DiscardTemps(pending);
+        errno = reason;
+        return err;
+    }
+    failed = dataDir;
     HeldTempFile journalTemp;
     int err = WriteHeldTempFile(journal, JournalText(entries), journalTemp);
     if (err == 0 && rename(journalTemp.path.c_str(), journal.c_str()) != 0) {
@@ -271,11 +289,21 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
     }
     ReleaseTempFile(journalTemp);
     if (err != 0) {
+        const int reason = errno;
         DiscardTemps(pending);
+        errno = reason;
         return err;
     }
-    SyncDirectory(dataDir);
-    StopHereIfAsked(CommitStop::kAfterJournal);
+    // A journal that may not survive a power loss decides nothing: the change is called off
+    // while no file has been touched.
+    if (!SyncDirectory(dataDir)) {
+        err = DosErrorFromErrno(errno, FileAccess::kWrite);
+        const int reason = errno;
+        unlink(journal.c_str());
+        DiscardTemps(pending);
+        errno = reason;
+        return err;
+    }
 
     for (size_t i = 0; i < entries.size(); ++i) {
         // Decided: a refused rename leaves the journal for the next lock holder.
@@ -283,27 +311,38 @@ int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<Text
         if (e.Erases()) {
             EraseDecided(e.final);
         } else if (rename(e.temp.c_str(), e.final.c_str()) != 0) {
+            failed = e.final;
             err = DosErrorFromErrno(errno, FileAccess::kWrite);
             ReleaseTemps(pending);
             return err;
         }
-        if (i == 0) StopHereIfAsked(CommitStop::kAfterFirstRename);
     }
     ReleaseTemps(pending);
-    SyncDirectoriesOf(entries);
+    // Renames that may not survive a power loss keep the journal, which does: the change is
+    // made, and the next lock holder syncs it again before the journal goes.
+    if (!SyncDirectoriesOf(entries, failed)) return DosErrorFromErrno(errno, FileAccess::kWrite);
     unlink(journal.c_str());
+    // The change is durable already; a journal that comes back after a power loss names no
+    // temporary file any more and is only removed.
     SyncDirectory(dataDir);
     return 0;
 }
 
+}  // namespace
+
+int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
+                       const std::vector<std::string>& erasures) {
+    std::string failed;
+    return CommitChange(dosDataDirectory, files, erasures, failed);
+}
+
 void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
                      const std::vector<std::string>& erasures) {
-    const int err = TryCommitTextFiles(dosDataDirectory, files, erasures);
-    // Which of the files failed is the commit's business; the data directory it writes in is
-    // what the SysOp looks at (a full disk, a directory that refuses changes).
-    if (err == 0) return;
-    const int reason = errno;  // before OsPath looks the name up
-    RaiseRunError(err, dosDataDirectory.empty() ? "." : OsPath(dosDataDirectory), reason);
+    std::string failed;
+    const int err = CommitChange(dosDataDirectory, files, erasures, failed);
+    // Named by what failed: the file that may not be replaced, the directory that is full
+    // or takes no changes, the journal that is in the way.
+    if (err != 0) RaiseRunError(err, failed, errno);
 }
 
 bool RecoverInterruptedCommits(std::string_view dosDataDirectory) {
@@ -327,12 +366,14 @@ bool RecoverInterruptedCommits(std::string_view dosDataDirectory) {
                 return false;  // tried again by the next lock holder; its files stay
             }
         }
-        SyncDirectoriesOf(entries);
+        // Until the renames are durable, the journal is what makes them so after a power loss.
+        std::string failed;
+        if (!SyncDirectoriesOf(entries, failed)) return false;
     }
     // A journal that is not ours whole (edited by hand) cannot be followed; the files
     // then stay as they are.
     unlink(journal.c_str());
-    SyncDirectory(dataDir);
+    SyncDirectory(dataDir);  // a journal that comes back is followed again: nothing is lost
     return true;
 }
 

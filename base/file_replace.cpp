@@ -165,7 +165,7 @@ int CheckReplaceable(const std::string& target) {
     if (stat(target.c_str(), &st) != 0) return 0;
     // errno carries the reason to whoever reports the refusal.
     if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        errno = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFileError;
         return 5;
     }
     if ((st.st_mode & 0222) == 0) {
@@ -178,8 +178,7 @@ int CheckReplaceable(const std::string& target) {
     return 0;
 }
 
-int WriteHeldTempFile(const std::string& target, std::string_view data, HeldTempFile& temp,
-                      InjectedFault fault) {
+int WriteHeldTempFile(const std::string& target, std::string_view data, HeldTempFile& temp) {
     struct stat old {};
     const bool replaces = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // Nothing more than the old file allowed: no set-id bits on a data file.
@@ -193,7 +192,6 @@ int WriteHeldTempFile(const std::string& target, std::string_view data, HeldTemp
         DiscardTempFile(temp);
         return DosErrorFromErrno(err, FileAccess::kWrite);
     };
-    if (fault == InjectedFault::kDiskFull) return fail(ENOSPC);
     if (!WriteAll(fd, data)) return fail(errno);
     struct stat now {};
     if (fstat(fd, &now) != 0) return fail(errno);

@@ -37,12 +37,10 @@ struct HeldTempFile {
     std::string path;
     int fd = -1;
 };
-enum class InjectedFault { kNone, kDiskFull };
 // Writes `data` to a new temporary file beside `target`, with the old file's mode and (where
 // the user may set it) group, or the mode a new file gets. Returns the DOS error number, 0 on
 // success; on failure no temporary file is left.
-int WriteHeldTempFile(const std::string& target, std::string_view data, HeldTempFile& temp,
-                      InjectedFault fault = InjectedFault::kNone);
+int WriteHeldTempFile(const std::string& target, std::string_view data, HeldTempFile& temp);
 // Removes a temporary file that is not going to be renamed, and lets it go.
 void DiscardTempFile(HeldTempFile& temp);
 // Lets go of a temporary file once it was renamed onto its target.

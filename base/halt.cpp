@@ -70,6 +70,7 @@ int DosErrorFromErrno(int err, FileAccess access) {
         case EACCES:
         case EPERM:
         case EISDIR:
+        case kNotRegularFileError:
             return 5;
         case EBADF:
             return 6;
@@ -84,6 +85,7 @@ int DosErrorFromErrno(int err, FileAccess access) {
 }
 
 std::string SystemErrorText(int osError) {
+    if (osError == kNotRegularFileError) return "not a regular file";
     // strerror's buffer may be reused by the next call; the text is copied at once.
     return std::string(std::strerror(osError));
 }

@@ -25,6 +25,12 @@ struct RunError {
 // A relative path is named from the current directory, so the report says where it is.
 [[noreturn]] void RaiseRunError(int number, std::string_view path, int osError);
 
+// A reason of the program's own, carried where an errno is (every errno is positive): the
+// name is there but is no regular file (a FIFO, a device, a socket), which no file operation
+// of the programs opens or replaces. SystemErrorText says it as "not a regular file"; as a
+// DOS error it is 5, access denied.
+inline constexpr int kNotRegularFileError = -1;
+
 // What a failed file operation was doing: for EIO a write gives 101, a read 100.
 enum class FileAccess { kRead, kWrite };
 // DOS error number for an errno value. Leaves errno set to err, so a caller that returns the

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "base/halt.h"
+
 namespace ballotix {
 
 namespace {
@@ -51,7 +53,7 @@ int OpenRegularFile(const std::string& osPath, size_t maxBytes, WholeFileRead& w
     }
     const auto refused = [&](const struct stat& seen) {
         if (!S_ISREG(seen.st_mode)) {
-            if (S_ISDIR(seen.st_mode)) error = EISDIR;
+            error = S_ISDIR(seen.st_mode) ? EISDIR : kNotRegularFileError;
             why = WholeFileRead::kNotRegular;
             return true;
         }
@@ -153,11 +155,18 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-void SyncDirectory(const std::string& dir) {
+bool SyncDirectory(const std::string& dir) {
     const int fd = OpenRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
+    if (fd < 0) return false;
+    int synced;
+    do {
+        synced = fsync(fd);
+    } while (synced != 0 && errno == EINTR);
+    const int err = errno;
     close(fd);
+    if (synced == 0 || err == EINVAL || err == ENOTSUP || err == EOPNOTSUPP) return true;
+    errno = err;
+    return false;
 }
 
 }  // namespace ballotix

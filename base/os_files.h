@@ -17,7 +17,8 @@ inline constexpr size_t kMaxOsPath = PATH_MAX;
 enum class WholeFileRead {
     kRead,
     kOpenFailed,  // it could not be looked at or opened; `error` holds errno
-    kNotRegular,  // a FIFO, device, directory or socket: never opened for reading
+    kNotRegular,  // a FIFO, device, directory or socket: never opened for reading; `error`
+                  // holds EISDIR for a directory, else kNotRegularFileError (base/halt.h)
     kTooLarge,    // more than maxBytes: larger than any file of its kind can be
     kReadFailed,  // the read itself failed; `error` holds errno
 };
@@ -43,8 +44,10 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0);
 // Writes all of `data`, waiting while a non-blocking descriptor is full; false with errno set
 // on failure (ENOSPC for a write of nothing).
 bool WriteAll(int fd, std::string_view data);
-// fsync of a directory, so renames in it are durable. Some file systems refuse to sync a
-// directory; the renames stand regardless, so a failure is not reported.
-void SyncDirectory(const std::string& dir);
+// fsync of a directory, so renames in it are durable; false with errno set when they cannot
+// be made so (EIO among them: the disk lost what it was given). A file system that has no
+// sync of a directory at all (it answers EINVAL or ENOTSUP; its renames are as durable as it
+// makes them) is not a failure.
+bool SyncDirectory(const std::string& dir);
 
 }  // namespace ballotix

@@ -277,8 +277,8 @@ int TryCommitTextFile(const TextOutFile& file) {
         return DosErrorFromErrno(renameErr, FileAccess::kWrite);
     }
     ReleaseTempFile(temp);
-    // The new file is in place; a directory that cannot be synced does not undo that.
-    SyncDirectory(DirectoryOf(target));
+    // The new file is in place, whole, but may not survive a power loss: that is reported.
+    if (!SyncDirectory(DirectoryOf(target))) return DosErrorFromErrno(errno, FileAccess::kWrite);
     return 0;
 }
 

@@ -1,4 +1,4 @@
-// BLOXBULL CONFIGFILE BULLETIN COLORBULLETIN [--html FILE] [--json FILE]
+// BLOXBULL CONFIGFILE BULLETIN COLORBULLETIN [--html FILE] [--json FILE] [--max-level N]
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,12 +15,16 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: bloxbull CONFIGFILE BULLETIN COLORBULLETIN [--html FILE] [--json FILE]\n"
+    "                [--max-level N]\n"
     "       bloxbull --help | --version\n"
     "\n"
     "Reads the Ballotix configuration file and every booth file it lists, and writes\n"
     "the results of all booths as a plain text BULLETIN and an ANSI COLORBULLETIN.\n"
-    "  --html FILE   also write them as a web page (one UTF-8 file, nothing loaded)\n"
-    "  --json FILE   also write them as JSON data (UTF-8; keys in bloxbull(1))\n"
+    "  --html FILE     also write them as a web page (one UTF-8 file, nothing loaded)\n"
+    "  --json FILE     also write them as JSON data (UTF-8; keys in bloxbull(1))\n"
+    "  --max-level N   leave out of the page and the data the booths whose minimum\n"
+    "                  access level is above N (the bulletins keep every booth;\n"
+    "                  without this option every booth is published)\n"
     "\n"
     "Line 4 of the configuration file, the data directory, must end in \\ or /\n"
     "unless it is empty (the booth files are then in the current directory).\n"
@@ -47,8 +51,10 @@ int main(int argc, char** argv) {
         return *exitCode;
     }
     if (!options.fault.empty()) {
-        std::fprintf(stderr, "bloxbull: option '%s' needs a file name\nTry 'bloxbull --help'.\n",
-                     options.fault.c_str());
+        const char* needs =
+            options.faultNeeds == ballotix::OptionValue::kNumber ? "a number" : "a file name";
+        std::fprintf(stderr, "bloxbull: option '%s' needs %s\nTry 'bloxbull --help'.\n",
+                     options.fault.c_str(), needs);
         return 1;
     }
 
@@ -58,6 +64,7 @@ int main(int argc, char** argv) {
     ctx.consoleColors = ChooseConsoleColors(ctx.consoleIsTerminal);
     ctx.htmlFile = options.htmlFile;
     ctx.jsonFile = options.jsonFile;
+    ctx.maxLevel = options.maxLevel;
     try {
         const int code = ballotix::RunBulletinMaker(ctx, options.params);
         ballotix::ShowConsole(ctx);
@@ -66,9 +73,12 @@ int main(int argc, char** argv) {
         ballotix::ShowConsole(ctx);
         const std::string message = ballotix::RunErrorMessage(error.number, ctx.currentFile);
         std::fprintf(stderr, "%s\n", message.c_str());
-        // Which file, and the system's reason: "/srv/bbs/BLT21: Permission denied".
-        if (const std::string detail = ballotix::RunErrorDetail(error, "");
-            !detail.empty() && detail != error.path) {
+        // Which file, and the true reason: "/srv/bbs/BLT21: Permission denied",
+        // "/var/www/votes.html: not a regular file".
+        const std::string detail = ctx.currentReason.empty()
+                                       ? ballotix::RunErrorDetail(error, "")
+                                       : error.path + ": " + ctx.currentReason;
+        if (!detail.empty() && detail != error.path) {
             std::fprintf(stderr, "%s\n", detail.c_str());
         }
         return error.number;

@@ -76,7 +76,7 @@ std::string AnsiBoothHeader(const BoothSummary& booth, int k) {
            Line(std::string(kBrightCyan) + std::string(kColumnTitles));
 }
 
-void AppendChoiceLines(const BulletinChoice& choice, int16_t totalVotes, std::string& ascii,
+void AppendChoiceLines(const BulletinChoice& choice, int32_t totalVotes, std::string& ascii,
                        std::string& ansi) {
     const std::string text = RightAligned(Shown(choice.Text), 32);
     const std::string votes = RightAligned(std::to_string(choice.Votes), 5);
@@ -102,13 +102,13 @@ void AppendChoiceLines(const BulletinChoice& choice, int16_t totalVotes, std::st
     ansi += kLineEnd;
 }
 
-std::string AsciiChoiceLine(const BulletinChoice& choice, int16_t totalVotes) {
+std::string AsciiChoiceLine(const BulletinChoice& choice, int32_t totalVotes) {
     std::string ascii, ansi;
     AppendChoiceLines(choice, totalVotes, ascii, ansi);
     return ascii;
 }
 
-std::string AnsiChoiceLine(const BulletinChoice& choice, int16_t totalVotes) {
+std::string AnsiChoiceLine(const BulletinChoice& choice, int32_t totalVotes) {
     std::string ascii, ansi;
     AppendChoiceLines(choice, totalVotes, ascii, ansi);
     return ansi;

@@ -18,10 +18,10 @@ std::string AsciiBoothHeader(const BoothSummary& booth, int k);
 std::string AnsiBoothHeader(const BoothSummary& booth, int k);
 
 // One choice line: text in 32 columns, votes in 5, percentage in 9 with two decimals, the bar.
-std::string AsciiChoiceLine(const BulletinChoice& choice, int16_t totalVotes);
-std::string AnsiChoiceLine(const BulletinChoice& choice, int16_t totalVotes);
+std::string AsciiChoiceLine(const BulletinChoice& choice, int32_t totalVotes);
+std::string AnsiChoiceLine(const BulletinChoice& choice, int32_t totalVotes);
 // Both at once, appended to the two bulletins' texts: the fields are formatted only once.
-void AppendChoiceLines(const BulletinChoice& choice, int16_t totalVotes, std::string& ascii,
+void AppendChoiceLines(const BulletinChoice& choice, int32_t totalVotes, std::string& ascii,
                        std::string& ansi);
 
 // The two empty lines after each booth.

@@ -1,17 +1,12 @@
 #include "bulletin/bulletin_maker.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "base/file_replace.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "bulletin/bulletin_lines.h"
 #include "bulletin/bulletin_readers.h"
 #include "bulletin/console_colors.h"
+#include "bulletin/output_files.h"
 #include "bulletin/results_json.h"
 #include "bulletin/results_page.h"
 #include "bulletin/web_results.h"
@@ -60,32 +55,12 @@ void ShowErrorAndUsage(BulletinContext& ctx, std::string_view message) {
     ShowUsage(ctx);
 }
 
-// The bulletins are put in place only at the end, atomically; this checks at the start that
-// they can be: their directory exists and may be written, and the name is no directory.
-// Returns the DOS error number, 0 when the bulletin can be created.
-int CheckBulletinCreatable(std::string_view dosName) {
-    const std::string path = OsPath(dosName);
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    struct stat st {};
-    if (stat(dir.c_str(), &st) != 0)
-        return errno == ENOENT ? 3 : DosErrorFromErrno(errno, FileAccess::kWrite);
-    // Each failure leaves its reason in errno for the run-time error report.
-    if (!S_ISDIR(st.st_mode)) return DosErrorFromErrno(ENOTDIR, FileAccess::kWrite);
-    if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        return DosErrorFromErrno(errno, FileAccess::kWrite);
-    }
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return DosErrorFromErrno(EISDIR, FileAccess::kWrite);
-    return 0;
-}
-
-void CheckOrFail(BulletinContext& ctx, const std::string& dosName) {
-    ctx.currentFile = dosName;
-    const int err = CheckBulletinCreatable(dosName);
-    if (err == 0) return;
-    const int reason = errno;  // before OsPath looks the name up
-    RaiseRunError(err, OsPath(dosName), reason);
+// A problem with an output ends the run with its run-time error, naming the output and the
+// reason.
+[[noreturn]] void FailOnOutput(BulletinContext& ctx, const OutputProblem& problem) {
+    ctx.currentFile = problem.dosName;
+    ctx.currentReason = problem.reason;
+    RaiseRunError(problem.dosError, OsPath(problem.dosName), problem.osError);
 }
 
 // The booth file name as listed: the formed name without the data path and extension.
@@ -98,14 +73,16 @@ std::string ListedFileName(std::string_view boothFile, std::string_view dataPath
 
 // One booth's part of both bulletins, or the console error when its file cannot be opened.
 // With web set, the booth is also kept for the web page and data.
-void AddBooth(BulletinContext& ctx, TextInFile& config, std::string_view dataPath, int k,
+void AddBooth(BulletinContext& ctx, BoothInput& input, std::string_view dataPath, int k,
               TextOutFile& ascii, TextOutFile& ansi, WebResults* web) {
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
-    const std::string boothFile = ReadBoothFileName(config, dataPath);
-    ctx.currentFile = boothFile;
-    TextInFile booth;
-    if (OpenBoothInput(booth, boothFile) != 0) {
+    const std::string& boothFile = input.file;
+    const std::string_view entryLines = input.entry;
+    // Named as it is on disk (BIG.VTE, not the BIG.vte looked for).
+    TextInFile& booth = input.text;
+    ctx.currentFile = booth.osPath.empty() ? OsPath(boothFile) : booth.osPath;
+    if (input.openError != 0) {
         ConsoleLine(ctx, "");
         ConsoleLine(ctx, Colored(ctx, kBrightRed) + "Error, Booth " + std::to_string(k) +
                              " vote file does not exist!" + Colored(ctx, kBrightBlue));
@@ -116,10 +93,17 @@ void AddBooth(BulletinContext& ctx, TextInFile& config, std::string_view dataPat
     WriteText(ansi, AnsiBoothHeader(summary, k));
     WebBooth* kept = nullptr;
     if (web != nullptr) {
-        kept = &web->booths.emplace_back();
-        kept->number = k;
-        kept->file = ListedFileName(boothFile, dataPath);
-        kept->summary = summary;
+        const WebBoothOptions options =
+            ReadWebBoothOptions(std::string_view(booth.data).substr(0, booth.pos));
+        // A booth kept from the callers below its level is kept from the web as well.
+        if (!ctx.maxLevel || options.minAccess <= *ctx.maxLevel) {
+            kept = &web->booths.emplace_back();
+            kept->number = k;
+            kept->file = ListedFileName(boothFile, dataPath);
+            kept->entry = ReadWebEntry(entryLines);
+            kept->summary = summary;
+            kept->options = options;
+        }
     }
     BulletinChoice choice;
     while (ReadNextChoice(booth, choice)) {
@@ -164,7 +148,7 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
 
-    ctx.currentFile = param(1);
+    ctx.currentFile = OsPath(param(1));
     TextInFile config;
     if (OpenConfigInput(config, param(1)) != 0) {
         ShowErrorAndUsage(ctx, "Error, Config file does not exist!");
@@ -176,22 +160,35 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
     TextOutFile html{ctx.htmlFile, {}};
     TextOutFile json{ctx.jsonFile, {}};
     const bool webAsked = !html.dosName.empty() || !json.dosName.empty();
-    for (const TextOutFile* out : {&ascii, &ansi, &html, &json}) {
-        if (out->dosName.empty()) continue;
-        CheckOrFail(ctx, out->dosName);
+    std::vector<TextOutFile*> outputs;
+    for (TextOutFile* out : {&ascii, &ansi, &html, &json}) {
+        if (!out->dosName.empty()) outputs.push_back(out);
+    }
+    // Before any booth is read: a run that could not write all of them writes none.
+    for (const TextOutFile* out : outputs) {
+        if (const OutputProblem problem = CheckOutput(out->dosName); problem.dosError != 0) {
+            FailOnOutput(ctx, problem);
+        }
+    }
+    for (const TextOutFile* out : outputs) {
         // What an earlier run, killed while writing, left beside the file.
         RemoveLeftOverTempsOf(out->dosName);
     }
 
-    ctx.currentFile = param(1);
-    const BulletinConfig settings = ReadBulletinConfig(config);
+    // The list and its booths as one change left them, read before anything is shown.
+    BulletinInputs inputs;
+    if (ReadBulletinInputs(param(1), inputs, ctx.currentFile) != 0) {
+        ShowErrorAndUsage(ctx, "Error, Config file does not exist!");
+        return kMissingInput;
+    }
+    const BulletinConfig& settings = inputs.settings;
     WebResults web;
     web.bbsName = settings.bbsName;
     WriteText(ascii, AsciiBulletinTitle());
     WriteText(ansi, AnsiBulletinTitle());
     for (int k = 1; k <= settings.boothCount; ++k) {
-        ctx.currentFile = param(1);
-        AddBooth(ctx, config, settings.dataPath, k, ascii, ansi, webAsked ? &web : nullptr);
+        AddBooth(ctx, inputs.booths[static_cast<size_t>(k - 1)], settings.dataPath, k, ascii, ansi,
+                 webAsked ? &web : nullptr);
     }
     if (webAsked) {
         web.made = MakeWebStamp(ctx.madeAt ? *ctx.madeAt : std::time(nullptr));
@@ -199,10 +196,10 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
         if (!json.dosName.empty()) json.data = ResultsJson(web);
     }
 
-    for (const TextOutFile* out : {&ascii, &ansi, &html, &json}) {
-        if (out->dosName.empty()) continue;
-        ctx.currentFile = out->dosName;
-        CommitTextFile(*out);
+    std::vector<TextOutFile> written;
+    for (TextOutFile* out : outputs) written.push_back(std::move(*out));
+    if (const OutputProblem problem = CommitOutputs(written); problem.dosError != 0) {
+        FailOnOutput(ctx, problem);
     }
     ConsoleText(ctx, "Done!");
     ShowConsole(ctx);

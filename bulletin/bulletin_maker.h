@@ -1,11 +1,14 @@
 #pragma once
 // BLOXBULL: turns the results of all booths into an ASCII and an ANSI bulletin.
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "bulletin/output_files.h"
 
 namespace ballotix {
 
@@ -25,10 +28,17 @@ struct BulletinContext {
     // The results web page and data to write as well; empty when not asked for.
     std::string htmlFile;
     std::string jsonFile;
+    // The page and data leave out booths whose minimum access level is above this; every
+    // booth is published when it is not set.
+    std::optional<int32_t> maxLevel;
     // When the page and data were made; the time of the run when not set.
     std::optional<std::time_t> madeAt;
-    // The file being read or written, for the run-time error message.
+    // The file being read or written, for the run-time error message: a file read by its
+    // name on disk, an output by the name given.
     std::string currentFile;
+    // Why it failed, where no errno of the system says it ("not a regular file"); empty
+    // otherwise.
+    std::string currentReason;
 };
 
 void ShowConsole(BulletinContext& ctx);
@@ -38,12 +48,12 @@ void ShowProgress(BulletinContext& ctx);
 // Runs the program with its three parameters. Returns the exit code of an orderly end: 0
 // when the bulletins were written, 1 for a missing parameter or configuration file, so that
 // cron and scripts see the failure. A run-time error raises RunError with ctx.currentFile
-// naming the file. No output file is replaced unless the whole run succeeds up to their
-// writing; each is replaced atomically.
+// naming the file. Every output is checked before a booth is read, and they are put in place
+// together at the end: a run that cannot write one of them changes none.
 int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& params);
 
 // The one-line message of a run-time error, e.g.
-// "BLOXBULL: Error in numeric format (run-time error 106) in C:\X\VOTE.VTE".
+// "BLOXBULL: Error in numeric format (run-time error 106) in /srv/bbs/votes/VOTE.VTE".
 std::string RunErrorMessage(int number, std::string_view file);
 
 }  // namespace ballotix

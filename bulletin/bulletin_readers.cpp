@@ -1,5 +1,6 @@
 #include "bulletin/bulletin_readers.h"
 
+#include "base/directory_lock.h"
 #include "base/os_files.h"
 #include "base/text_helpers.h"
 
@@ -83,7 +84,7 @@ BoothSummary ReadBoothSummary(TextInFile& booth) {
     summary.Creator = ReadWholeLine(booth);
     summary.CreatedOn = ReadWholeLine(booth);
     SkipLines(booth, 2);
-    summary.TotalVotes = ReadInt16(booth);
+    summary.TotalVotes = ReadInt32(booth);
     SkipLines(booth, 1);
     summary.Question = ReadTextLine(booth, kQuestionLength);
     ReadInt16(booth);  // ChoiceCount: the choices are read to the end of the file instead
@@ -93,9 +94,37 @@ BoothSummary ReadBoothSummary(TextInFile& booth) {
 bool ReadNextChoice(TextInFile& booth, BulletinChoice& choice) {
     // Blank lines after the last choice are no choice of their own.
     if (OnlyBlanksLeft(booth)) return false;
-    choice.Votes = ReadInt16(booth);
+    choice.Votes = ReadInt32(booth);
     choice.Text = ReadTextLine(booth, kChoiceTextLength);
     return true;
+}
+
+int ReadBulletinInputs(std::string_view configName, BulletinInputs& inputs,
+                       std::string& currentFile) {
+    inputs = BulletinInputs{};
+    currentFile = OsPath(configName);
+    TextInFile config;
+    int err = OpenConfigInput(config, configName);
+    if (err != 0) return err;
+    // The data directory, and so the lock, is named by the configuration itself.
+    const std::string dataPath = ReadBulletinConfig(config).dataPath;
+    const DirectoryLock reading(dataPath, configName, LockUse::kRead);
+    err = OpenConfigInput(config, configName);
+    if (err != 0) return err;
+    inputs.settings = ReadBulletinConfig(config);
+    for (int k = 1; k <= inputs.settings.boothCount; ++k) {
+        currentFile = config.osPath;
+        BoothInput& booth = inputs.booths.emplace_back();
+        const size_t entryStart = config.pos;
+        booth.file = ReadBoothFileName(config, inputs.settings.dataPath);
+        booth.entry = config.data.substr(entryStart, config.pos - entryStart);
+        // Named as it is on disk, also when it is too large to be read.
+        currentFile = OsPath(booth.file);
+        booth.openError = OpenBoothInput(booth.text, booth.file);
+        if (!booth.text.osPath.empty()) currentFile = booth.text.osPath;
+    }
+    currentFile = config.osPath;
+    return 0;
 }
 
 }  // namespace ballotix

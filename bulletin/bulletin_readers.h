@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/text_file.h"
 
@@ -41,18 +42,40 @@ struct BoothSummary {
     std::string BoothName;  // for the web page and data; the bulletins do not show it
     std::string Creator;
     std::string CreatedOn;
-    int16_t TotalVotes = 0;
+    int32_t TotalVotes = 0;
     std::string Question;  // first 70 characters
 };
-// A number line that is no 16-bit number raises RunError 106.
+// A number line that is no 32-bit number, as the door writes its counts, raises RunError 106.
 BoothSummary ReadBoothSummary(TextInFile& booth);
 
 struct BulletinChoice {
-    int16_t Votes = 0;
+    int32_t Votes = 0;
     std::string Text;  // first 70 characters
 };
 // The next choice pair; false when the file holds no more (only blanks and line ends left).
-// Votes that are no 16-bit number raise RunError 106.
+// Votes that are no 32-bit number raise RunError 106.
 bool ReadNextChoice(TextInFile& booth, BulletinChoice& choice);
+
+// One booth file of the list, read whole.
+struct BoothInput {
+    std::string file;   // as ReadBoothFileName gives it
+    std::string entry;  // its lines of the configuration, as they stand there
+    int openError = 0;  // what OpenBoothInput answered: 0, or the DOS error number
+    TextInFile text;
+};
+// The configuration's settings and every booth file it lists.
+struct BulletinInputs {
+    BulletinConfig settings;
+    std::vector<BoothInput> booths;
+};
+// Reads the configuration and the booth files it lists as one state of the data directory:
+// under its shared lock (base/directory_lock.h), which first finishes a change a killed door
+// left half done, so no booth is listed whose file is not in place yet, and no change lands
+// in the middle. The settings are taken from the configuration as it is under the lock.
+// Nothing but the reading happens under the lock (nothing is shown). currentFile names the
+// file being read, for the report of a run-time error. Returns 0, or the DOS error number
+// when the configuration cannot be opened (any more).
+int ReadBulletinInputs(std::string_view configName, BulletinInputs& inputs,
+                       std::string& currentFile);
 
 }  // namespace ballotix

@@ -27,11 +27,18 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-// The shortest text that reads back as the same double.
-void AppendJsonNumber(std::string& out, double value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, result.ptr);
+// The shortest text that reads back as the same double, always with a fraction and never
+// with an exponent ("0.0", "1.0", "0.000005"), so every share reads as the same kind of number.
+void AppendJsonFraction(std::string& out, double value) {
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    const std::string_view written(text, static_cast<size_t>(result.ptr - text));
+    out += written;
+    if (written.find('.') == std::string_view::npos) out += ".0";
+}
+
+void AppendJsonBool(std::string& out, bool value) {
+    out += value ? "true" : "false";
 }
 
 void AppendKey(std::string& out, std::string_view indent, std::string_view key) {
@@ -51,7 +58,7 @@ void AppendChoice(std::string& out, const BulletinChoice& choice, int totalVotes
     out += "        {\"text\": ";
     AppendJsonString(out, WebText(choice.Text));
     out += ", \"votes\": " + std::to_string(choice.Votes) + ", \"share\": ";
-    AppendJsonNumber(out, ChoiceShare(choice.Votes, totalVotes));
+    AppendJsonFraction(out, ChoiceShare(choice.Votes, totalVotes));
     out += '}';
 }
 
@@ -62,9 +69,21 @@ void AppendBooth(std::string& out, const WebBooth& booth) {
     out += std::to_string(booth.number) + ",\n";
     AppendTextMember(out, kIndent, "file", booth.file);
     AppendTextMember(out, kIndent, "name", booth.summary.BoothName);
+    AppendTextMember(out, kIndent, "description", booth.entry.description);
     AppendTextMember(out, kIndent, "question", booth.summary.Question);
     AppendTextMember(out, kIndent, "creator", booth.summary.Creator);
     AppendTextMember(out, kIndent, "created", booth.summary.CreatedOn);
+    AppendKey(out, kIndent, "mandatory");
+    AppendJsonBool(out, booth.entry.mandatory);
+    out += ",\n";
+    AppendKey(out, kIndent, "minAccess");
+    out += std::to_string(booth.options.minAccess) + ",\n";
+    AppendKey(out, kIndent, "addChoices");
+    AppendJsonBool(out, booth.options.addChoices);
+    out += ",\n";
+    AppendKey(out, kIndent, "changeVotes");
+    AppendJsonBool(out, booth.options.changeVotes);
+    out += ",\n";
     AppendKey(out, kIndent, "totalVotes");
     out += std::to_string(booth.summary.TotalVotes) + ",\n";
     AppendKey(out, kIndent, "choices");
@@ -85,6 +104,8 @@ void AppendBooth(std::string& out, const WebBooth& booth) {
 
 std::string ResultsJson(const WebResults& results) {
     std::string out = "{\n";
+    AppendKey(out, "  ", "version");
+    out += std::to_string(kResultsJsonVersion) + ",\n";
     AppendTextMember(out, "  ", "bbs", results.bbsName);
     AppendKey(out, "  ", "generated");
     AppendJsonString(out, results.made.iso);

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "bulletin/bulletin_bar.h"
-
 namespace ballotix {
 
 namespace {
@@ -42,10 +40,10 @@ thead th { text-align: left; color: var(--muted); font-weight: 600; }
 .num { text-align: right; width: 4.5rem; }
 .share { text-align: right; width: 5.5rem; }
 tbody th { font-weight: normal; text-align: left; }
-.track { display: block; height: 0.6rem; margin-top: 0.3rem; background: var(--track); }
-.bar { display: block; height: 100%; background: var(--bar);
-  forced-color-adjust: none; }
-@media (forced-colors: active) { .bar { background: CanvasText; } }
+.track { display: block; width: 100%; height: 0.6rem; margin-top: 0.3rem;
+  background: var(--track); forced-color-adjust: none; }
+.bar { fill: var(--bar); }
+@media (forced-colors: active) { .track { background: Canvas; } .bar { fill: CanvasText; } }
 )";
 
 // Text for HTML content and attribute values.
@@ -86,18 +84,23 @@ std::string BoothTitle(const WebBooth& booth) {
     return "Booth " + std::to_string(booth.number);
 }
 
+// The bar is drawn in SVG with its length as an attribute, not an inline style, so a site
+// whose Content-Security-Policy forbids inline styles still shows it as long as its count;
+// without any style sheet the bar keeps its length.
 void AppendChoiceRow(std::string& out, const BulletinChoice& choice, int totalVotes) {
     // Four decimals of a percent: well under a pixel on any screen.
     char width[32];
     std::snprintf(width, sizeof width, "%.4f%%", ChoiceShare(choice.Votes, totalVotes) * 100.0);
     out += "<tr><th scope=\"row\">";
     AppendStored(out, choice.Text);
-    out += "<span class=\"track\" aria-hidden=\"true\"><span class=\"bar\" style=\"width:";
+    out +=
+        "<svg class=\"track\" aria-hidden=\"true\" focusable=\"false\" width=\"100%\" "
+        "height=\"10\"><rect class=\"bar\" width=\"";
     out += width;
-    out += "\"></span></span></th><td class=\"num\">";
+    out += "\" height=\"100%\"/></svg></th><td class=\"num\">";
     out += std::to_string(choice.Votes);
     out += "</td><td class=\"share\">";
-    out += PercentText(choice.Votes, totalVotes);
+    out += ShareText(choice.Votes, totalVotes);
     out += "&nbsp;%</td></tr>\n";
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/cp437.h"
 #include "base/text_helpers.h"
+#include "bulletin/bulletin_bar.h"
 
 namespace ballotix {
 
@@ -31,6 +32,11 @@ std::string WebText(std::string_view stored) {
 double ChoiceShare(int votes, int totalVotes) {
     if (totalVotes <= 0) return 0.0;
     return std::clamp(static_cast<double>(votes) / totalVotes, 0.0, 1.0);
+}
+
+std::string ShareText(int votes, int totalVotes) {
+    if (totalVotes <= 0) return PercentText(0, 1);
+    return PercentText(std::clamp(votes, 0, totalVotes), totalVotes);
 }
 
 }  // namespace ballotix

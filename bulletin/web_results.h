@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "bulletin/bulletin_readers.h"
+#include "bulletin/web_readers.h"
 
 namespace ballotix {
 
 struct WebBooth {
     int number = 0;    // its place in the configuration, as in the bulletins
     std::string file;  // the booth file name as listed, without "!" and extension
+    WebEntry entry;    // the mandatory mark and the description of the booth list
     BoothSummary summary;
+    WebBoothOptions options;
     std::vector<BulletinChoice> choices;
 };
 
@@ -38,5 +41,8 @@ std::string WebText(std::string_view stored);
 // A choice's share of the booth's votes, from 0 to 1: 0 when no votes were cast, and kept
 // within the range when a file edited by hand holds counts that do not add up.
 double ChoiceShare(int votes, int totalVotes);
+// The same share as a percentage with two decimals, "0.00" to "100.00", rounded as the
+// bulletins round theirs.
+std::string ShareText(int votes, int totalVotes);
 
 }  // namespace ballotix

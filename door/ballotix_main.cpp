@@ -27,6 +27,7 @@ constexpr char kUsage[] =
     "  /CP437     the caller's terminal is a BBS terminal (CP437)\n"
     "  /Ppath     the directory of the drop file (the BBS's node directory)\n"
     "  /Ofile     the drop file of BBS type 4 (default LASTUS00.DAT)\n"
+    "  /Nnode     the node whose DORINFOn.DEF is read when there is no DORINFO1.DEF\n"
     "  /Sname     the menu display file, name.ANS or name.TXT (default BXMENU)\n"
     "  /Alevel    minimum access level of the booths created in this session\n"
     "  /L         no logging\n"

@@ -37,6 +37,14 @@ bool IsConfigurationPath(const std::string& arg, const std::string& upper) {
     return arg.size() > 2 && arg[0] == '/' && !IsExactSwitch(upper) && FileExists(arg);
 }
 
+// The drop path ends in a separator, so file names can be put after it: the one the path is
+// written with, so that messages show a Linux path as the system writes it.
+std::string WithSeparator(const std::string& path) {
+    if (path.find('/') == std::string::npos) return AddBackslash(path);
+    if (path.back() == '/' || path.back() == '\\') return path;
+    return path + '/';
+}
+
 void ParseArgument(const std::string& arg, SessionOptions& options) {
     const std::string upper = UpperCase(arg);
     // "--help" and its kind are the program's own options, never a configuration file.
@@ -87,10 +95,13 @@ void ParseArgument(const std::string& arg, SessionOptions& options) {
                 options.menuName = CutText(rest, kMaxMenuName);
                 break;
             case 'P':
-                options.dropPath = CutText(AddBackslash(rest), kMaxDropPath);
+                options.dropPath = CutText(WithSeparator(rest), kMaxDropPath);
                 break;
             case 'O':
                 options.altDropFile = CutText(rest, kMaxAltDropFile);
+                break;
+            case 'N':
+                options.node = DigitsToInt(rest);
                 break;
             default:
                 break;  // an unknown switch is ignored

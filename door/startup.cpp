@@ -17,6 +17,7 @@
 #include "door/manage/delete_booth.h"
 #include "door/ports_file.h"
 #include "door/records/config_file.h"
+#include "door/records/door_settings.h"
 #include "door/session/access.h"
 #include "door/session/config_loading.h"
 #include "door/session/door32_drop.h"
@@ -31,6 +32,7 @@
 #include "door/voting/mandatory.h"
 #include "serial/serial_device_driver.h"
 #include "term/caller_probe.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -39,6 +41,7 @@ namespace ballotix {
 namespace {
 
 constexpr uint8_t kLightRed = 12;
+constexpr int kDrawnColumns = 80;  // what every screen is made for
 
 [[noreturn]] void MissingConfiguration(DoorContext& ctx) {
     // No configuration means no known caller: only the SysOp is told, and the default log in
@@ -150,6 +153,35 @@ void OpenCallerPort(DoorContext& ctx) {
     ChooseLineEncoding(ctx);
 }
 
+// Every screen is drawn for 80 columns: in a narrower window each line wraps and the graphs
+// fall apart. The caller is told once, and the session goes on.
+void WarnOfNarrowWindow(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    if (t.LocalMode) return;
+    const int columns = CallerWindowColumns(t.callerLine);
+    if (columns >= kDrawnColumns) return;
+    const int16_t channel = t.CurrentChannel;
+    SendLine(t, channel, "");
+    SetColor(t, channel, "lwhite");
+    SendLine(t, channel,
+             "Your window is " + IntToStr(columns) +
+                 " columns wide, narrower than the 80 columns Ballotix draws for.");
+    PressAnyKey(t);
+}
+
+// Under "/IM" the caller is on standard input and output whatever the drop file says of the
+// port or the speed: a BBS that runs doors on a terminal writes COM0 and speed 0 for remote
+// callers too, and a local session would leave that caller before a blank screen.
+void ServeCallerOnStandardIo(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    t.LocalMode = false;
+    ctx.caller.local = false;
+    if (!IsValidChannel(t.CurrentChannel)) {
+        t.CurrentChannel = 1;
+        ctx.caller.channel = 1;
+    }
+}
+
 void ShowWelcomeScreens(DoorContext& ctx) {
     Terminal& t = ctx.term;
     const int16_t channel = t.CurrentChannel;
@@ -240,6 +272,8 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
 
     if (!FileExists(options.configFile)) MissingConfiguration(ctx);
     LoadConfig(ctx);
+    const DoorSettingsRead settingsRead = LoadDoorSettings(options.configFile);
+    ctx.settings = settingsRead.settings;
     if (options.mandatoryAtStart && ctx.config.mandatoryListed) ctx.options.quietStart = true;
     LoadLevels(ctx);
 
@@ -248,6 +282,7 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
             ReadDoor32DropFile(ctx);
         } else {
             ReadDropFile(ctx);
+            if (options.useInt14) ServeCallerOnStandardIo(ctx);
         }
     }
     if (!t.LocalMode) {
@@ -280,10 +315,12 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
     WriteLog(ctx, "*Ballotix* 3.50: [" + ctx.caller.name + " on at " + TimeText(now) + " on " +
                       DateText(now) + "]");
     WarnOfOpenDataDirectory(ctx);
+    for (const std::string& problem : settingsRead.problems) WriteLog(ctx, problem);
 
     BuildStatusInfo(ctx, ctx.caller.connectSpeed);
     DrawStatusLine(ctx);
 
+    WarnOfNarrowWindow(ctx);
     if (!options.createOnly && !options.deleteOnly && !options.editOnly) ShowWelcomeScreens(ctx);
     RunSessionKind(ctx);
 }

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything (programs, tests, benchmarks) the way packagers and users do, with g++ and
 # clang++, with warnings made errors so that any warning fails here and never in someone
-# else's build. Each build runs the test suite too. Prints the time of every build.
+# else's build. Each build runs the test suite too, once: a test that fails here, on a machine
+# busy with the next build, is a fault to mend, not to retry. Prints the time of every build.
 #
 #   scripts/build-matrix.sh         Release and the "None" type with distribution flags
 #                                   (-O3, fortify, stack protector), each compiler: what CI runs
 #   scripts/build-matrix.sh --all   also RelWithDebInfo, Debug and "None" with -O2 -g
+#   --skip COMPILER/NAME            leaves out one build (g++/release) that the caller makes
+#                                   itself; may be given more than once
 #
 # CI's other builds cover g++ RelWithDebInfo (the normal build) and Debug (the sanitizer build).
 set -euo pipefail
@@ -19,26 +22,43 @@ configs=(
   "release|Release|"
   "none-o3|None|-O3 $hardening"
 )
-case "${1:-}" in
-  --all)
-    configs+=(
-      "relwithdebinfo|RelWithDebInfo|"
-      "debug|Debug|"
-      "none-o2g|None|-O2 -g $hardening"
-    )
-    ;;
-  "") ;;
-  *)
-    echo "usage: $0 [--all]" >&2
-    exit 2
-    ;;
-esac
+skipped=()
+usage() {
+  echo "usage: $0 [--all] [--skip COMPILER/NAME]..." >&2
+  exit 2
+}
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --all)
+      configs+=(
+        "relwithdebinfo|RelWithDebInfo|"
+        "debug|Debug|"
+        "none-o2g|None|-O2 -g $hardening"
+      )
+      ;;
+    --skip)
+      [ $# -ge 2 ] || usage
+      skipped+=("$2")
+      shift
+      ;;
+    *) usage ;;
+  esac
+  shift
+done
 
-summary=()
+# Each build's tests run while the next build compiles: the tests mostly wait on terminals
+# and sockets, so the cores are the builds'. The results are collected at the end.
+testers=()
+dirs=()
+lines=()
 total_start=$SECONDS
 for compiler in g++ clang++; do
   for config in "${configs[@]}"; do
     IFS='|' read -r name type flags <<<"$config"
+    if [[ " ${skipped[*]} " == *" $compiler/$name "* ]]; then
+      echo "== $compiler $type: made by the caller, skipped here"
+      continue
+    fi
     dir="build-matrix/${compiler%++}-$name"
     echo "== $compiler $type${flags:+ with \"$flags\"}"
     start=$SECONDS
@@ -49,24 +69,37 @@ for compiler in g++ clang++; do
     cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1 || {
       grep -E -A3 'warning:|error:' "$dir/build.log" | head -40 || tail -40 "$dir/build.log"
       echo "FAILED: $compiler $type"
+      wait
       exit 1
     }
     built=$((SECONDS - start))
-    # What these builds are for is the compiler's verdict; a test that fails once here, on a
-    # machine busy with the builds, gets a second run (the normal build's run has no retries).
-    ctest --test-dir "$dir" --no-tests=error --output-on-failure -j "$jobs" \
-      --repeat until-pass:2 >"$dir/test.log" 2>&1 || {
-      tail -40 "$dir/test.log"
-      echo "FAILED tests: $compiler $type"
-      exit 1
-    }
-    tests=$(grep -E 'tests passed' "$dir/test.log")
-    line=$(printf '%-8s %-15s %-48s build %4ss, tests %3ss: %s' "$compiler" "$type" "$flags" \
-      "$built" "$((SECONDS - start - built))" "$tests")
-    echo "$line"
-    summary+=("$line")
+    (
+      test_start=$SECONDS
+      rc=0
+      ctest --test-dir "$dir" --no-tests=error --output-on-failure -j "$jobs" \
+        >"$dir/test.log" 2>&1 || rc=$?
+      echo "$((SECONDS - test_start))" >"$dir/test.seconds"
+      exit $rc
+    ) &
+    testers+=($!)
+    dirs+=("$dir")
+    lines+=("$(printf '%-8s %-15s %-48s build %4ss' "$compiler" "$type" "$flags" "$built")")
   done
 done
+
+failed=0
+summary=()
+for i in "${!testers[@]}"; do
+  dir=${dirs[$i]}
+  if ! wait "${testers[$i]}"; then
+    tail -40 "$dir/test.log"
+    echo "FAILED tests: $dir"
+    failed=1
+  fi
+  tests=$(grep -E 'tests passed' "$dir/test.log" || echo "no result")
+  summary+=("${lines[$i]}, tests $(printf '%3ss' "$(cat "$dir/test.seconds")"): $tests")
+done
+[ "$failed" = 0 ] || exit 1
 
 echo "== build matrix: all clean ($((SECONDS - total_start))s)"
 printf '%s\n' "${summary[@]}"

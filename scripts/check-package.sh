@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks a built Debian package as a SysOp would meet it: the files it holds (documentation in
-# /usr/share/doc/ballotix included), no error from lintian, Depends naming the package of every
-# shared library the programs link, an install with dpkg into a scratch root, and the
+# /usr/share/doc/ballotix included), no error and no hardening tag from lintian, Depends
+# naming the package of every shared library the programs link, an install with dpkg into a scratch root, and the
 # installed programs run: `ballotix --version`, and `bloxbull` on the installed demo data,
 # whose bulletins must equal the expected ones byte for byte.
 #
@@ -40,12 +40,16 @@ grep -E '^/usr/(bin|share/man|share/doc|share/ballotix)/.' "$scratch/files" | gr
 grep -q 'MIT\|Expat' <(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/ballotix/copyright) ||
   fail "the copyright file does not carry the licence"
 
-echo "-- lintian"
-# Errors fail the check; warnings are shown. Its note about running as root is not one.
-lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' | sed 's/^/   /' ||
-  true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
-echo "   lintian: no errors"
+echo "-- lintian --pedantic"
+# Errors fail the check, and so does any hardening tag (the programs are built with the
+# distribution's hardening); other tags are shown. Its note about running as root is not one.
+lintian_status=0
+lintian --fail-on error --pedantic --display-info "$deb" >"$scratch/lintian" 2>&1 ||
+  lintian_status=$?
+grep -v 'running with root privileges' "$scratch/lintian" | sed 's/^/   /' || true
+[ "$lintian_status" -eq 0 ] || fail "lintian reports errors"
+if grep -q ' hardening-' "$scratch/lintian"; then fail "lintian reports missing hardening"; fi
+echo "   lintian: no errors, no hardening tag"
 
 echo "-- install into a scratch root"
 root="$scratch/root"

@@ -14,7 +14,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALLOTIX_TESTS=
 cmake --build build --target ballotix bloxbull
 door="$PWD/build/door/ballotix"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/ballotix-demo.XXXXXX")
+# The copy goes when the session ends, however it ends: a quit, a kill or the terminal closed.
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 cp demo/* "$scratch"/
-echo "Sample data copied to $scratch (votes and BALLOTIX.LOG land there)."
+echo "Sample data copied to $scratch (votes and BALLOTIX.LOG land there until the session ends)."
 cd "$scratch"
-exec "$door" /T
+"$door" /T

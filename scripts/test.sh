@@ -11,10 +11,15 @@ scripts/install-deps.sh
 scripts/check-layering.sh
 
 jobs=${BALLOTIX_JOBS:-$(nproc)}
+# Each step's wall-clock time, printed when it ends and all together at the end, so that runs
+# on one machine can be compared step by step.
 timings=()
 step_start=$SECONDS
 step() {
-  [ -n "${step_name:-}" ] && timings+=("$(printf '%5ss  %s' $((SECONDS - step_start)) "$step_name")")
+  if [ -n "${step_name:-}" ]; then
+    timings+=("$(printf '%5ss  %s' $((SECONDS - step_start)) "$step_name")")
+    echo "== ${timings[-1]}"
+  fi
   step_name=$1
   step_start=$SECONDS
   echo "== $step_name"
@@ -57,18 +62,31 @@ for page in man/*.1; do
 done
 
 step "Release build as a packager makes it: test, package, install, run"
-# Warnings stay warnings here, as in any build outside the project's own scripts.
+# Warnings stay warnings here, as in any build outside the project's own scripts; this script
+# still fails on one, as the matrix's g++ Release build with warnings as errors did, which this
+# build stands for.
 rm -f build-release/*.deb
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBALLOTIX_TESTS=ON \
-  -DBALLOTIX_BENCH=OFF >/dev/null
-cmake --build build-release -j "$jobs"
-ctest --test-dir build-release --no-tests=error --output-on-failure -j "$jobs"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBALLOTIX_TESTS=ON >/dev/null
+cmake --build build-release -j "$jobs" 2>&1 | tee build-release/build.log
+if grep -q ': warning:' build-release/build.log; then
+  rm -rf build-release  # built again next time, so the warning is seen again
+  echo "the Release build warns"
+  exit 1
+fi
 (cd build-release && cpack -G DEB)
+# Its suite runs with that package installed and an environment unlike the developer's (no
+# HOME, no TERM, LANG=C): no test may depend on what is installed or on the user's settings.
+scripts/ctest-hermetic.sh build-release build-release/ballotix_*.deb --no-tests=error \
+  --output-on-failure -j "$jobs"
 scripts/check-package.sh build-release/ballotix_*.deb
 
-step "build matrix"
-scripts/build-matrix.sh
+step "nothing of the tests in what ships: strings of every shipped program"
+scripts/check-shipped.sh build build-release build-release/ballotix_*.deb
+
+step "build matrix (g++ Release: the step above)"
+scripts/build-matrix.sh --skip g++/release
 
 step "done"
 echo "== timings"
 printf '%s\n' "${timings[@]}"
+printf '%5ss  total, from the start\n' "$SECONDS"

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "serial/port_operations.h"
 #include "serial/port_slots.h"
 #include "serial/terminal_settings.h"
 
@@ -252,17 +253,18 @@ void CheckLineAtOpen(ConnectionState& s) {
 }
 
 // The last output gets a short while to reach the caller; a line that takes nothing more
-// within it is left.
+// within it is left. The time is the ports' clock's, so a test on a fake one never waits.
 void DrainAtClose(ConnectionState& s) {
-    int waited = 0;
+    Clock& clock = PortClock(*s.ports);
+    const int64_t end = clock.MonotonicMs() + kCloseDrainMs;
     for (;;) {
         WriteOut(s);
         if (s.hungUp || (s.tx.empty() && s.wirePos >= s.wire.size())) return;
-        if (waited >= kCloseDrainMs) return;
-        pollfd p{s.out.fd, POLLOUT, 0};
-        constexpr int kSlice = 100;
-        if (poll(&p, 1, kSlice) == 0) waited += kSlice;
-        if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+        const int64_t left = end - clock.MonotonicMs();
+        if (left <= 0) return;
+        constexpr int64_t kSlice = 100;
+        if (!WaitForLineAtClose(*s.ports, s.openIndex, s.out.fd,
+                                static_cast<int>(std::min(left, kSlice)))) {
             LineDropped(s);
             return;
         }

@@ -18,11 +18,6 @@ bool IsPortIndex(int port) {
     return port >= 0 && port < kMaxPorts;
 }
 
-Clock& PortClock(SerialPorts& ports) {
-    static SystemClock systemClock;
-    return ports.clock != nullptr ? *ports.clock : systemClock;
-}
-
 // One wait of the timed put. With a descriptor: until the line can take bytes (or bytes
 // arrive, which may be the XON that lets output go on). A line that said it could take
 // bytes and yet took none is held by flow control: then the slice is slept out, so the
@@ -54,6 +49,21 @@ bool MarksValid(SerialPorts& ports, int port, int fullMark, int resumeMark) {
 }
 
 }  // namespace
+
+Clock& PortClock(SerialPorts& ports) {
+    static SystemClock systemClock;
+    return ports.clock != nullptr ? *ports.clock : systemClock;
+}
+
+bool WaitForLineAtClose(SerialPorts& ports, int port, int fd, int ms) {
+    if (ports.waitForLine) {
+        ports.waitForLine(port, ms);
+        return true;
+    }
+    pollfd p{fd, POLLOUT, 0};
+    if (poll(&p, 1, ms) <= 0) return true;
+    return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+}
 
 void ReportPortError(SerialPorts& ports, int port, uint16_t code) {
     ports.lastError = code;

@@ -8,9 +8,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
+#include "serial/port_operations.h"
 #include "serial/port_slots.h"
 #include "serial/serial_device_modem.h"
 #include "serial/serial_device_pump.h"
@@ -33,18 +35,22 @@ int TakeSlot(bool* slots, int count) {
     return 0;
 }
 
-void DrainForClose(DevicePort& p) {
+// On the ports' clock, so a test on a fake one never waits. At program end the table is gone
+// (no ports): then on the system clock.
+void DrainForClose(SerialDevices& s, DevicePort& p) {
     p.active = true;
-    int waitedMs = 0;
+    SerialPorts noTable;
+    SerialPorts& ports = s.ports != nullptr ? *s.ports : noTable;
+    Clock& clock = PortClock(ports);
+    const int64_t end = clock.MonotonicMs() + kCloseDrainMs;
     for (;;) {
         Pump(p);
-        if (p.tx.count == 0 || p.hungUp || p.blocked != TxBlocked::kFree ||
-            waitedMs >= kCloseDrainMs) {
-            return;
-        }
-        pollfd w{p.fd, POLLOUT, 0};
-        poll(&w, 1, 50);
-        waitedMs += 50;
+        if (p.tx.count == 0 || p.hungUp || p.blocked != TxBlocked::kFree) return;
+        const int64_t left = end - clock.MonotonicMs();
+        if (left <= 0) return;
+        constexpr int64_t kSlice = 50;
+        // A line gone is seen by the next pump.
+        WaitForLineAtClose(ports, p.index, p.fd, static_cast<int>(std::min(left, kSlice)));
     }
 }
 
@@ -62,7 +68,7 @@ void ClosePort(SerialDevices& s, int port) {
     std::unique_ptr<DevicePort>& slot = s.open[static_cast<size_t>(port)];
     if (!slot) return;
     DevicePort& p = *slot;
-    DrainForClose(p);
+    DrainForClose(s, p);
     if (p.options & kPortRestoreOnClose) {
         // The line's settings as the BBS left them, but HUPCL only with the drop-lines option,
         // and the modem lines as they are: the close must not hang up on a caller who goes

@@ -30,7 +30,9 @@ void Negotiate(TelnetState& state, uint8_t verb, uint8_t option, std::string& re
             if (state.ours[option]) return;
             if (DoorImplements(option)) {
                 state.ours[option] = true;
-                Reply(replies, kTelnetWill, option);
+                // The client's yes to the door's own offer needs no answer back.
+                if (!state.offered[option]) Reply(replies, kTelnetWill, option);
+                state.offered[option] = false;
             } else if (!state.refusedOurs[option]) {
                 state.refusedOurs[option] = true;
                 Reply(replies, kTelnetWont, option);
@@ -38,6 +40,7 @@ void Negotiate(TelnetState& state, uint8_t verb, uint8_t option, std::string& re
             return;
         case kTelnetDont:
             state.refusedOurs[option] = false;
+            state.offered[option] = false;
             if (!state.ours[option]) return;
             state.ours[option] = false;
             Reply(replies, kTelnetWont, option);
@@ -95,10 +98,7 @@ void PassKey(TelnetState& state, uint8_t byte, std::string& keys) {
 }  // namespace
 
 TelnetState NewTelnetState() {
-    TelnetState state;
-    state.ours[kTelnetOptionEcho] = true;
-    state.ours[kTelnetOptionSuppressGoAhead] = true;
-    return state;
+    return TelnetState{};
 }
 
 void TelnetDecodeInput(TelnetState& state, std::string_view received, std::string& keys,
@@ -163,6 +163,14 @@ void TelnetDecodeInput(TelnetState& state, std::string_view received, std::strin
 }
 
 void TelnetStartRequests(TelnetState& state, std::string& requests) {
+    // Character mode: the door echoes and sends no go-ahead, so a plain telnet client neither
+    // echoes itself nor waits for a line. A client that already agreed is not asked again; one
+    // whose BBS agreed before the hand-over takes the offer as the state it is in.
+    for (const uint8_t option : {kTelnetOptionEcho, kTelnetOptionSuppressGoAhead}) {
+        if (state.ours[option] || state.offered[option]) continue;
+        state.offered[option] = true;
+        Reply(requests, kTelnetWill, option);
+    }
     if (state.theirs[kTelnetOptionWindowSize] || state.asked[kTelnetOptionWindowSize]) return;
     state.asked[kTelnetOptionWindowSize] = true;
     Reply(requests, kTelnetDo, kTelnetOptionWindowSize);

@@ -3,9 +3,10 @@
 // bytes (commands and negotiation removed, CR NUL and CR LF read as one CR), and what the door
 // sends has every 0xFF doubled so that the client shows CP437 character 255.
 //
-// The BBS negotiated the session before handing the socket over (server echo, character at a
-// time). The door asks only for the client's window size (NAWS), to fit its lines; a request
-// to enable anything else is refused, once until the client changes its mind, a request about
+// When the connection opens the door offers character mode (WILL ECHO, WILL SGA), which a
+// client whose BBS negotiated it before the hand-over is already in and a plain telnet client
+// needs, and asks for the client's window size (NAWS), to fit its lines; a request to enable
+// anything else is refused, once until the client changes its mind, a request about
 // echo, suppress-go-ahead or the window size is agreed to, and nothing is answered that would
 // only confirm the state already in force, so two peers never negotiate in a loop. A
 // subnegotiation that does not end within kMaxSubnegotiation bytes is dropped and what follows
@@ -42,14 +43,15 @@ struct TelnetState {
     // Requests refused and not asked again since: a repeated request gets no new answer.
     std::array<bool, 256> refusedOurs{};
     std::array<bool, 256> refusedTheirs{};
-    std::array<bool, 256> asked{};  // the door sent DO and waits for the client's answer
+    std::array<bool, 256> asked{};    // the door sent DO and waits for the client's answer
+    std::array<bool, 256> offered{};  // the door sent WILL and waits for the client's answer
     size_t subnegotiationLength = 0;
     std::string subnegotiation;  // its first bytes (the option first), as far as they matter
     int windowColumns = 0;       // by the client's NAWS; 0 unknown
     int windowRows = 0;
 };
 
-// A fresh state with the door's side of echo and suppress-go-ahead on, as the BBS left them.
+// A fresh state: nothing agreed yet.
 TelnetState NewTelnetState();
 
 // Takes the bytes that arrived from the client, in any split across reads. Key bytes are
@@ -58,7 +60,8 @@ TelnetState NewTelnetState();
 void TelnetDecodeInput(TelnetState& state, std::string_view received, std::string& keys,
                        std::string& replies);
 
-// What the door asks of the client when the connection opens: its window size.
+// What the door asks of the client when the connection opens: character mode (the door's
+// echo and suppress-go-ahead) unless already agreed, and the window size.
 void TelnetStartRequests(TelnetState& state, std::string& requests);
 
 // Appends `text` to `out` with every 0xFF doubled.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 #include "serial/port_operations.h"
 #include "term/terminal.h"
 
@@ -23,10 +24,10 @@ constexpr uint8_t kNul = 0;
 constexpr uint8_t kDel = 127;
 // Keys the caller typed ahead while the probe listened; more are dropped, as a full ring's.
 constexpr size_t kMaxQueuedKeys = 256;
-// The longest cursor report: ESC [ row ; column R with five digits each.
-constexpr size_t kMaxReport = 14;
-// A report begun is held this long for the rest of it; then its bytes are keys after all
-// (a lone Esc key, typed while a report was owed).
+// No key or report sends a longer sequence; the rest of a longer one is not kept.
+constexpr size_t kMaxSequence = 32;
+// A sequence or UTF-8 character begun is held this long for the rest of it; then a lone ESC
+// is the Esc key and the bytes of a character cut short are CP437 characters.
 constexpr int64_t kHoldMs = 500;
 // Bytes taken from the port in one look for a key, so a flood of bytes that make no key
 // cannot keep the key-wait loop from its watchdog.
@@ -169,94 +170,168 @@ void QueueKey(CallerLine& l, uint8_t key) {
     if (l.keys.size() < kMaxQueuedKeys) l.keys.push_back(key);
 }
 
-// A byte the caller's terminal sent, as keys: decoded from UTF-8 when that is the line's
-// encoding (a character CP437 lacks, and a broken sequence, make no key).
-void DecodeKeyByte(CallerLine& l, uint8_t byte) {
-    if (l.encoding != LineEncoding::kUtf8) {
-        QueueKey(l, byte);
-        return;
-    }
-    for (;;) {
-        char32_t cp = 0;
-        const Utf8Step step = FeedUtf8(l.decoder, byte, cp);
-        if (step == Utf8Step::kBroken) continue;  // the sequence is dropped, the byte read anew
-        if (step == Utf8Step::kChar) {
-            if (cp < 0x80) {
-                QueueKey(l, static_cast<uint8_t>(cp));
-            } else if (const int ch = UnicodeToCp437(cp); ch >= 0) {
-                QueueKey(l, static_cast<uint8_t>(ch));
-            }
-        }
-        return;
-    }
+size_t Utf8Length(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
 }
 
-enum class ReportShape { kPrefix, kComplete, kNone };
+// A complete UTF-8 sequence's character; -1 when the bytes are no valid character (an
+// overlong form, a surrogate, beyond Unicode).
+int32_t Utf8Character(std::string_view bytes) {
+    const auto lead = static_cast<uint8_t>(bytes[0]);
+    char32_t cp = lead & (bytes.size() == 2 ? 0x1F : bytes.size() == 3 ? 0x0F : 0x07);
+    for (size_t i = 1; i < bytes.size(); ++i) cp = (cp << 6) | (bytes[i] & 0x3F);
+    const char32_t least = bytes.size() == 2 ? 0x80 : bytes.size() == 3 ? 0x800 : 0x10000;
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+    return static_cast<int32_t>(cp);
+}
 
-// Whether bytes are a cursor report (ESC [ row ; column R), the start of one, or neither.
-ReportShape ShapeOf(std::string_view b, CursorReport& report) {
-    if (b.empty() || static_cast<uint8_t>(b[0]) != kEsc) return ReportShape::kNone;
-    if (b.size() == 1) return ReportShape::kPrefix;
-    if (b[1] != '[') return ReportShape::kNone;
+bool IsCsi(const std::string& held) {
+    return held.size() >= 2 && held[1] == '[';
+}
+
+bool IsSs3(const std::string& held) {
+    return held.size() >= 2 && held[1] == 'O';
+}
+
+// ESC [ row ; column R, pending holding all but the final byte.
+bool ParseCursorReport(const std::string& held, uint8_t final, CursorReport& report) {
+    if (final != 'R') return false;
     int values[2] = {0, 0};
-    int field = 0;
     bool digits[2] = {false, false};
-    for (size_t i = 2; i < b.size(); ++i) {
-        const char c = b[i];
+    int field = 0;
+    for (size_t i = 2; i < held.size(); ++i) {
+        const char c = held[i];
         if (c >= '0' && c <= '9') {
             values[field] = std::min(values[field] * 10 + (c - '0'), 99999);
             digits[field] = true;
         } else if (c == ';' && field == 0 && digits[0]) {
             field = 1;
-        } else if (c == 'R' && field == 1 && digits[1] && i + 1 == b.size()) {
-            report = CursorReport{values[0], values[1]};
-            return ReportShape::kComplete;
         } else {
-            return ReportShape::kNone;
+            return false;
         }
     }
-    return b.size() < kMaxReport ? ReportShape::kPrefix : ReportShape::kNone;
+    if (field != 1 || !digits[1]) return false;
+    report = CursorReport{values[0], values[1]};
+    return true;
 }
 
-bool ReportsOwed(const CallerLine& l, int64_t nowMs) {
-    return l.reportsOwed > 0 && nowMs < l.reportsDueUntilMs;
-}
-
-void ReleaseHeld(CallerLine& l) {
-    const std::string bytes = std::move(l.held);
+void Forget(CallerLine& l) {
     l.held.clear();
-    for (const char c : bytes) DecodeKeyByte(l, static_cast<uint8_t>(c));
+    l.heldOverlong = false;
 }
 
-// One byte from the port. While the probe's cursor reports are owed, a report is taken out
-// of the input wherever it falls, also split across reads.
-void TakeLineByte(CallerLine& l, uint8_t byte, int64_t nowMs) {
-    if (l.held.empty() && (byte != kEsc || !ReportsOwed(l, nowMs))) {
-        DecodeKeyByte(l, byte);
+// A complete control sequence: never a key. The probe's cursor reports are counted and, while
+// it listens, kept.
+void EndSequence(CallerLine& l, uint8_t final) {
+    CursorReport report;
+    if (IsCsi(l.held) && !l.heldOverlong && ParseCursorReport(l.held, final, report)) {
+        if (l.reportsOwed > 0) --l.reportsOwed;
+        if (l.collecting && l.reportCount < static_cast<int>(l.reports.size())) {
+            l.reports[static_cast<size_t>(l.reportCount++)] = report;
+        }
+    }
+    Forget(l);
+}
+
+// Held bytes that will not become more: a lone ESC is the Esc key; the bytes of a UTF-8
+// character that never came whole are CP437 characters; an unfinished sequence is dropped.
+void ReleaseHeld(CallerLine& l) {
+    if (l.held.empty()) return;
+    const std::string bytes = l.held;
+    Forget(l);
+    if (static_cast<uint8_t>(bytes.front()) == kEsc) {
+        if (bytes.size() == 1) QueueKey(l, kEsc);
         return;
     }
-    if (l.held.empty()) l.heldSinceMs = nowMs;
-    l.held.push_back(static_cast<char>(byte));
-    CursorReport report;
-    switch (ShapeOf(l.held, report)) {
-        case ReportShape::kPrefix:
-            return;
-        case ReportShape::kComplete:
-            l.held.clear();
-            if (l.reportsOwed > 0) --l.reportsOwed;
-            if (l.collecting && l.reportCount < static_cast<int>(l.reports.size())) {
-                l.reports[static_cast<size_t>(l.reportCount++)] = report;
-            }
-            return;
-        case ReportShape::kNone: {
-            // Not a report: the bytes before this one are keys, and this one is looked at
-            // anew (it may begin a report itself).
-            l.held.pop_back();
-            ReleaseHeld(l);
-            TakeLineByte(l, byte, nowMs);
+    for (const char c : bytes) QueueKey(l, static_cast<uint8_t>(c));
+}
+
+void TakeLineByte(CallerLine& l, uint8_t byte, int64_t nowMs);
+
+void Begin(CallerLine& l, uint8_t byte, int64_t nowMs) {
+    l.held.assign(1, static_cast<char>(byte));
+    l.heldSinceMs = nowMs;
+    l.heldOverlong = false;
+}
+
+void TakeInSequence(CallerLine& l, uint8_t byte, int64_t nowMs) {
+    if (l.held.size() == 1) {
+        if (byte == '[' || byte == 'O') {
+            l.held.push_back(static_cast<char>(byte));
             return;
         }
+        // Esc and then a key of its own (Esc pressed twice, Esc and a letter).
+        ReleaseHeld(l);
+        TakeLineByte(l, byte, nowMs);
+        return;
     }
+    if (IsSs3(l.held)) {
+        if (byte >= 0x20 && byte < kDel) {
+            Forget(l);  // a function or keypad key the door does not use
+            return;
+        }
+    } else if (byte >= 0x40 && byte < kDel) {
+        EndSequence(l, byte);
+        return;
+    } else if (byte >= 0x20 && byte < 0x40) {
+        // Parameters and intermediates; past any key's length they are counted no more.
+        if (l.held.size() < kMaxSequence) {
+            l.held.push_back(static_cast<char>(byte));
+        } else {
+            l.heldOverlong = true;
+        }
+        return;
+    }
+    // A byte that no sequence holds: the sequence broke off and is dropped; the byte is read
+    // anew.
+    Forget(l);
+    TakeLineByte(l, byte, nowMs);
+}
+
+void TakeInCharacter(CallerLine& l, uint8_t byte, int64_t nowMs) {
+    if (byte < 0x80 || byte > 0xBF) {
+        // No UTF-8 after all: the bytes so far are CP437 characters.
+        ReleaseHeld(l);
+        TakeLineByte(l, byte, nowMs);
+        return;
+    }
+    l.held.push_back(static_cast<char>(byte));
+    if (l.held.size() < Utf8Length(static_cast<uint8_t>(l.held[0]))) return;
+    const int32_t cp = Utf8Character(l.held);
+    if (cp < 0) {
+        ReleaseHeld(l);
+        return;
+    }
+    Forget(l);
+    if (cp < 0x80) {
+        QueueKey(l, static_cast<uint8_t>(cp));
+    } else if (const int ch = UnicodeToCp437(static_cast<char32_t>(cp)); ch >= 0) {
+        QueueKey(l, static_cast<uint8_t>(ch));
+    }
+}
+
+// One byte from the port, read the same whichever encoding the line sends in, since a BBS
+// may translate the door's output and not the caller's keys: a complete, valid UTF-8 sequence
+// is its character, any other byte from 128 up its CP437 character. A complete control
+// sequence (ESC [ ... final, ESC O x) is never a key: cursor reports, whenever they come, and
+// function keys the door has no use for. A lone ESC is the Esc key once the hold is over.
+void TakeLineByte(CallerLine& l, uint8_t byte, int64_t nowMs) {
+    if (!l.held.empty()) {
+        if (static_cast<uint8_t>(l.held[0]) == kEsc) {
+            TakeInSequence(l, byte, nowMs);
+        } else {
+            TakeInCharacter(l, byte, nowMs);
+        }
+        return;
+    }
+    if (byte == kEsc || Utf8Length(byte) != 0) {
+        Begin(l, byte, nowMs);
+        return;
+    }
+    QueueKey(l, byte);
 }
 
 }  // namespace
@@ -264,6 +339,7 @@ void TakeLineByte(CallerLine& l, uint8_t byte, int64_t nowMs) {
 void ResetCallerLine(CallerLine& line) {
     CallerLine fresh;
     fresh.encoding = line.encoding;
+    fresh.lineWidthFrom = line.lineWidthFrom;
     line = std::move(fresh);
 }
 
@@ -335,8 +411,11 @@ int64_t CallerLineMsUntilRelease(const Terminal& t) {
 }
 
 int CallerWindowColumns(const CallerLine& line) {
-    if (line.lineColumns > 0) return line.lineColumns;
+    if (line.lineColumns > 0 && line.lineWidthFrom == LineWidthFrom::kFarEnd) {
+        return line.lineColumns;
+    }
     if (line.probedColumns > 0) return line.probedColumns;
+    if (line.lineColumns > 0) return line.lineColumns;
     return kTerminalColumns;
 }
 

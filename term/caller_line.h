@@ -2,15 +2,14 @@
 // The caller's line as the caller's terminal needs it, between the terminal layer and the
 // port: the door's CP437 bytes go out in the caller's encoding (CP437 or UTF-8), lines end
 // where an 80-column terminal would wrap when the window is wider, and what the caller types
-// comes back as CP437 keys with one Enter for CR NUL and CR LF and without the terminal's
-// cursor reports. The screens never know about it.
+// comes back as CP437 keys, in either encoding, with one Enter for CR NUL and CR LF and
+// without the terminal's control sequences (cursor reports, function keys). The screens
+// never know about it.
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
-
-#include "base/utf8.h"
 
 namespace ballotix {
 
@@ -22,8 +21,14 @@ struct CursorReport {
     int row = 0, column = 0;
 };
 
+// Who tells the line's own window width: the caller's end (a telnet client's NAWS), or a
+// terminal on this machine between the door and the caller (a BBS's pseudo-terminal), whose
+// size need not be the caller's window.
+enum class LineWidthFrom { kFarEnd, kLocalTerminal };
+
 struct CallerLine {
     LineEncoding encoding = LineEncoding::kCp437;
+    LineWidthFrom lineWidthFrom = LineWidthFrom::kFarEnd;
     int probedColumns = 0;  // the window's width by the probe; 0 unknown
     int lineColumns = 0;    // by the line itself (telnet window size, pty size); 0 unknown
     bool endLinesAt80 = false;
@@ -38,20 +43,20 @@ struct CallerLine {
 
     // Input.
     std::deque<uint8_t> keys;  // decoded keys not yet taken
-    Utf8Decoder decoder;
-    bool afterCr = false;  // a CR was taken; a NUL or LF right after it is part of that Enter
-    // Cursor reports still owed to the probe, and until when one may still arrive.
+    bool afterCr = false;      // a CR was taken; a NUL or LF right after it is part of that Enter
+    // Cursor reports still owed to the probe.
     int reportsOwed = 0;
-    int64_t reportsDueUntilMs = 0;
-    std::string held;  // bytes that may be the start of a cursor report
+    // An unfinished control sequence or UTF-8 character, and since when it waits for the rest.
+    std::string held;
     int64_t heldSinceMs = 0;
+    bool heldOverlong = false;  // the sequence outgrew any key; the rest of it is not kept
     // Reports taken while the probe listens for them.
     bool collecting = false;
     std::array<CursorReport, 2> reports{};
     int reportCount = 0;
 };
 
-// A fresh line for a newly opened port (the encoding stays).
+// A fresh line for a newly opened port (the encoding and where the width comes from stay).
 void ResetCallerLine(CallerLine& line);
 
 // One byte of the door's output to the caller's port.
@@ -73,7 +78,8 @@ uint8_t CallerLineTakeKey(Terminal& t);
 int64_t CallerLineMsUntilRelease(const Terminal& t);
 // Asks the line for the caller's window width again (it may have changed).
 void RefreshWindowColumns(Terminal& t, int port);
-// The width the screens are fitted to.
+// The width the screens are fitted to: the far end's own (NAWS), then the probe's, then a
+// local terminal's, else 80.
 int CallerWindowColumns(const CallerLine& line);
 
 }  // namespace ballotix

@@ -13,8 +13,6 @@ namespace {
 // the first column and the row erased.
 constexpr std::string_view kProbe = "\r\xC3\xA9\x1b[6n\x1b[999C\x1b[6n\r\x1b[K";
 constexpr int kReportsAsked = 2;
-// How long after the probe a report may still arrive and be taken out of the input.
-constexpr int64_t kLateReportsMs = 10000;
 constexpr int kUtf8Column = 2;  // the character took one column
 
 }  // namespace
@@ -25,7 +23,6 @@ void ProbeCallerTerminal(Terminal& t, int16_t channel) {
     CallerLine& line = t.callerLine;
     const int64_t start = t.clock->MonotonicMs();
     line.reportsOwed = kReportsAsked;
-    line.reportsDueUntilMs = start + kLateReportsMs;
     line.collecting = true;
     line.reportCount = 0;
     CallerLinePutRaw(t, port, kProbe);

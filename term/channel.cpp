@@ -37,6 +37,10 @@ void HangUp(Terminal& t, int16_t channel) {
 
 void SelectPortDriver(Terminal& t, PortDriverKind kind) {
     t.usingInt14 = kind == PortDriverKind::kConnection;
+    // Standard input and output is a BBS's terminal at most: its size is a guess of the
+    // caller's window, which the probe measures.
+    t.callerLine.lineWidthFrom =
+        t.usingInt14 ? LineWidthFrom::kLocalTerminal : LineWidthFrom::kFarEnd;
     if (t.portDriverSelector) {
         t.portDriverSelector(kind);
     } else if (kind == PortDriverKind::kConnection) {

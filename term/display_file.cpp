@@ -1,6 +1,7 @@
 // Display files supplied by the SysOp (welcome screen, menu, bulletins), shown as they are
 // read with an optional pause every 20 lines. A file saved as UTF-8 is shown in CP437 on the
-// local screen and to CP437 callers, and as it is to UTF-8 callers.
+// local screen and to CP437 callers, and as it is to UTF-8 callers; a byte order mark in
+// front of it is left out.
 #include "term/display_file.h"
 
 #include <array>
@@ -19,6 +20,8 @@ namespace {
 constexpr size_t kMaxFileName = 80;
 constexpr int kLinesPerPage = 20;
 constexpr uint8_t kNoCp437Character = '?';
+// The byte order mark some editors put in front of a UTF-8 file: no character of the text.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 struct Showing {
     Terminal& t;
@@ -102,9 +105,15 @@ void ShowDisplayFile(Terminal& t, std::string_view fileName, Paging paging) {
     // A caller who hangs up is not sent the rest of a long file; the watchdog ends the session
     // at the next wait.
     while (!s.stop && !CallerGone(t)) {
-        const std::string_view chunk = file.Next();
+        std::string_view chunk = file.Next();
         if (chunk.empty()) break;
-        if (first) kind = ClassifyDisplayText(chunk);
+        if (first && chunk.starts_with(kUtf8Mark)) {
+            // The mark says UTF-8 whatever follows; it is not shown, so the art stays in place.
+            chunk.remove_prefix(kUtf8Mark.size());
+            kind = DisplayTextKind::kUtf8;
+        } else if (first) {
+            kind = ClassifyDisplayText(chunk);
+        }
         first = false;
         for (size_t i = 0; i < chunk.size() && !s.stop; ++i) {
             const auto byte = static_cast<uint8_t>(chunk[i]);

@@ -28,6 +28,7 @@ struct SessionOptions {
     bool editOnly = false;
     bool resultsNeedVote = false;
     bool door32 = false;  // "/DOOR32": DOOR32.SYS and the connection it hands over
+    int32_t node = 0;     // "/N": the node whose DORINFOn.DEF is read; 0 none given
     LineEncodingSwitch lineEncoding = LineEncodingSwitch::kAsk;
 };
 

@@ -3,6 +3,8 @@
 // so the readers take a line at a time and read a number from the front of its line.
 #include "door/records/drop_files.h"
 
+#include <dirent.h>
+
 #include <cerrno>
 
 #include <algorithm>
@@ -277,6 +279,44 @@ std::string DropFileName(DropFileKind kind, std::string_view altDropFile) {
 std::string DropFileMessageName(DropFileKind kind, std::string_view altDropFile) {
     return kind == DropFileKind::kLastUs ? std::string(altDropFile)
                                          : UpperCase(DropFileName(kind, altDropFile));
+}
+
+namespace {
+
+// DORINFO?.DEF in any case, ? any one character.
+bool IsDorInfoName(std::string_view name) {
+    const std::string upper = UpperCase(name);
+    return upper.size() == 12 && upper.starts_with("DORINFO") && upper.ends_with(".DEF");
+}
+
+// The one DORINFO?.DEF in the directory; empty when there is none or more than one.
+std::string OnlyDorInfoFile(std::string_view dropPath) {
+    const std::string dir = dropPath.empty() ? "." : OsPath(dropPath);
+    DIR* listing = opendir(dir.c_str());
+    if (listing == nullptr) return {};
+    std::string found;
+    int count = 0;
+    while (const dirent* entry = readdir(listing)) {
+        if (IsDorInfoName(entry->d_name)) {
+            found = entry->d_name;
+            ++count;
+        }
+    }
+    closedir(listing);
+    return count == 1 ? found : std::string();
+}
+
+}  // namespace
+
+std::string DorInfoFileName(std::string_view dropPath, int node) {
+    const std::string first = DropFileName(DropFileKind::kDorInfo, "");
+    if (FileExists(std::string(dropPath) + first)) return first;
+    if (node > 0) {
+        const std::string named = "dorinfo" + std::to_string(node) + ".def";
+        return FileExists(std::string(dropPath) + named) ? named : first;
+    }
+    const std::string only = OnlyDorInfoFile(dropPath);
+    return only.empty() ? first : only;
 }
 
 int ParseDropFile(DropFileKind kind, std::string_view bytes, uint8_t configComPort,

@@ -26,6 +26,10 @@ bool IsBinaryDropFile(DropFileKind kind);
 // type 4), and as its "Can't find" message spells it ("DORINFO1.DEF").
 std::string DropFileName(DropFileKind kind, std::string_view altDropFile);
 std::string DropFileMessageName(DropFileKind kind, std::string_view altDropFile);
+// The DORINFO file to read in the drop path: DORINFO1.DEF when it is there, else the node's
+// DORINFOn.DEF (BBSes write node n's file so): the one of `node` when it is above 0, or without
+// it the only DORINFO?.DEF of the directory. "dorinfo1.def" when none is found.
+std::string DorInfoFileName(std::string_view dropPath, int node);
 
 // What a drop file gives. The caller's name is stored without control characters; speed 0
 // means the file gave none (or a local logon).

@@ -47,19 +47,22 @@ void ReadDoor32DropFile(DoorContext& ctx) {
     // telnet board may have no port configured at all; the slot is then the first.
     caller.channel = IsValidChannel(ctx.config.comPort) ? ctx.config.comPort : 1;
     caller.connectSpeed = drop.baudRate;
-    caller.local = drop.commType == Door32CommType::kLocal;
+    // Comm type 0 is never a local session: a BBS that runs its doors on a terminal (Envy)
+    // writes it for remote callers too, and the console would then be the caller's, with the
+    // SysOp's keys and shell. The line check refuses it with what to start the door with.
+    caller.local = false;
 
     Terminal& t = ctx.term;
     t.AnsiEnabled = caller.ansi;
     t.CurrentChannel = static_cast<int16_t>(caller.channel);
-    if (caller.local) t.LocalMode = true;
 }
 
 std::string Door32LineProblem(const DoorContext& ctx) {
     const Door32Drop& drop = ctx.door32Drop;
     switch (drop.commType) {
         case Door32CommType::kLocal:
-            return "";
+            return "DOOR32.SYS says comm type 0 (local): /DOOR32 needs comm type 2, a telnet "
+                   "socket. A BBS that runs doors on a terminal starts Ballotix with /IM.";
         case Door32CommType::kTelnet:
             if (IsOpenSocket(drop.handle)) return "";
             return "DOOR32.SYS hands over handle " + IntToStr(drop.handle) +
@@ -77,7 +80,6 @@ std::string Door32LineProblem(const DoorContext& ctx) {
 void SelectDoor32Driver(DoorContext& ctx) {
     if (!Door32LineProblem(ctx).empty()) return;
     const Door32Drop& drop = ctx.door32Drop;
-    if (drop.commType == Door32CommType::kLocal) return;
     const int fd = drop.handle;
     // A shell started by the SysOp must not hold the caller's connection open.
     fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);

@@ -5,9 +5,10 @@
 namespace ballotix {
 struct DoorContext;
 
-// Reads DOOR32.SYS from the drop path into ctx.caller and ctx.door32Drop; comm type 0 makes
-// the session local. A missing file ends the door with exit code 1, a short or malformed one
-// with the run-time error of the read that failed.
+// Reads DOOR32.SYS from the drop path into ctx.caller and ctx.door32Drop; comm type 0 is
+// refused when the line is opened (see Door32LineProblem), never a local session. A missing file
+// ends the door with exit code 1, a short or malformed one with the run-time error of the read that
+// failed.
 void ReadDoor32DropFile(DoorContext& ctx);
 // Puts the driver for the line that DOOR32.SYS hands over behind the port table: the
 // connection driver with the telnet layer on a socket, the serial-device driver on a serial

@@ -12,6 +12,7 @@
 #include "door/records/caller.h"
 #include "door/records/config_file.h"
 #include "door/records/door32_file.h"
+#include "door/records/door_settings.h"
 #include "door/records/level_file.h"
 #include "door/records/voter_file.h"
 #include "term/terminal.h"
@@ -50,6 +51,8 @@ struct DoorContext {
     bool infoScreenShown = false;
     // What DOOR32.SYS said about the caller's connection ("/DOOR32" only).
     Door32Drop door32Drop;
+    // BALLOTIX.INI's [door] section, read at start-up.
+    DoorSettings settings;
 
     // Where failures go too when the door has no console of its own (started by a BBS with no
     // terminal, or with standard error on the caller's line): the system log. main() installs

@@ -27,7 +27,9 @@ constexpr int kFileNotFound = 2;
 void ReadDropFile(DoorContext& ctx) {
     const auto kind = static_cast<DropFileKind>(ctx.config.bbsType);
     const SessionOptions& options = ctx.options;
-    const std::string name = DropFileName(kind, options.altDropFile);
+    const std::string name = kind == DropFileKind::kDorInfo
+                                 ? DorInfoFileName(options.dropPath, options.node)
+                                 : DropFileName(kind, options.altDropFile);
     std::string bytes;
     const std::string path = options.dropPath + name;
     const int readError = ReadDropFileBytes(path, MaxDropFileBytes(kind), bytes);

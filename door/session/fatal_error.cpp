@@ -75,13 +75,14 @@ std::string RunErrorText(int number, int osError) {
 
 void SystemLogFailure(DoorContext& ctx, std::string_view text) {
     if (!ctx.systemLog) return;
-    // Several nodes log under one name: the node directory tells them apart.
+    // Several nodes log under one name: the node directory tells them apart. A directory's
+    // name may hold any byte; like the message, it must not end the entry or drive a terminal.
     std::string node = ctx.options.dropPath;
     if (node.empty()) {
         char cwd[4096];
         if (getcwd(cwd, sizeof cwd) != nullptr) node = cwd;
     }
-    ctx.systemLog("node " + node + ": " + StripControlChars(text));
+    ctx.systemLog("node " + StripControlChars(node) + ": " + StripControlChars(text));
 }
 
 void ReportFailure(DoorContext& ctx, std::string_view text, FailureShown shown) {

@@ -28,6 +28,20 @@ void ToggleSnoop(DoorContext& ctx) {
     t.LocalDisplay = !t.LocalDisplay;
 }
 
+// The shell runs on the machine the BBS runs on: in a session a BBS started, only when the
+// SysOp turned it on. The test modes are the SysOp's own sessions.
+bool ShellAllowed(const DoorContext& ctx) {
+    return ctx.options.testMode || ctx.settings.shell == ShellSetting::kOn;
+}
+
+// Told on the local screen only: the caller does not learn of the SysOp's keys.
+void TellShellOff(DoorContext& ctx) {
+    Terminal& t = ctx.term;
+    LocalWriteLine(t, "");
+    LocalTextColor(t, kWhite);
+    LocalWriteLine(t, "DOS shell is off: shell = yes in [door] of BALLOTIX.INI turns it on.");
+}
+
 void Disconnect(DoorContext& ctx) {
     Terminal& t = ctx.term;
     WriteLog(ctx, "SysOp disconnected user at " + TimeText(t.clock->Now()));
@@ -81,7 +95,11 @@ void SysOpKeyHandler(DoorContext& ctx, uint8_t scanCode) {
             ShowAltKeyHelp(ctx);
             break;
         case kScanAltJ:
-            DosShell(ctx);
+            if (ShellAllowed(ctx)) {
+                DosShell(ctx);
+            } else {
+                TellShellOff(ctx);
+            }
             break;
         case kScanAltX:
             Disconnect(ctx);

@@ -3,12 +3,13 @@
 
 #include <string>
 
+#include "base/directory_lock.h"
 #include "base/number_reader.h"
 #include "base/text_helpers.h"
 #include "door/records/config_file.h"
 #include "door/session/access.h"
-#include "door/session/config_loading.h"
 #include "door/session/door_context.h"
+#include "door/session/fatal_error.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/shown_text.h"
 #include "term/output.h"
@@ -31,6 +32,19 @@ std::string BoothPrompt(DoorContext& ctx) {
     return prompt;
 }
 
+// The list as the last change left it: one that a killed door left half done (a booth listed
+// whose file is not in place yet) is finished before the list is read. The session ends, as
+// at every reading of the configuration, on a list that cannot be read, once the lock is let go.
+void ReloadList(DoorContext& ctx) {
+    std::string message;
+    ConfigProblem problem = ConfigProblem::kNone;
+    {
+        DirectoryLock lock(ctx.config.dataPath, ctx.options.configFile, LockUse::kRead);
+        problem = LoadConfigFile(ctx.options.configFile, ctx.config, message);
+    }
+    if (problem != ConfigProblem::kNone) AbortSession(ctx, message, 2);
+}
+
 }  // namespace
 
 void PadWrite(DoorContext& ctx, std::string_view text, std::string_view tail, int width) {
@@ -47,7 +61,7 @@ void ListBooths(DoorContext& ctx) {
     CallerLine(ctx, "");
     SendText(t, t.CurrentChannel, "One Second...");
     // Another node or the setup utility may have changed the list since it was last read.
-    LoadConfig(ctx);
+    ReloadList(ctx);
     CallerLine(ctx, "OK.");
     CallerLine(ctx, "");
 

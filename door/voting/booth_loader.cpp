@@ -23,6 +23,11 @@ constexpr int kFileNotFound = 2;
 enum class MissingVoterFile { kCreate, kNoVoters };
 enum class UnreadableVoterFile { kFatal, kNotVoted };
 
+// What the reading left to do once its shared lock is let go.
+struct BoothReading {
+    bool createVoterFile = false;  // the voter file was missing, and the rule creates it
+};
+
 // Another node may be creating the voter file at the same moment with its first vote in
 // it, so it is created under the lock and only when it is still missing there.
 void CreateMissingVoterFile(DoorContext& ctx, const std::string& path) {
@@ -32,12 +37,12 @@ void CreateMissingVoterFile(DoorContext& ctx, const std::string& path) {
 
 // Opens the voter file; true when it opened. Missing and unreadable files by the rule.
 bool OpenVoterFile(DoorContext& ctx, int16_t booth, TextInFile& file, MissingVoterFile missing,
-                   UnreadableVoterFile unreadable) {
+                   UnreadableVoterFile unreadable, BoothReading& reading) {
     const std::string path = VoterFilePath(ctx.config, booth);
     const int err = OpenTextIn(file, path, kMaxVoterFileBytes);
     if (err == 0) return true;
     if (err == kFileNotFound) {
-        if (missing == MissingVoterFile::kCreate) CreateMissingVoterFile(ctx, path);
+        if (missing == MissingVoterFile::kCreate) reading.createVoterFile = true;
         return false;
     }
     if (unreadable == UnreadableVoterFile::kFatal) RaiseRunError(err, file.osPath, errno);
@@ -57,10 +62,11 @@ bool BelowBoothLevel(const DoorContext& ctx) {
 
 // The two vote readers: a booth without votes has no voters, whatever a stale voter file
 // still lists, so the caller is its first voter and the new file holds that one entry.
-BoothOpening LoadForVote(DoorContext& ctx, int16_t booth, MissingVoterFile missing) {
+BoothOpening LoadForVote(DoorContext& ctx, int16_t booth, MissingVoterFile missing,
+                         BoothReading& reading) {
     bool withinLimit = true;
     TextInFile file;
-    if (OpenVoterFile(ctx, booth, file, missing, UnreadableVoterFile::kFatal) &&
+    if (OpenVoterFile(ctx, booth, file, missing, UnreadableVoterFile::kFatal, reading) &&
         ctx.booth.TotalVotes > 0) {
         withinLimit = LoadVoterFile(file, ctx.caller.name, ctx.voters, ctx.callerVote);
     }
@@ -73,10 +79,45 @@ BoothOpening LoadForVote(DoorContext& ctx, int16_t booth, MissingVoterFile missi
 
 // Exactly TotalVotes entries, as the editor lists and writes them: what lies past them is
 // not read, so a damaged tail cannot end the editor.
-void LoadForEditor(DoorContext& ctx, int16_t booth) {
+void LoadForEditor(DoorContext& ctx, int16_t booth, BoothReading& reading) {
     TextInFile file;  // one that did not open reads as empty: blank entries
-    OpenVoterFile(ctx, booth, file, MissingVoterFile::kCreate, UnreadableVoterFile::kFatal);
+    OpenVoterFile(ctx, booth, file, MissingVoterFile::kCreate, UnreadableVoterFile::kFatal,
+                  reading);
     ReadVoterList(file, ctx.booth.TotalVotes, ctx.voters);
+}
+
+BoothOpening ReadBoothFiles(DoorContext& ctx, int16_t booth, BoothReader reader,
+                            BoothReading& reading) {
+    switch (reader) {
+        case BoothReader::kVoteFlow:
+            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
+            if (BelowBoothLevel(ctx)) return BoothOpening::kNoAccess;
+            return LoadForVote(ctx, booth, MissingVoterFile::kCreate, reading);
+        case BoothReader::kRecordVote:
+            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
+            return LoadForVote(ctx, booth, MissingVoterFile::kNoVoters, reading);
+        case BoothReader::kResults: {
+            TextInFile file;
+            if (OpenVoterFile(ctx, booth, file, MissingVoterFile::kNoVoters,
+                              UnreadableVoterFile::kNotVoted, reading)) {
+                LoadVoterFile(file, ctx.caller.name, ctx.voters, ctx.callerVote);
+            }
+            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
+            if (ctx.options.resultsNeedVote && !ctx.callerVote.HasVoted) {
+                return BoothOpening::kMustVoteFirst;
+            }
+            if (BelowBoothLevel(ctx)) return BoothOpening::kNoAccess;
+            return BoothOpening::kOpened;
+        }
+        case BoothReader::kEditor:
+            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
+            LoadForEditor(ctx, booth, reading);
+            return BoothOpening::kOpened;
+        case BoothReader::kBoothOnly:
+            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
+            return BoothOpening::kOpened;
+    }
+    return BoothOpening::kBoothMissing;
 }
 
 }  // namespace
@@ -94,36 +135,19 @@ BoothOpening OpenBoothFiles(DoorContext& ctx, int16_t booth, BoothReader reader)
     if (booth >= 1 && booth <= kMaxBooths && !IsPlainBoothName(ctx.config.booths[booth].fileName)) {
         return BoothOpening::kBoothMissing;
     }
-    switch (reader) {
-        case BoothReader::kVoteFlow:
-            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
-            if (BelowBoothLevel(ctx)) return BoothOpening::kNoAccess;
-            return LoadForVote(ctx, booth, MissingVoterFile::kCreate);
-        case BoothReader::kRecordVote:
-            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
-            return LoadForVote(ctx, booth, MissingVoterFile::kNoVoters);
-        case BoothReader::kResults: {
-            TextInFile file;
-            if (OpenVoterFile(ctx, booth, file, MissingVoterFile::kNoVoters,
-                              UnreadableVoterFile::kNotVoted)) {
-                LoadVoterFile(file, ctx.caller.name, ctx.voters, ctx.callerVote);
-            }
-            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
-            if (ctx.options.resultsNeedVote && !ctx.callerVote.HasVoted) {
-                return BoothOpening::kMustVoteFirst;
-            }
-            if (BelowBoothLevel(ctx)) return BoothOpening::kNoAccess;
-            return BoothOpening::kOpened;
-        }
-        case BoothReader::kEditor:
-            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
-            LoadForEditor(ctx, booth);
-            return BoothOpening::kOpened;
-        case BoothReader::kBoothOnly:
-            if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
-            return BoothOpening::kOpened;
+    BoothReading reading;
+    // The vote reads inside the exclusive lock of its own change.
+    if (reader == BoothReader::kRecordVote) return ReadBoothFiles(ctx, booth, reader, reading);
+    BoothOpening opening = BoothOpening::kBoothMissing;
+    {
+        // The booth and its voters as one change left them: no change lands while they are
+        // read, and one a killed door left half done is finished first.
+        DirectoryLock lock(ctx.config.dataPath, ctx.options.configFile, LockUse::kRead);
+        opening = ReadBoothFiles(ctx, booth, reader, reading);
     }
-    return BoothOpening::kBoothMissing;
+    // Made under the exclusive lock, once the shared one is let go.
+    if (reading.createVoterFile) CreateMissingVoterFile(ctx, VoterFilePath(ctx.config, booth));
+    return opening;
 }
 
 void TellBoothRefusal(DoorContext& ctx, int16_t booth, BoothOpening refusal) {

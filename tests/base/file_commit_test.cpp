@@ -1,10 +1,13 @@
 // Changes to several files: all or nothing on a write failure, completed by the next lock
 // holder after a kill at any point past the journal, left-over temporary files removed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -12,13 +15,33 @@
 
 #include "base/directory_lock.h"
 #include "base/file_commit.h"
+#include "base/halt.h"
 #include "base/text_file.h"
 #include "tests/harness/session_harness.h"
+#include "tests/shim/file_faults.h"
 
 namespace ballotix {
 namespace {
 
+using test::FileFaults;
+using test::RenameKill;
 using test::ScratchDir;
+
+// Writing the temporary file of `name` fails as on a full disk.
+FileFaults DiskFullAt(const char* name) {
+    FileFaults faults;
+    faults.failTempSyncOf = name;
+    faults.tempSyncError = ENOSPC;
+    return faults;
+}
+
+// Killed (SIGKILL) once the rename onto `name` is done.
+FileFaults KilledAfterRenameTo(const char* name) {
+    FileFaults faults;
+    faults.killAtRenameTo = name;
+    faults.kill = RenameKill::kAfter;
+    return faults;
+}
 
 // The directory's entries, dot files included, in byte order.
 std::vector<std::string> Entries(const std::string& dir) {
@@ -37,7 +60,7 @@ class FileCommitTest : public ::testing::Test {
         dir.WriteRaw("A.VTE", "old a");
         dir.WriteRaw("A.DAT", "old b");
     }
-    void TearDown() override { SetCommitFaultsForTest({}); }
+    void TearDown() override { test::ClearFileFaults(); }
     std::vector<TextOutFile> NewFiles() const {
         return {TextOutFile{"A.VTE", "new a"}, TextOutFile{"A.DAT", "new b"}};
     }
@@ -52,7 +75,7 @@ TEST_F(FileCommitTest, CommitPutsEveryFileInPlaceAndLeavesNothingElse) {
 
 struct WriteFailureCase {
     const char* name;
-    int failingFile;
+    const char* failingFile;
 };
 void PrintTo(const WriteFailureCase& c, std::ostream* os) {
     *os << c.name;
@@ -62,7 +85,7 @@ class CommitWriteFailureTest : public FileCommitTest,
                                public ::testing::WithParamInterface<WriteFailureCase> {};
 
 TEST_P(CommitWriteFailureTest, LeavesEveryFileAsItWas) {
-    SetCommitFaultsForTest({GetParam().failingFile, CommitStop::kNone});
+    test::SetFileFaults(DiskFullAt(GetParam().failingFile));
     EXPECT_EQ(TryCommitTextFiles("", NewFiles()), 101);  // a full disk, as DOS says it
     EXPECT_EQ(dir.Read("A.VTE"), "old a");
     EXPECT_EQ(dir.Read("A.DAT"), "old b");
@@ -70,13 +93,13 @@ TEST_P(CommitWriteFailureTest, LeavesEveryFileAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CommitWriteFailureTest,
-                         ::testing::Values(WriteFailureCase{"First", 1},
-                                           WriteFailureCase{"Second", 2}),
+                         ::testing::Values(WriteFailureCase{"First", "A.VTE"},
+                                           WriteFailureCase{"Second", "A.DAT"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct KillCase {
     const char* name;
-    CommitStop stop;
+    const char* renamedTo;  // killed once this name is in place
 };
 void PrintTo(const KillCase& c, std::ostream* os) {
     *os << c.name;
@@ -90,7 +113,7 @@ TEST_P(CommitKilledTest, NextLockHolderCompletesTheChange) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        SetCommitFaultsForTest({0, GetParam().stop});
+        test::SetFileFaults(KilledAfterRenameTo(GetParam().renamedTo));
         DirectoryLock lock("", "");
         TryCommitTextFiles("", NewFiles());
         _exit(0);  // not reached when the stop works
@@ -109,10 +132,96 @@ TEST_P(CommitKilledTest, NextLockHolderCompletesTheChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, CommitKilledTest,
-                         ::testing::Values(KillCase{"AfterJournal", CommitStop::kAfterJournal},
-                                           KillCase{"AfterFirstRename",
-                                                    CommitStop::kAfterFirstRename}),
+                         ::testing::Values(KillCase{"AfterJournal", "BALLOTIX.JNL"},
+                                           KillCase{"AfterFirstRename", "A.VTE"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct DirectorySyncCase {
+    const char* name;
+    int error;     // what fsync of a directory answers
+    int expected;  // what the commit returns
+};
+void PrintTo(const DirectorySyncCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommitDirectorySyncTest : public FileCommitTest,
+                                public ::testing::WithParamInterface<DirectorySyncCase> {};
+
+// A change that cannot be made durable is the failure, with its reason, and changes nothing;
+// a file system that has no directory sync at all takes changes as it always did.
+TEST_P(CommitDirectorySyncTest, ChangeIsMadeOnlyWhenItCanBeMadeDurable) {
+    FileFaults faults;
+    faults.directorySyncError = GetParam().error;
+    test::SetFileFaults(faults);
+    errno = 0;
+    EXPECT_EQ(TryCommitTextFiles("", NewFiles()), GetParam().expected);
+    const bool made = GetParam().expected == 0;
+    if (!made) {
+        EXPECT_EQ(errno, GetParam().error);
+    }
+    EXPECT_EQ(dir.Read("A.VTE"), made ? "new a" : "old a");
+    EXPECT_EQ(dir.Read("A.DAT"), made ? "new b" : "old b");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.DAT", "A.VTE"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CommitDirectorySyncTest,
+                         ::testing::Values(DirectorySyncCase{"InputOutputError", EIO, 101},
+                                           DirectorySyncCase{"NoSpace", ENOSPC, 101},
+                                           DirectorySyncCase{"NotSupported", EINVAL, 0},
+                                           DirectorySyncCase{"NotSupportedOther", ENOTSUP, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A single rewrite is in place once renamed, whole; that it may not survive a power loss is
+// still what the caller hears.
+TEST_F(FileCommitTest, SingleRewriteReportsADirectoryThatCannotBeSynced) {
+    FileFaults faults;
+    faults.directorySyncError = EIO;
+    test::SetFileFaults(faults);
+    errno = 0;
+    EXPECT_EQ(TryCommitTextFile(TextOutFile{"A.VTE", "new a"}), 101);
+    EXPECT_EQ(errno, EIO);
+}
+
+// A lock that cannot be taken (a file system without locks) is the run-time error of that
+// failure, named by the lock file and the system's reason, before anything is read or written.
+TEST_F(FileCommitTest, LockThatCannotBeTakenIsTheRunErrorOfTheFailure) {
+    FileFaults faults;
+    faults.lockError = ENOLCK;
+    test::SetFileFaults(faults);
+    try {
+        DirectoryLock lock("", "");
+        ADD_FAILURE() << "the lock went on without the lock";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number, 101);
+        EXPECT_EQ(e.path, dir.path() + "/BALLOTIX.LCK");
+        EXPECT_EQ(e.osError, ENOLCK);
+    }
+}
+
+// A lock file another node's user made (here root's, mode 0644) is locked all the same by a
+// node that may not write it: flock needs no write access. Run as another user in a child.
+TEST_F(FileCommitTest, LockFileAnotherUserMadeIsStillLocked) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    dir.WriteRaw("BALLOTIX.LCK", "");
+    ASSERT_EQ(chmod("BALLOTIX.LCK", 0644), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(10);
+        if (open("BALLOTIX.LCK", O_RDWR) >= 0) _exit(11);  // the case is not what it should be
+        DirectoryLock lock("", "");
+        const int other = open("BALLOTIX.LCK", O_RDONLY);
+        if (other < 0) _exit(12);
+        _exit(flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 0 : 13);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "13: the lock went on without the lock";
+}
 
 TEST_F(FileCommitTest, ErasuresFollowThePutsAndAFileAlreadyGoneCountsAsErased) {
     EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"a.dat", "GONE.DOC"}), 0);
@@ -146,7 +255,7 @@ TEST_F(FileCommitTest, ErasingALinkRemovesTheLinkAndKeepsItsTarget) {
 }
 
 TEST_F(FileCommitTest, WriteFailureErasesNothing) {
-    SetCommitFaultsForTest({1, CommitStop::kNone});
+    test::SetFileFaults(DiskFullAt("A.VTE"));
     EXPECT_EQ(TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"A.DAT"}), 101);
     EXPECT_EQ(dir.Read("A.VTE"), "old a");
     EXPECT_EQ(dir.Read("A.DAT"), "old b");
@@ -157,7 +266,7 @@ TEST_F(FileCommitTest, KilledErasureIsCompletedByTheNextLockHolder) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        SetCommitFaultsForTest({0, CommitStop::kAfterFirstRename});
+        test::SetFileFaults(KilledAfterRenameTo("A.VTE"));
         DirectoryLock lock("", "");
         TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}}, {"A.DAT"});
         _exit(0);

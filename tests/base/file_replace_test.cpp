@@ -20,6 +20,7 @@
 #include "base/file_commit.h"
 #include "base/text_file.h"
 #include "tests/harness/session_harness.h"
+#include "tests/shim/file_faults.h"
 
 namespace ballotix {
 namespace {
@@ -135,10 +136,10 @@ TEST_P(WriteThroughLink, JournaledChangeReplacesTheTargets) {
 
 // The journal names the targets, so the next lock holder completes a killed change there.
 TEST_P(WriteThroughLink, KilledChangeIsCompletedOnTheTargets) {
-    for (const CommitStop stop : {CommitStop::kAfterJournal, CommitStop::kAfterFirstRename}) {
+    for (const char* renamedTo : {"BALLOTIX.JNL", "A.VTE"}) {
         const pid_t child = fork();
         if (child == 0) {
-            SetCommitFaultsForTest(CommitFaults{0, stop});
+            test::SetFileFaults(test::FileFaults{renamedTo, test::RenameKill::kAfter, "", 0, 0, 0});
             TryCommitTextFiles("", {TextOutFile{"A.VTE", "new a"}, TextOutFile{"A.DAT", "new b"}});
             _exit(0);
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -33,6 +34,10 @@ TEST_P(BloxbullErrorReportTest, NamesTheFileAndTheReason) {
     test::ScratchDir dir;
     fs::copy(fs::path(SOURCE_DIR) / "demo", dir.path(), fs::copy_options::recursive);
     ASSERT_EQ(mkdir((dir.path() + "/OLD.TXT").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir.path() + "/FIFO.TXT").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", (dir.path() + "/DEV.TXT").c_str()), 0);
+    dir.WriteRaw("RO.TXT", "old\r\n");
+    ASSERT_EQ(chmod((dir.path() + "/RO.TXT").c_str(), 0444), 0);
     const test::ProgramRun run =
         test::RunProgram(BLOXBULL_BIN, std::string("BALLOTIX.CFG ") + c.bulletin + " B.ANS");
     EXPECT_EQ(run.exitCode, c.exitCode);
@@ -47,7 +52,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  "No such file or directory"},
                       ReportCase{"BulletinIsADirectory", "OLD.TXT", 5,
                                  "BLOXBULL: File access denied (run-time error 5) in OLD.TXT",
-                                 "Is a directory"}),
+                                 "Is a directory"},
+                      // A FIFO or device is no file to replace, and says so.
+                      ReportCase{"BulletinIsAFifo", "FIFO.TXT", 5,
+                                 "BLOXBULL: File access denied (run-time error 5) in FIFO.TXT",
+                                 "not a regular file"},
+                      ReportCase{"BulletinIsALinkToADevice", "DEV.TXT", 5,
+                                 "BLOXBULL: File access denied (run-time error 5) in DEV.TXT",
+                                 "not a regular file"},
+                      ReportCase{"BulletinIsReadOnly", "RO.TXT", 5,
+                                 "BLOXBULL: File access denied (run-time error 5) in RO.TXT",
+                                 "Permission denied"}),
     [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

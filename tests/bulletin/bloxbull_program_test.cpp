@@ -1,6 +1,8 @@
 // The built bloxbull, run as the SysOp runs it: real exit codes, console and error streams.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -68,12 +70,76 @@ TEST(BloxbullProgramTest, NonNumberInABoothFileEndsWithItsRunError) {
 
     const ProgramRun run = RunBloxbull("BALLOTIX.CFG BULLETIN.TXT BULLETIN.ANS");
     EXPECT_EQ(run.exitCode, 106);
-    EXPECT_EQ(run.err, "BLOXBULL: Error in numeric format (run-time error 106) in RULES.vte\n");
+    // Named as it is on disk.
+    EXPECT_EQ(run.err, "BLOXBULL: Error in numeric format (run-time error 106) in RULES.VTE\n");
     // The console up to the failing booth is shown before the error.
     EXPECT_EQ(run.out, test::kPlainBulletinBanner + "...");
     EXPECT_EQ(dir.Read("BULLETIN.TXT"), "old\r\n");
     EXPECT_EQ(dir.Read("BULLETIN.ANS"), "old colour\r\n");
     EXPECT_EQ(test::DirectoryEntries(dir.path()), before);
+}
+
+// The bulletins, the page and the data are written all together or not at all: an output
+// that cannot be written (a FIFO, a link to a device) is found before anything is replaced,
+// and named.
+TEST(BloxbullProgramTest, OutputsAreWrittenAllOrNone) {
+    struct Case {
+        const char* what;
+        const char* args;
+        const char* failing;
+    } cases[] = {
+        {"page is a FIFO", "--html FIFO.HTM --json OUT.JSN", "FIFO.HTM"},
+        {"data is a link to a device", "--html OUT.HTM --json DEV.JSN", "DEV.JSN"},
+        {"colour bulletin is a FIFO, no web outputs", "", "FIFO.HTM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDir dir;
+        CopyDemo(dir);
+        ASSERT_EQ(mkfifo((dir.path() + "/FIFO.HTM").c_str(), 0644), 0);
+        ASSERT_EQ(symlink("/dev/null", (dir.path() + "/DEV.JSN").c_str()), 0);
+        for (const char* name : {"B.TXT", "B.ANS", "OUT.HTM", "OUT.JSN"}) {
+            dir.WriteRaw(name, std::string("old ") + name);
+        }
+        const std::vector<std::string> before = test::DirectoryEntries(dir.path());
+        const std::string ansi = std::string(c.args).empty() ? "FIFO.HTM" : "B.ANS";
+        const ProgramRun run = RunBloxbull("BALLOTIX.CFG B.TXT " + ansi + " " + c.args);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.err, std::string("BLOXBULL: File access denied (run-time error 5) in ") +
+                               c.failing + "\n" + dir.path() + "/" + c.failing +
+                               ": not a regular file\n");
+        for (const char* name : {"B.TXT", "B.ANS", "OUT.HTM", "OUT.JSN"}) {
+            EXPECT_EQ(dir.Read(name), std::string("old ") + name);
+        }
+        EXPECT_EQ(test::DirectoryEntries(dir.path()), before);  // no temporary file either
+    }
+}
+
+// The door counts in 32 bits: a booth with 32,768 votes or more is shown like any other, and
+// stops neither its own bulletin lines nor those of the other booths.
+TEST(BloxbullProgramTest, CountsOf32768AndMoreAreShown) {
+    test::ScratchDir dir;
+    CopyDemo(dir);
+    dir.WriteLines("votes/big.vte", {"Big", "ME", "1-02-27", "no", "no", "100000", "0", "Which?",
+                                     "2", "66667", "Most", "33333", "Some"});
+    dir.WriteLines("B.CFG", {"2", "1", "100", "votes\\", "", "", "", "0", "1", "BIG", "Big"});
+    const ProgramRun run = RunBloxbull("B.CFG B.TXT B.ANS");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string ascii = dir.Read("B.TXT");
+    EXPECT_NE(ascii.find("Number of Votes: 100000   Booth 1 Created by ME"), std::string::npos)
+        << ascii;
+    EXPECT_NE(ascii.find(std::string(28, ' ') + "Most66667    66.67%  \xB1\xB1"), std::string::npos)
+        << ascii;
+    EXPECT_NE(ascii.find(std::string(28, ' ') + "Some33333    33.33%  \xB1\xB1"), std::string::npos)
+        << ascii;
+
+    // A count beyond 32 bits is a damaged file, named as it is on disk.
+    dir.WriteLines("votes/big.vte", {"Big", "ME", "1-02-27", "no", "no", "2147483648"});
+    const ProgramRun damaged = RunBloxbull("B.CFG B.TXT B.ANS");
+    EXPECT_EQ(damaged.exitCode, 106);
+    EXPECT_EQ(damaged.err,
+              "BLOXBULL: Error in numeric format (run-time error 106) in votes/big.vte\n");
 }
 
 // Cron and scripts see the failure in the exit code; the console, a file here, holds no
@@ -114,7 +180,7 @@ TEST(BloxbullProgramTest, FilesThatAreNoFilesAreNotWaitedOn) {
         {"SEASONS.VTE", H::kFifo, "Error, Booth 1 vote file does not exist!"},
         {"SEASONS.VTE", H::kDirectory, "Error, Booth 1 vote file does not exist!"},
         {"SEASONS.VTE", H::kLinkToDevZero, "Error, Booth 1 vote file does not exist!"},
-        {"SEASONS.VTE", H::kHuge, "(run-time error 100) in SEASONS.vte"},
+        {"SEASONS.VTE", H::kHuge, "(run-time error 100) in SEASONS.VTE"},
         {"BALLOTIX.CFG", H::kFifo, "Error, Config file does not exist!"},
         {"BALLOTIX.CFG", H::kLinkToDevZero, "Error, Config file does not exist!"},
         {"BALLOTIX.CFG", H::kHuge, "(run-time error 100) in BALLOTIX.CFG"},

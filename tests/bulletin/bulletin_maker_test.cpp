@@ -168,7 +168,7 @@ TEST(BulletinMakerTest, RunErrorsNameTheFileAndLeaveOldBulletinsWhole) {
     std::vector<std::string> badTotal = goodBooth;
     badTotal[5] = "two";
     std::vector<std::string> badVotes = goodBooth;
-    badVotes[9] = "99999";
+    badVotes[9] = "2147483648";  // beyond the 32 bits of a count
     struct Case {
         std::string boothCount;
         std::vector<std::string> secondBooth;
@@ -176,8 +176,8 @@ TEST(BulletinMakerTest, RunErrorsNameTheFileAndLeaveOldBulletinsWhole) {
         int number;
         std::string file;
     } cases[] = {
-        {"2", badTotal, {"B.CFG", "OLD.TXT", "OLD.ANS"}, 106, "SECOND.vte"},
-        {"2", badVotes, {"B.CFG", "OLD.TXT", "OLD.ANS"}, 106, "SECOND.vte"},
+        {"2", badTotal, {"B.CFG", "OLD.TXT", "OLD.ANS"}, 106, "SECOND.VTE"},
+        {"2", badVotes, {"B.CFG", "OLD.TXT", "OLD.ANS"}, 106, "SECOND.VTE"},
         {"two", goodBooth, {"B.CFG", "OLD.TXT", "OLD.ANS"}, 106, "B.CFG"},
         // A bulletin that cannot be created: its directory is missing, or it is a directory.
         {"2", goodBooth, {"B.CFG", "OLD.TXT", "NODIR\\OLD.ANS"}, 3, "NODIR\\OLD.ANS"},

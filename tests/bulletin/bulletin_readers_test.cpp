@@ -109,7 +109,7 @@ TEST(BoothSummaryTest, ReadsCreatorDateVotesAndQuestion) {
     std::vector<std::string> longer = kBoothHead;
     longer[1] = longCreator;
     longer[7] = question70 + "cut off";
-    longer[5] = "  32767 votes";
+    longer[5] = "  2147483647 votes";
 
     TextInFile input = InputOf(CrLf(kBoothHead));
     BoothSummary s = ReadBoothSummary(input);
@@ -123,7 +123,7 @@ TEST(BoothSummaryTest, ReadsCreatorDateVotesAndQuestion) {
     s = ReadBoothSummary(input);
     EXPECT_EQ(s.Creator, longCreator);  // whole line
     EXPECT_EQ(s.Question, question70);
-    EXPECT_EQ(s.TotalVotes, 32767);
+    EXPECT_EQ(s.TotalVotes, 2147483647);  // the door's counts are 32-bit
 
     // A file that ends early: empty texts and 0, no error.
     input = InputOf("Title\r\nME\r\n");
@@ -139,7 +139,7 @@ TEST(BoothSummaryTest, BadNumberLinesAreRunError106) {
         size_t line;  // 0-based
         std::string text;
     } cases[] = {
-        {5, "seven"}, {5, "32768"}, {5, "-32769"}, {5, "7.5"}, {8, "two"},
+        {5, "seven"}, {5, "2147483648"}, {5, "-2147483649"}, {5, "7.5"}, {8, "two"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = kBoothHead;
@@ -176,6 +176,8 @@ TEST(BoothChoicesTest, ReadsPairsToTheEndOfTheFile) {
         {"", {}},
         {"5\r\nNo line end", {{5, "No line end"}}},
         {CrLf({"-3", text70 + "tail"}), {{-3, text70}}},
+        // Counts of 32,768 and more, as the door writes them.
+        {CrLf({"32768", "A", "-2147483648", "B"}), {{32768, "A"}, {INT32_MIN, "B"}}},
         // A last choice with an empty text is still a choice ...
         {CrLf({"0", ""}), {{0, ""}}},
         // ... but blank lines at the end are none.
@@ -194,7 +196,7 @@ TEST(BoothChoicesTest, ReadsPairsToTheEndOfTheFile) {
 
 TEST(BoothChoicesTest, BadVotesAreRunError106) {
     for (const std::string& votes :
-         {std::string("many"), std::string("40000"), std::string("Summer")}) {
+         {std::string("many"), std::string("2147483648"), std::string("Summer")}) {
         const std::string file = CrLf(kBoothHead) + CrLf({"1", "A", votes, "B"});
         EXPECT_EQ(RunErrorOf([&] { ChoicesOf(file); }), 106) << votes;
     }

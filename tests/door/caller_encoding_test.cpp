@@ -65,5 +65,39 @@ INSTANTIATE_TEST_SUITE_P(Switches, CallerEncodingTest, ::testing::ValuesIn(kCase
                              return std::string(info.param.name);
                          });
 
+// A window narrower than the 80 columns of every screen, by the probe or the line's own width:
+// the caller is told once, before the welcome screen, and the session goes on.
+TEST(CallerWindowAtStartUp, NarrowWindowIsToldOnceBeforeTheWelcome) {
+    const std::string notice =
+        "Your window is 60 columns wide, narrower than the 80 columns Ballotix draws for.";
+    struct Case {
+        const char* name;
+        std::string answers;
+        int lineColumns;
+        bool told;
+    };
+    for (const Case& c :
+         {Case{"ProbedNarrow", "\x1b[3;2R\x1b[3;60R", 0, true},
+          Case{"LineSaysNarrow", "", 60, true},
+          Case{"EightyColumns", "\x1b[3;2R\x1b[3;80R", 0, false}, Case{"Unknown", "", 0, false}}) {
+        SessionHarness h;
+        h.port.windowColumns = c.lineColumns;
+        WriteSampleConfig(h.dir, {});
+        h.dir.WriteLines("DORINFO1.DEF", {"B", "S", "O", "COM1", "2400 BAUD", "0", "ANN", "LEE",
+                                          "Town", "1", "20", "30"});
+        h.script.TypeRemote(c.answers + (c.told ? "  qy" : " qy"));
+        EXPECT_EQ(h.Run({}), 0) << c.name;
+        const std::string& sent = h.port.sent;
+        const size_t at = sent.find(notice);
+        EXPECT_EQ(at != std::string::npos, c.told) << c.name;
+        if (c.told) {
+            EXPECT_EQ(sent.find(notice, at + 1), std::string::npos) << c.name;
+            EXPECT_LT(at, sent.find("The Multi-Compatible BBS Voting System")) << c.name;
+        }
+        EXPECT_NE(sent.find("Ballotix Command"), std::string::npos) << c.name;
+        EXPECT_TRUE(h.script.keys.empty()) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace ballotix

@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"DropPathKeepsItsBackslash",
                    {"/pc:\\drop\\"},
                    [](const SessionOptions& o) { EXPECT_EQ(o.dropPath, "c:\\drop\\"); }},
+        SwitchCase{"LinuxDropPathGetsASlash",
+                   {"/P/srv/bbs/node2"},
+                   [](const SessionOptions& o) { EXPECT_EQ(o.dropPath, "/srv/bbs/node2/"); }},
+        SwitchCase{"NodeNumber", {"/n12"}, [](const SessionOptions& o) { EXPECT_EQ(o.node, 12); }},
         SwitchCase{"EmptyDropPathStaysEmpty",
                    {"/P"},
                    [](const SessionOptions& o) { EXPECT_EQ(o.dropPath, ""); }},
@@ -186,9 +190,10 @@ TEST_F(ConfigPathTest, APathThatNamesNoFileStaysASwitch) {
     // "/tmp/...": second character "t", no switch, so it is ignored as before.
     ParseCommandLine({Path("missing.cfg")}, options);
     EXPECT_EQ(options.configFile, "BALLOTIX.CFG");
-    // A directory is no configuration file: "/P" with a path stays the drop path.
+    // A directory is no configuration file: "/P" with a path stays the drop path, ended with
+    // the separator it is written with.
     ParseCommandLine({"/P" + dir.path()}, options);
-    EXPECT_EQ(options.dropPath, dir.path() + "\\");
+    EXPECT_EQ(options.dropPath, dir.path() + "/");
 }
 
 TEST_F(ConfigPathTest, DoubleDashArgumentsAreNeverTheConfiguration) {

@@ -289,6 +289,41 @@ TEST(ShowVersionInfo, VersionLineAndAPause) {
     EXPECT_TRUE(s.h.script.keys.empty());
 }
 
+// What a caller's terminal sends on its own (cursor reports, late answers to the probe) and
+// function keys the door has no use for are no commands: the R of a report never runs Results
+// and F2's Q never asks to quit. Only the "q" typed after them leaves the menu, at the first
+// prompt.
+struct SequenceCase {
+    const char* name;
+    std::string bytes;
+};
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MenuSequenceTest : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(MenuSequenceTest, IsNoCommand) {
+    MenuSession s;
+    EXPECT_EQ(s.RunMenu(GetParam().bytes + "q"), 0);
+    const std::string& sent = s.h.port.sent;
+    EXPECT_EQ(Count(sent, kPromptEnd), 1) << sent;
+    EXPECT_TRUE(sent.ends_with(kPromptEnd + "Q\r\n")) << sent;
+    EXPECT_EQ(sent.find("Quit Ballotix?"), std::string::npos);
+    EXPECT_TRUE(s.h.script.keys.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, MenuSequenceTest,
+                         ::testing::Values(SequenceCase{"CursorReport", "\x1b[12;40R"},
+                                           SequenceCase{"EmptyCursorReport", "\x1b[R"},
+                                           SequenceCase{"ShortCursorReport", "\x1b[1;2R"},
+                                           SequenceCase{"ShiftF2", "\x1b[1;2Q"},
+                                           SequenceCase{"F2", "\x1bOQ"},
+                                           SequenceCase{"F5", "\x1b[15~"}),
+                         [](const ::testing::TestParamInfo<SequenceCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(QuitDoor, NoReturnsToTheMenuAndYesSaysGoodbye) {
     MenuSession s;
     s.h.script.Type("qnq\r");  // no, then the default (yes)

@@ -43,11 +43,14 @@ bool Shown(const SessionHarness& h, const std::string& text) {
     return h.ScreenHistory().find(text) != std::string::npos;
 }
 
-// Shown across the screen's rows: a line longer than 80 columns wraps.
+// Shown across the screen's rows: a line longer than 80 columns wraps, and a blank in the
+// last column is not kept (where it falls depends on the length of the scratch path).
 bool ShownWrapped(const SessionHarness& h, std::string text) {
     std::string seen = h.ScreenHistory();
-    std::erase(seen, '\n');
-    std::erase(text, '\n');
+    for (std::string* s : {&seen, &text}) {
+        std::erase(*s, '\n');
+        std::erase(*s, ' ');
+    }
     return seen.find(text) != std::string::npos;
 }
 

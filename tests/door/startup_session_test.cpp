@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -372,6 +374,10 @@ TEST_P(StartupSystemLogTest, EarlyEndsAreInTheSystemLog) {
     EXPECT_EQ(h.Run(args), c.exitCode);
     std::string entry = c.entry;
     for (size_t at; (at = entry.find("NODE")) != std::string::npos;) entry.replace(at, 4, node);
+    // The message after the node is cut to an abort message's 80 characters, which a long
+    // scratch path (TMPDIR) reaches.
+    const size_t message = entry.find(": ") + 2;
+    entry = entry.substr(0, message + 80);
     EXPECT_EQ(entries, std::vector<std::string>{entry});
     EXPECT_EQ(h.port.sent, "");
 }
@@ -399,6 +405,56 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// The node's name in a system-log entry is the caller's or the BBS's directory name, which may
+// hold any byte: a line end and an escape in it would forge a second entry or drive the
+// terminal a SysOp reads the log on. They are left out, as from the message.
+enum class NodeNamedBy { kDropPath, kWorkingDirectory };
+struct NodeNameCase {
+    const char* name;
+    NodeNamedBy namedBy;
+};
+void PrintTo(const NodeNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SystemLogNodeTest : public ::testing::TestWithParam<NodeNameCase> {};
+
+TEST_P(SystemLogNodeTest, ControlCharactersOfTheNodeAreLeftOut) {
+    SessionHarness h;
+    std::vector<std::string> entries;
+    h.ctx.systemLog = [&](std::string_view text) { entries.emplace_back(text); };
+    const std::string odd = "n\r\n<11>ballotix[1]: forged\x1b[2J\x7f";
+    const std::string oddDir = h.dir.path() + "/" + odd;
+    ASSERT_EQ(mkdir(oddDir.c_str(), 0755), 0);
+    const std::string shown = h.dir.path() + "/n<11>ballotix[1]: forged[2J";
+    std::vector<std::string> args;
+    std::string node;
+    if (GetParam().namedBy == NodeNamedBy::kDropPath) {
+        WriteSampleConfig(h.dir, {});
+        args = {"/P" + oddDir + "/"};  // no drop file there
+        node = shown + "/";
+    } else {
+        ASSERT_EQ(chdir(oddDir.c_str()), 0);  // no configuration there; the harness goes back
+        node = shown;
+    }
+    EXPECT_EQ(h.Run(args), 1);
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string& entry = entries[0];
+    EXPECT_EQ(entry.rfind("node " + node + ": Can't find ", 0), 0u)
+        << ::testing::PrintToString(entry);
+    EXPECT_TRUE(std::none_of(entry.begin(), entry.end(), [](unsigned char c) {
+        return c < 32 || c == 127;
+    })) << ::testing::PrintToString(entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, SystemLogNodeTest,
+                         ::testing::Values(NodeNameCase{"DropPath", NodeNamedBy::kDropPath},
+                                           NodeNameCase{"WorkingDirectory",
+                                                        NodeNamedBy::kWorkingDirectory}),
+                         [](const ::testing::TestParamInfo<NodeNameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // A drop file that is there but cannot be read is said to be so before the abort.
 TEST(Startup, DropFileThatIsADirectoryIsNamedInTheReport) {
     SessionHarness h;
@@ -410,6 +466,23 @@ TEST(Startup, DropFileThatIsADirectoryIsNamedInTheReport) {
               std::string::npos)
         << h.dir.Read("BALLOTIX.LOG");
     EXPECT_EQ(h.port.sent, "");
+}
+
+// BALLOTIX.INI beside the configuration: what the SysOp must mend in the door's section is
+// in the log after the session's first line; other programs' sections are none of the door's.
+TEST(Startup, SettingsProblemsAreLogged) {
+    SessionHarness h;
+    WriteSampleConfig(h.dir, {});
+    h.dir.WriteRaw("BALLOTIX.INI", "[door]\nshell = sometimes\ncolour = red\n[league]\nx = y\n");
+    h.script.Type("bob\r qy");
+    EXPECT_EQ(h.Run({"/T", "/Q"}), 0);
+    const std::string ini = "BALLOTIX.INI";  // beside the configuration as it was named
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+              Lines({LogRule(), kHeader,
+                     ini + " line 2: shell = sometimes is neither yes nor no; shell = no is used",
+                     ini + " line 3: [door] has no setting colour; it is ignored",
+                     "User exiting Ballotix at 01:07 pm", LogRule()}));
+    EXPECT_EQ(h.ctx.settings.shell, ShellSetting::kOff);
 }
 
 // Anyone who may write the data directory may rewrite every vote: a directory writable by

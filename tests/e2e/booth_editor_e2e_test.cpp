@@ -135,7 +135,8 @@ TEST(BoothEditorE2E, VoteCastWhileEditingIsKeptUnlessTheEditorWritesOverIt) {
                              {kBoothPrompt, "\r"},
                              {"Ballotix Command [?=help]:", "Q"},
                              {"Quit Ballotix? Are you Sure? [Y,n]:", "Y"}}));
-    ASSERT_EQ(voter.WaitExit(kPatienceMs), 0) << PtyScreenText(voter.Screen());
+    // The vote is in once the goodbye shows (the door's pause after it is tested in process).
+    ASSERT_TRUE(voter.WaitForScreen("One Moment...", kPatienceMs)) << PtyScreenText(voter.Screen());
     ASSERT_EQ(CrlfLines(dir.Read("SEASONS.VTE"))[5], "8");
 
     // The save finds the vote, asks, and the editor drops its edit: the booth comes again.

@@ -49,11 +49,11 @@ struct SetupRun {
     // Keys, then a pause longer than the lone-Esc wait so that the next keys stand apart.
     void Press(std::string_view keys) {
         pty.Write(keys);
-        pty.ReadFor(120);
+        pty.ReadFor(100);
     }
     // The terminal drew everything and waits: nothing more arrives for a while.
     void Settle() {
-        while (!pty.ReadFor(150).empty()) {
+        while (!pty.ReadFor(100).empty()) {
         }
     }
 };
@@ -194,16 +194,18 @@ void CopyDemo(const ScratchDir& dir) {
 }
 
 // bxsetup copied alone into a folder of its own under the scratch directory, started in
-// another one, work, with a search path that holds no door: a door beside it, on the path or
-// in work is only the test's own.
+// another one, work, with a search path of an empty folder: a door beside it, on the path or
+// in work is only the test's own, never one installed on the machine (/usr/bin).
 struct LoneSetup : SetupRun {
     std::filesystem::path bin = std::filesystem::path(dir.path()) / "bin";
     std::filesystem::path work = std::filesystem::path(dir.path()) / "work";
+    std::filesystem::path nothing = std::filesystem::path(dir.path()) / "nothing";
     LoneSetup() {
         std::filesystem::create_directory(bin);
         std::filesystem::create_directory(work);
+        std::filesystem::create_directory(nothing);
         std::filesystem::copy_file(BXSETUP_BIN, bin / "bxsetup");
-        pty.env.push_back({"PATH", "/usr/bin:/bin"});
+        pty.env.push_back({"PATH", nothing.string()});
     }
     void StartLone(const std::vector<std::string>& args = {}) {
         ASSERT_TRUE(pty.Start((bin / "bxsetup").string(), args, work.string()));
@@ -243,20 +245,14 @@ TEST(BxsetupE2E, TestBallotixRunsTheDoorAndWaitsForAKey) {
     s.Press("\r");
     ASSERT_TRUE(s.Shows(">>Local Mode Activated<<")) << s.Screen();
     ASSERT_TRUE(s.Shows("Enter user name to use [Enter=quit]:")) << s.Screen();
-    s.Press("bob\r");
-    ASSERT_TRUE(s.Shows("Okay. All records will be recorded using the name BOB.")) << s.Screen();
-    s.Press(" ");
-    s.Press(" ");
-    ASSERT_TRUE(s.Shows("Ballotix Command [?=help]:")) << s.Screen();
-    s.Press("q");
-    ASSERT_TRUE(s.Shows("Quit Ballotix? Are you Sure?"));
-    s.Press("y");
+    // No name ends the door at once (a quit from the menu ends the same way after its
+    // pause, which is tested in process).
+    s.Press("\r");
     ASSERT_TRUE(s.Shows("Press any key to continue...")) << s.Screen();
     s.Settle();
     // The door's last words stay on the screen under the prompt, which is on row 25.
     EXPECT_EQ(s.Row(25).substr(0, 28), "Press any key to continue...") << s.Screen();
-    EXPECT_NE(s.Screen().find("Now returning you to The Sample Board."), std::string::npos)
-        << s.Screen();
+    EXPECT_NE(s.Screen().find("Thanks for using Ballotix."), std::string::npos) << s.Screen();
     EXPECT_EQ(s.Screen().find("Exit to DOS"), std::string::npos) << s.Screen();
     EXPECT_TRUE(s.pty.Running());
     s.Press(" ");
@@ -282,7 +278,7 @@ TEST(BxsetupE2E, WithoutADoorBesideItTheOneOnThePathRuns) {
     const std::filesystem::path doors = std::filesystem::path(s.dir.path()) / "doors";
     std::filesystem::create_directory(doors);
     s.Script("doors/ballotix", kRecordingDoor);
-    s.pty.env.back().second = doors.string() + ":/usr/bin:/bin";
+    s.pty.env.back().second = s.nothing.string() + ":" + doors.string();
     s.StartLone();
     s.LaunchAndLeave("E", "[/E][/T][BALLOTIX.CFG]");
 }

@@ -137,19 +137,19 @@ TEST(CallerConnectionE2E, PseudoTerminalCallerVotesThenHangsUp) {
     ExpectVoteAndCarrierLoss(node);
 }
 
-TEST(CallerConnectionE2E, PseudoTerminalIsPutBackAfterAQuit) {
+// The orderly end of a session, here the BBS ending the door (SIGTERM), puts the caller's
+// terminal back; a quit ends the same way after its pause, which is tested in process.
+TEST(CallerConnectionE2E, PseudoTerminalIsPutBackWhenTheBbsEndsTheDoor) {
     Node node;
     PtyRunner caller;
     ASSERT_TRUE(caller.Start(BALLOTIX_BIN, node.Args(), node.dir.path()));
     ASSERT_TRUE(caller.WaitForOutput("Ballotix Command", kPatienceMs)) << caller.Output();
-    caller.Write("Q");
-    ASSERT_TRUE(caller.WaitForOutput("Quit Ballotix? Are you Sure?", kPatienceMs));
-    caller.Write("Y");
+    caller.Kill(SIGTERM);
     EXPECT_EQ(caller.WaitExit(kPatienceMs), 0);
     termios mode{};
     ASSERT_EQ(tcgetattr(caller.TerminalFd(), &mode), 0);
     EXPECT_EQ(mode.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
-    EXPECT_TRUE(node.Log().ends_with("User exiting Ballotix at " +
+    EXPECT_TRUE(node.Log().ends_with("Ballotix: Terminated at " +
                                      node.Log().substr(node.Log().rfind(" at ") + 4)));
     EXPECT_TRUE(node.Log().ends_with(kRule + "\r\n"));
 }
@@ -179,9 +179,9 @@ TEST(CallerConnectionE2E, PipePairCallerQuits) {
     caller.Write("Q");
     ASSERT_TRUE(caller.WaitFor("Quit Ballotix? Are you Sure?", kPatienceMs));
     caller.Write("Y");
-    ASSERT_TRUE(caller.WaitFor("One Moment...", kPatienceMs)) << caller.Received();
-    EXPECT_EQ(console.WaitExit(kPatienceMs), 0);
-    EXPECT_NE(node.Log().find("User exiting Ballotix at "), std::string::npos);
+    // The goodbye reaches the caller; the door's pause after it, its last log line and exit
+    // code are tested in process on the fake clock.
+    EXPECT_TRUE(caller.WaitFor("One Moment...", kPatienceMs)) << caller.Received();
 }
 
 TEST(CallerConnectionE2E, CallerGoneBeforeTheStartIsNoCarrier) {
@@ -220,8 +220,9 @@ TEST(CallerConnectionE2E, HeadlessStartSaysWhyItEndsOnStandardError) {
     char buffer[4096];
     for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
     close(errors[0]);
+    // Cut to an abort message's 80 characters, which a long scratch path (TMPDIR) reaches.
     const std::string message = "Can't find " + node.nodeDir + "DORINFO1.DEF, aborting Ballotix.";
-    EXPECT_NE(text.find(message + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(message.substr(0, 80) + "\n"), std::string::npos) << text;
     EXPECT_EQ(caller.Output().find("Can't find"), std::string::npos) << caller.Output();
 }
 

@@ -70,8 +70,10 @@ TEST(ConcurrentVoteE2E, TwoNodesVotingAtOnceBothCount) {
             door->Write(keys);
         }
     }
-    EXPECT_EQ(one.WaitExit(kPatienceMs), 0) << PtyScreenText(one.Screen());
-    EXPECT_EQ(two.WaitExit(kPatienceMs), 0) << PtyScreenText(two.Screen());
+    // Both votes are in once the goodbyes show (the door's pause after it, its last log line
+    // and exit code are tested in process on the fake clock).
+    EXPECT_TRUE(one.WaitForScreen("One Moment...", kPatienceMs)) << PtyScreenText(one.Screen());
+    EXPECT_TRUE(two.WaitForScreen("One Moment...", kPatienceMs)) << PtyScreenText(two.Screen());
 
     const std::vector<std::string> after = CrlfLines(dir.Read("SEASONS.VTE"));
     ASSERT_EQ(after.size(), 17u);

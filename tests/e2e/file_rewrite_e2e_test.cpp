@@ -125,17 +125,16 @@ const std::vector<DoorStep> kLeaveAfterTheVote = {
     {"Quit Ballotix? Are you Sure?", "Y"},
 };
 
-// A whole vote of a caller who then quits; the door's exit code.
-int VoteAndQuit(const std::string& workDir, const std::vector<std::string>& args,
-                const std::string& caller, const std::string& choice,
-                Explanation explanation = Explanation::kNone) {
+// A whole vote of a caller who then quits, up to the goodbye: the vote is in by then (the
+// door's pause after it, its last log line and exit code are tested in process).
+void VoteAndQuit(const std::string& workDir, const std::vector<std::string>& args,
+                 const std::string& caller, const std::string& choice,
+                 Explanation explanation = Explanation::kNone) {
     PtyRunner door;
     EXPECT_TRUE(door.Start(BALLOTIX_BIN, args, workDir));
     test::FollowSteps(door, VoteSteps(caller, choice, explanation), kPatienceMs);
     test::FollowSteps(door, kLeaveAfterTheVote, kPatienceMs);
-    const int code = door.WaitExit(kPatienceMs);
-    EXPECT_EQ(code, 0) << PtyScreenText(door.Screen());
-    return code;
+    EXPECT_TRUE(door.WaitForScreen("One Moment...", kPatienceMs)) << PtyScreenText(door.Screen());
 }
 
 // The booth file's votes agree with its voter file: one entry per counted vote.
@@ -277,6 +276,34 @@ TEST(KilledBulletinE2E, NextRunLeavesNoTemporaryFileBesideTheBulletins) {
     EXPECT_NE(dir.Read("BULL/BLT21G").find("Which season do you like best?"), std::string::npos);
 }
 
+// A door killed while creating a booth, once the list names it but before its booth file is
+// in place: the bulletin maker run next finishes the change first and lists the booth with
+// its file, never a booth whose file "does not exist".
+TEST(KilledCreateE2E, BulletinMakerAfterwardsSeesTheBoothWithItsFile) {
+    ScratchDir dir;
+    WriteBoard(dir, "BALLOTIX.CFG", "", ".", {"SEASONS"});
+    {
+        PtyRunner door;
+        door.env = KillAt("after:BALLOTIX.CFG");
+        ASSERT_TRUE(door.Start(BALLOTIX_BIN, {"/C", "/T"}, dir.path()));
+        test::FollowSteps(door, test::CreateStepsToConfirmation("Local Sysop", "fresh"),
+                          kPatienceMs);
+        door.Write("\r");
+        ASSERT_EQ(door.WaitExit(kPatienceMs), kKilled) << PtyScreenText(door.Screen());
+    }
+    ASSERT_TRUE(dir.Exists("BALLOTIX.JNL"));
+    ASSERT_FALSE(dir.Exists("Fresh.VTE"));
+
+    PtyRunner bloxbull;
+    ASSERT_TRUE(bloxbull.Start(BLOXBULL_BIN, {"BALLOTIX.CFG", "BLT21", "BLT21G"}, dir.path()));
+    EXPECT_EQ(bloxbull.WaitExit(kPatienceMs), 0) << bloxbull.Output();
+    EXPECT_EQ(bloxbull.Output().find("does not exist"), std::string::npos) << bloxbull.Output();
+    EXPECT_NE(dir.Read("BLT21").find("Booth 2 Created by"), std::string::npos) << dir.Read("BLT21");
+    EXPECT_TRUE(dir.Exists("Fresh.VTE"));
+    EXPECT_FALSE(dir.Exists("BALLOTIX.JNL"));
+    EXPECT_EQ(HiddenEntriesUnder(dir.path()), std::vector<std::string>{});
+}
+
 std::string LinkText(const std::string& path) {
     std::error_code ec;
     const fs::path target = fs::read_symlink(path, ec);
@@ -304,15 +331,15 @@ TEST_F(LinkedConfiguration, BxsetupSavesTheTarget) {
     ASSERT_TRUE(setup.WaitForScreen("Exit to DOS", kPatienceMs)) << PtyScreenText(setup.Screen());
     setup.Write("\r");
     ASSERT_TRUE(setup.WaitForScreen("Name of System Operator:", kPatienceMs));
-    setup.ReadFor(120);
+    setup.ReadFor(100);
     setup.Write(kUp);  // wraps to the last field
-    setup.ReadFor(120);
+    setup.ReadFor(100);
     setup.Write("Jane Doe");
     ASSERT_TRUE(setup.WaitForScreen("Name of System Operator: Jane Doe", kPatienceMs))
         << PtyScreenText(setup.Screen());
     setup.Write(kF10);
     ASSERT_TRUE(setup.WaitForScreen("Select another configuration file", kPatienceMs));
-    setup.ReadFor(200);
+    setup.ReadFor(100);
     setup.Write(kEsc);
     EXPECT_EQ(setup.WaitExit(kPatienceMs), 0) << PtyScreenText(setup.Screen());
 
@@ -431,9 +458,9 @@ TEST_F(ReadOnlyFiles, BxsetupShowsTheDosErrorAndKeepsTheFile) {
     ASSERT_TRUE(setup.WaitForScreen("Exit to DOS", kPatienceMs)) << PtyScreenText(setup.Screen());
     setup.Write("\r");
     ASSERT_TRUE(setup.WaitForScreen("Name of System Operator:", kPatienceMs));
-    setup.ReadFor(120);
+    setup.ReadFor(100);
     setup.Write(kUp);
-    setup.ReadFor(120);
+    setup.ReadFor(100);
     setup.Write("Jane Doe");
     ASSERT_TRUE(setup.WaitForScreen("Name of System Operator: Jane Doe", kPatienceMs));
     setup.Write(kF10);
@@ -444,10 +471,10 @@ TEST_F(ReadOnlyFiles, BxsetupShowsTheDosErrorAndKeepsTheFile) {
     setup.Write(" ");
     ASSERT_TRUE(setup.WaitForScreen("Name of System Operator: Jane Doe", kPatienceMs))
         << PtyScreenText(setup.Screen());
-    setup.ReadFor(120);
+    setup.ReadFor(100);
     setup.Write(kEsc);
     ASSERT_TRUE(setup.WaitForScreen("Select another configuration file", kPatienceMs));
-    setup.ReadFor(200);
+    setup.ReadFor(100);
     setup.Write(kEsc);
     EXPECT_EQ(setup.WaitExit(kPatienceMs), 0) << PtyScreenText(setup.Screen());
     ExpectUnchanged();

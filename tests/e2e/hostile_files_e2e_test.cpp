@@ -40,6 +40,7 @@ struct HostileCase {
     Place place;
     int exitCode;        // after the answer (0: the session goes on until the hang-up)
     const char* answer;  // what the door says
+    const char* detail;  // the report's line of what failed and why ("" when none)
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) {
@@ -111,6 +112,10 @@ TEST_P(HostileFileE2E, AnsweredAtOnceWithItsError) {
     if (c.exitCode != 0) {
         EXPECT_NE(console.Output().find(c.answer), std::string::npos)
             << PtyScreenText(console.Screen());
+        // The file named, with the true reason.
+        const std::string detail = board.dir.path() + "/" + target + ": " + c.detail;
+        EXPECT_NE(console.Output().find(detail), std::string::npos) << detail << "\n"
+                                                                    << console.Output();
     }
     // Seen, not asserted: a loaded machine may be slow, but a blocked door never answers.
     std::printf("%s: answered after %lld ms, at most %ld KB resident\n", c.name,
@@ -125,26 +130,34 @@ TEST_P(HostileFileE2E, AnsweredAtOnceWithItsError) {
 constexpr const char* kMissingBooth = "Can't find SEASONS.VTE, aborting. Please inform SysOp.";
 constexpr const char* kReadError = "Runtime error 100 at Ballotix.";
 constexpr const char* kAccessDenied = "Runtime error 5 at Ballotix.";
+constexpr const char* kNotRegular = "not a regular file";
+constexpr const char* kIsDirectory = "Is a directory";
+constexpr const char* kTooLarge = "File too large";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileFileE2E,
     ::testing::Values(
         // A booth file that is no file is a missing booth; a huge one is damaged.
-        HostileCase{"BoothFifo", Hostile::kFifo, Place::kBoothFile, 0, kMissingBooth},
-        HostileCase{"BoothDirectory", Hostile::kDirectory, Place::kBoothFile, 0, kMissingBooth},
-        HostileCase{"BoothDevZero", Hostile::kLinkToDevZero, Place::kBoothFile, 0, kMissingBooth},
-        HostileCase{"BoothHuge", Hostile::kHuge, Place::kBoothFile, 100, kReadError},
+        HostileCase{"BoothFifo", Hostile::kFifo, Place::kBoothFile, 0, kMissingBooth, ""},
+        HostileCase{"BoothDirectory", Hostile::kDirectory, Place::kBoothFile, 0, kMissingBooth, ""},
+        HostileCase{"BoothDevZero", Hostile::kLinkToDevZero, Place::kBoothFile, 0, kMissingBooth,
+                    ""},
+        HostileCase{"BoothHuge", Hostile::kHuge, Place::kBoothFile, 100, kReadError, kTooLarge},
         // A voter file that is there but cannot be read ends the vote before anything is
         // written over it; a huge one is damaged.
-        HostileCase{"VoterFifo", Hostile::kFifo, Place::kVoterFile, 5, kAccessDenied},
-        HostileCase{"VoterDirectory", Hostile::kDirectory, Place::kVoterFile, 5, kAccessDenied},
-        HostileCase{"VoterDevZero", Hostile::kLinkToDevZero, Place::kVoterFile, 5, kAccessDenied},
-        HostileCase{"VoterHuge", Hostile::kHuge, Place::kVoterFile, 100, kReadError},
+        HostileCase{"VoterFifo", Hostile::kFifo, Place::kVoterFile, 5, kAccessDenied, kNotRegular},
+        HostileCase{"VoterDirectory", Hostile::kDirectory, Place::kVoterFile, 5, kAccessDenied,
+                    kIsDirectory},
+        HostileCase{"VoterDevZero", Hostile::kLinkToDevZero, Place::kVoterFile, 5, kAccessDenied,
+                    kNotRegular},
+        HostileCase{"VoterHuge", Hostile::kHuge, Place::kVoterFile, 100, kReadError, kTooLarge},
         // Every one of them is a damaged drop file.
-        HostileCase{"DropFifo", Hostile::kFifo, Place::kDropFile, 100, kReadError},
-        HostileCase{"DropDirectory", Hostile::kDirectory, Place::kDropFile, 100, kReadError},
-        HostileCase{"DropDevZero", Hostile::kLinkToDevZero, Place::kDropFile, 100, kReadError},
-        HostileCase{"DropHuge", Hostile::kHuge, Place::kDropFile, 100, kReadError}),
+        HostileCase{"DropFifo", Hostile::kFifo, Place::kDropFile, 100, kReadError, kNotRegular},
+        HostileCase{"DropDirectory", Hostile::kDirectory, Place::kDropFile, 100, kReadError,
+                    kIsDirectory},
+        HostileCase{"DropDevZero", Hostile::kLinkToDevZero, Place::kDropFile, 100, kReadError,
+                    kNotRegular},
+        HostileCase{"DropHuge", Hostile::kHuge, Place::kDropFile, 100, kReadError, kTooLarge}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,24 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "base/clock.h"
 #include "tests/harness/pty_line.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
-#include "tests/harness/text_shape.h"
 
 namespace ballotix {
 namespace {
 
-using test::LooksLike;
 using test::PtyLine;
 using test::PtyRunner;
-using test::PtyScreenRow;
 using test::PtyScreenShows;
 using test::PtyScreenText;
 using test::ScratchDir;
-using Steady = std::chrono::steady_clock;
-using std::chrono::seconds;
 
 // Keeps the door's own waits from turning into a hung test; never a measure of speed.
 constexpr int kPatienceMs = 30000;
@@ -101,6 +95,9 @@ TEST(SerialLineE2E, TheCallerOnTheLineVotesAndLeaves) {
         {"Which Booth?", "\r"},
         {"Ballotix Command", "Q"},
         {"Quit Ballotix? Are you Sure?", "Y"},
+        // The goodbye: the door's pause after it, its last log line and exit code are tested
+        // in process on the fake clock.
+        {"One Moment...", ""},
     };
     for (const Step& step : steps) {
         ASSERT_TRUE(caller.WaitFor(step.waitFor)) << step.waitFor << "\n"
@@ -108,14 +105,12 @@ TEST(SerialLineE2E, TheCallerOnTheLineVotesAndLeaves) {
                                                   << PtyScreenText(door.Screen());
         caller.line.Send(step.keys);
     }
-    EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
     // The SysOp saw the session too.
     EXPECT_NE(door.Output().find("Which Choice?"), std::string::npos);
     EXPECT_EQ(dir.Read("SEASONS.DAT"), votersBefore + "SERIAL CALLER\r\n2\r\n");
     const std::string log = dir.Read("BALLOTIX.LOG");
     EXPECT_NE(log.find("*Ballotix* 3.50: [SERIAL CALLER on at"), std::string::npos) << log;
     EXPECT_NE(log.find("User voted on booth #1\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("User exiting Ballotix at"), std::string::npos) << log;
 }
 
 // With "/M" and a mandatory booth listed the start is quiet: the caller on the line gets the
@@ -201,125 +196,34 @@ std::string LongWelcomeScreen() {
     return screen;
 }
 
-// One timed put gives up after ten seconds: the door is behind the stall well within this.
-constexpr int kStallPatienceMs = 40000;
+// The door's waits behind such a line (its timed puts, the time limit, the SysOp's Alt-X)
+// are tested in process on the fake clock (tests/door/stalled_line_test.cpp); here the built
+// door on a real line sees the stalled caller hang up.
+class StalledCallerTest : public ::testing::TestWithParam<Stall> {};
 
-class StalledCallerTest : public ::testing::TestWithParam<Stall> {
-  protected:
+TEST_P(StalledCallerTest, HangingUpOnAHeldLineEndsTheSession) {
     ScratchDir dir;
     Caller caller;
     PtyRunner door;  // the SysOp's console
-    Steady::time_point started;
-
-    // Starts the door for a caller with `minutes` left and stalls the line in the middle of
-    // the welcome screen; returns once the SysOp's console shows the door waiting behind it.
-    void StartAndStall(const std::string& minutes) {
-        SetUpBoard(dir, caller.line.slavePath, minutes);
-        dir.WriteRaw("BALLOTIX.ANS", LongWelcomeScreen());
-        caller.console = &door;
-        started = Steady::now();
-        ASSERT_TRUE(door.Start(BALLOTIX_BIN, {}, dir.path()));
-        // The caller takes only the start of it, a read or two.
-        const Steady::time_point patience = Steady::now() + seconds(30);
-        while (caller.received.find("Welcome line 0001") == std::string::npos &&
-               Steady::now() < patience) {
-            caller.received += caller.line.Receive(50, 1);
-            door.ReadFor(1);
-        }
-        ASSERT_NE(caller.received.find("Welcome line 0001"), std::string::npos);
-        if (GetParam() == Stall::kXoffHeld) {
-            caller.line.Send("\x13");
-            // What was on its way before the XOFF is read: only the XOFF holds the line now.
-            caller.received += caller.line.Receive(1000);
-        }
-        ASSERT_TRUE(door.WaitForPrompt("Press any key to continue...", kStallPatienceMs))
-            << PtyScreenText(door.Screen());
-        EXPECT_EQ(caller.received.find("Press any key to continue..."), std::string::npos)
-            << "the line was not held";
+    SetUpBoard(dir, caller.line.slavePath);
+    dir.WriteRaw("BALLOTIX.ANS", LongWelcomeScreen());
+    caller.console = &door;
+    ASSERT_TRUE(door.Start(BALLOTIX_BIN, {}, dir.path()));
+    // The caller takes only the start of it, a read or two, and then holds the line.
+    for (int i = 0; i < 600 && caller.received.find("Welcome line 0001") == std::string::npos;
+         ++i) {
+        caller.received += caller.line.Receive(50, 1);
+        door.ReadFor(1);
     }
-    std::string StatusClock() const {
-        const std::string row = PtyScreenRow(door.Screen(), 25);
-        return row.size() > 69 ? row.substr(69) : "";
-    }
-    std::string LogLine(std::string_view start) const {
-        const std::string log = dir.Read("BALLOTIX.LOG");
-        const size_t at = log.find(start);
-        return at == std::string::npos ? "" : log.substr(at, log.find("\r\n", at) - at);
-    }
-};
-
-// The time of day's minute must turn while the line is held: between the stall (some ten
-// seconds in) and the end of a session that has one minute to go, with seconds to spare on
-// either side for a loaded machine. A start between the 3rd and the 40th second of a minute
-// gives that; otherwise the test waits for the next such start.
-void StartEarlyInAMinute() {
-    SystemClock clock;
-    for (int i = 0; i < 150; ++i) {
-        const int second = clock.Now().second;
-        if (second >= 3 && second <= 40) return;
-        clock.SleepMs(200);
-    }
-}
-
-TEST_P(StalledCallerTest, TheSessionEndsAtItsTimeLimitWhileTheStatusClockGoesOn) {
-    StartEarlyInAMinute();
-    // Three minutes: the session ends once one whole minute has passed (two or fewer left).
-    ASSERT_NO_FATAL_FAILURE(StartAndStall("3"));
-    const std::string clockAtStall = StatusClock();
-    ASSERT_TRUE(LooksLike(clockAtStall, "##:## @m")) << PtyScreenText(door.Screen());
-
-    // The clock the SysOp sees last before the door puts the terminal back.
-    std::string lastClock = clockAtStall;
-    int code = -1;
-    for (int i = 0; i < 750 && code == -1; ++i) {
-        code = door.WaitExit(100);
-        if (const std::string shown = StatusClock(); LooksLike(shown, "##:## @m")) {
-            lastClock = shown;
-        }
-    }
-    EXPECT_EQ(code, 0) << PtyScreenText(door.Screen());
-    const auto lasted = Steady::now() - started;
-    RecordProperty(
-        "session_ms",
-        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(lasted).count()));
-    EXPECT_GE(lasted, seconds(60));
-    // At the limit, within one timed put (ten seconds) and a margin for a loaded machine.
-    EXPECT_LT(lasted, seconds(60 + 10 + 15));
-    EXPECT_NE(door.Output().find(" ** Your time limit has expired **"), std::string::npos);
-
-    const std::string expired = LogLine("User Time Limit Expired at ");
-    ASSERT_TRUE(LooksLike(expired, "User Time Limit Expired at ##:## @m"))
-        << dir.Read("BALLOTIX.LOG");
-    EXPECT_TRUE(
-        LooksLike(LogLine("User exiting Ballotix at "), "User exiting Ballotix at ##:## @m"))
-        << dir.Read("BALLOTIX.LOG");
-    // The status clock went on while the line was held, up to the minute the session ended.
-    EXPECT_NE(lastClock, clockAtStall);
-    EXPECT_EQ(lastClock, expired.substr(expired.size() - 8));
-}
-
-TEST_P(StalledCallerTest, AltXActsAtOnceWhileTheLineIsHeld) {
-    ASSERT_NO_FATAL_FAILURE(StartAndStall("55"));
-    const Steady::time_point pressed = Steady::now();
-    door.Write("\x1bx");  // Alt-X on the SysOp's console
-    bool logged = false;
-    while (!logged && Steady::now() - pressed < seconds(10)) {
-        door.ReadFor(10);
-        logged = !LogLine("SysOp disconnected user at ").empty();
-    }
-    const auto took = Steady::now() - pressed;
-    RecordProperty(
-        "alt_x_ms",
-        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-    ASSERT_TRUE(logged) << PtyScreenText(door.Screen());
-    EXPECT_LT(took, seconds(1));
-    // The hang-up drops the line; after it the watchdog finds the carrier gone.
+    ASSERT_NE(caller.received.find("Welcome line 0001"), std::string::npos);
+    if (GetParam() == Stall::kXoffHeld) caller.line.Send("\x13");
+    door.ReadFor(50);
+    caller.line.Hangup();
     EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
+    EXPECT_EQ(caller.received.find("Press any key to continue..."), std::string::npos);
     const std::string log = dir.Read("BALLOTIX.LOG");
-    EXPECT_TRUE(LooksLike(log.substr(log.find("SysOp disconnected user at ")),
-                          "SysOp disconnected user at ##:## @m\r\n" + std::string(78, '\xC4') +
-                              "\r\nBallotix: Carrier Lost at ##:## @m\r\n"))
-        << log;
+    EXPECT_NE(log.find("Ballotix: Carrier Lost at"), std::string::npos) << log;
+    EXPECT_EQ(log.find("User exiting"), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Line, StalledCallerTest,

@@ -151,10 +151,10 @@ TEST(StartupE2E, LocalSessionToQuit) {
     door.pty.Write("q");
     ASSERT_TRUE(door.AtPrompt("Quit Ballotix? Are you Sure?"));
     door.pty.Write("y");
-    EXPECT_EQ(door.pty.WaitExit(kWaitMs), 0);
-    const std::string end = door.dir.Read("BALLOTIX.LOG").substr(log.size());
-    EXPECT_TRUE(LooksLike(end, "User exiting Ballotix at ##:## @m\r\n" + kRule + "\r\n")) << end;
-    EXPECT_TRUE(door.Showed("Now returning you to The Sample Board.  One Moment..."))
+    // The goodbye; the door's pause after it, the log's last lines and the exit code are
+    // tested in process on the fake clock.
+    EXPECT_TRUE(
+        door.pty.WaitForScreen("Now returning you to The Sample Board.  One Moment...", kWaitMs))
         << door.Screen();
 }
 

@@ -52,6 +52,8 @@ TEST(VoteSessionE2E, LocalCallerVotesAndSeesTheResults) {
         {"", "Ballotix Command [?=help]:", "Q"},
         {"", "Quit Ballotix? Are you Sure?", "Y"},
     };
+    // The door's pause after the goodbye, its last log line and exit code are tested in
+    // process on the fake clock.
     for (const Step& step : steps) {
         ASSERT_TRUE(door.WaitForPrompt(step.prompt, kPatienceMs)) << step.prompt << "\n"
                                                                   << PtyScreenText(door.Screen());
@@ -60,7 +62,7 @@ TEST(VoteSessionE2E, LocalCallerVotesAndSeesTheResults) {
             << PtyScreenText(door.Screen());
         door.Write(step.keys);
     }
-    EXPECT_EQ(door.WaitExit(kPatienceMs), 0) << PtyScreenText(door.Screen());
+    ASSERT_TRUE(door.WaitForScreen("One Moment...", kPatienceMs)) << PtyScreenText(door.Screen());
 
     std::vector<std::string> boothAfter = boothBefore;
     boothAfter[5] = "8";
@@ -70,7 +72,6 @@ TEST(VoteSessionE2E, LocalCallerVotesAndSeesTheResults) {
     const std::string log = dir.Read("BALLOTIX.LOG");
     EXPECT_NE(log.find(std::string(78, '\xC4') + "\r\n"), std::string::npos);
     EXPECT_NE(log.find("User voted on booth #1\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("User exiting Ballotix at"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 
 SOURCE_DIR = os.environ.get("SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
-BLOXBULL = os.environ.get("BLOXBULL_BIN", "bloxbull")
+BLOXBULL = os.environ["BLOXBULL_BIN"]
 FIXTURE = os.path.join(SOURCE_DIR, "tests", "bulletin", "data", "web_booths")
 
 
@@ -52,6 +52,11 @@ def expected_booths(root):
             "number": k + 1,
             "file": listed,
             "name": shown(lines[0]),
+            "description": shown(cfg[10 + 2 * k][:60]),
+            "mandatory": cfg[9 + 2 * k].startswith(b"!"),
+            "addChoices": lines[3] == b"yes",
+            "changeVotes": lines[4] == b"yes",
+            "minAccess": int(lines[6]),
             "creator": shown(lines[1]),
             "created": shown(lines[2]),
             "totalVotes": int(lines[5]),

@@ -18,7 +18,7 @@ import time
 
 import pyte
 
-BALLOTIX = os.environ.get("BALLOTIX_BIN", "ballotix")
+BALLOTIX = os.environ["BALLOTIX_BIN"]
 SOURCE_DIR = os.environ.get("SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 
 IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240

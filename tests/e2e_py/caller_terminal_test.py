@@ -4,10 +4,11 @@ telnet NAWS or by the pseudo-terminal's size, and typed UTF-8 keys. The caller's
 socket pair or a pty under "/IM", or a telnet TCP connection under "/DOOR32"."""
 
 import os
-import time
 import unittest
 
 from caller_terminal import (DO, IAC, NAWS, PATIENCE, SB, SE, WILL, Door, Node, Terminal)
+
+ECHO, SGA = 1, 3
 
 PROBE = b"\r\xc3\xa9\x1b[6n\x1b[999C\x1b[6n\r\x1b[K"
 CLEAR = b"\x0c\x1b[2J\x1b[H"
@@ -39,8 +40,10 @@ class Session:
             self.step(wait_for, keys)
 
     def quit(self):
+        # The goodbye is the end of what the caller sees; the door's one-second pause after
+        # it, its last log line and exit code are tested in process on the fake clock.
         self.run([("Ballotix Command", "Q"), ("Are you Sure?", "Y")])
-        self.test.assertEqual(self.door.wait_exit(), 0)
+        self.test.assertTrue(self.door.wait_for(self.term, "One Moment..."), self.term.text())
 
 
 def graph_screen(session):
@@ -120,12 +123,12 @@ class EightBitTerminalTest(unittest.TestCase):
 
 
 class SilentTerminalTest(unittest.TestCase):
-    def test_first_screen_within_a_second_and_a_half(self):
+    def test_first_screen_is_the_one_a_cp437_terminal_gets(self):
+        # How long the probe waits for answers is tested in process on the fake clock.
         for line_kind in ("socket", "telnet"):
             with self.subTest(line=line_kind):
                 s = Session(self, kind="cp437", answers=False, line_kind=line_kind)
                 self.assertTrue(s.door.wait_for(s.term, "Ballotix Command"))
-                self.assertLess(time.monotonic() - s.door.start_time, 1.5)
                 graph_screen(s)
                 told = Session(self, kind="cp437", line_kind=line_kind, args=["/CP437"])
                 graph_screen(told)
@@ -133,21 +136,24 @@ class SilentTerminalTest(unittest.TestCase):
 
     def test_reports_split_and_late_never_become_keys(self):
         s = Session(self, kind="utf8", answers=False)
+        # The menu comes once the probe has given up waiting: what follows is late.
         self.assertTrue(s.door.wait_for(s.term, "Ballotix Command"))
-        s.door.pump(s.term, lambda: time.monotonic() - s.door.start_time > 1.3, 5)
         # Both reports after the time-out, cut into pieces that arrive apart.
         late = b"".join(s.term.held_reports)
         self.assertEqual(late.count(b"R"), 2, late)
         for piece in (late[:1], late[1:4], late[4:len(late) - 3], late[len(late) - 3:]):
             s.door.send(piece)
             s.door.pump(s.term, lambda: False, 0.05)
-        # An "R" taken as a key would have started the results command.
-        s.door.pump(s.term, lambda: False, 0.6)
+        # Keys are taken in order: an "R" taken as a key would have started the results
+        # command before the quit's question.
+        s.run([("Ballotix Command", "Q")])
+        self.assertTrue(s.door.wait_for(s.term, "Are you Sure?"), s.term.text())
         self.assertNotIn("Which Booth?", s.term.text())
         self.assertNotIn("Incorrect", s.term.text())
         # The line stayed CP437: no answer came in time.
         self.assertNotIn(b"\xe2", without_probe(s.door.shown))
-        s.quit()
+        s.door.send("Y")
+        self.assertTrue(s.door.wait_for(s.term, "One Moment..."), s.term.text())
 
 
 class WideWindowTest(unittest.TestCase):
@@ -164,8 +170,10 @@ class WideWindowTest(unittest.TestCase):
         s = Session(self, kind="cp437", columns=132, answers=False, line_kind="telnet",
                     naws=132)
         self.check_rows_of_their_own(s)
-        # The door asked for the window size itself, and took the offer without a loop.
-        self.assertTrue(s.door.received.startswith(bytes([IAC, DO, NAWS])))
+        # The door offered character mode and asked for the window size itself, and took the
+        # offer without a loop.
+        self.assertTrue(s.door.received.startswith(
+            bytes([IAC, WILL, ECHO, IAC, WILL, SGA, IAC, DO, NAWS])), s.door.received[:12])
         leave_graph(s)
 
     def test_pty_size_under_im(self):

@@ -3,8 +3,8 @@
 A BBS (or sshd) that gives the door a pseudo-terminal makes that terminal the caller's line:
 standard error then leads to the caller, so the door writes nothing there. Why it ends early
 goes to the door's log when that can be written and to the system log. The door reaches the
-system log through syslog(3); the test build sends the same entry to the datagram socket
-that BALLOTIX_TEST_SYSLOG_SOCKET names, which the test listens on.
+system log through syslog(3); the tests preload a shim (tests/shim/syslog_to_socket.cpp) that
+sends the entry to a datagram socket of the test's own instead.
 
 Cases run as the user nobody where the door must not be able to write (the tests run as
 root, whom no directory mode stops).
@@ -13,6 +13,7 @@ root, whom no directory mode stops).
 import os
 import pty
 import pwd
+import re
 import select
 import shutil
 import socket
@@ -112,8 +113,10 @@ class FailureTraceTest(unittest.TestCase):
         self.root = tempfile.mkdtemp(prefix="ballotix-trace-")
         os.chmod(self.root, 0o755)
         self.syslog = SyslogListener(self.root)
+        # A sanitizer build's run time is loaded after the shim; that is harmless here.
         self.env = {"PATH": "/usr/bin:/bin", "TERM": "xterm", "LANG": "C.UTF-8",
-                    "BALLOTIX_TEST_SYSLOG_SOCKET": self.syslog.path}
+                    "LD_PRELOAD": os.environ["SYSLOG_SHIM"], "BX_SYSLOG_SOCKET": self.syslog.path,
+                    "ASAN_OPTIONS": "verify_asan_link_order=0"}
 
     def tearDown(self):
         self.syslog.close()
@@ -179,11 +182,28 @@ class FailureTraceTest(unittest.TestCase):
         code, screen = run_on_caller_pty(["/IM", "/P" + node + "/", cfg], node, self.env,
                                          as_nobody=False)
         self.assertEqual(code, 1, screen)
-        message = "Can't find " + node + "/DORINFO1.DEF, aborting Ballotix."
+        # Cut to an abort message's 80 characters, which a long scratch path (TMPDIR) reaches.
+        message = ("Can't find " + node + "/DORINFO1.DEF, aborting Ballotix.")[:80]
         self.assert_logged("node " + node + "/: " + message)
         self.assert_nothing_of_it_on(screen, "Can't find")
         with open(os.path.join(node, "BALLOTIX.LOG"), "rb") as f:
             self.assertTrue(f.read().startswith(message.encode() + b"\r\n"))
+
+    def test_node_directory_with_a_line_end_and_an_escape_makes_one_clean_entry(self):
+        data = self.make_dir("data")
+        node = self.make_dir("node1\n<11>ballotix[1]: forged\x1b[2J")
+        cfg = os.path.join(data, "BALLOTIX.CFG")
+        write_dos(cfg, config_lines(data_path=data + "/"))
+        write_dos(os.path.join(data, "BLOXLEV.INF"), LEVELS)
+        code, screen = run_on_caller_pty(["/IM", "/P" + node + "/", cfg], node, self.env,
+                                         as_nobody=False)
+        self.assertEqual(code, 1, screen)
+        entries = self.syslog.entries()
+        self.assertEqual(len(entries), 1, entries)
+        shown = os.path.join(self.root, "node1<11>ballotix[1]: forged[2J/")
+        self.assertRegex(entries[0], r"^<11>ballotix\[\d+\]: "
+                         + re.escape("node " + shown + ": Can't find "))
+        self.assertFalse(any(ord(c) < 32 or ord(c) == 127 for c in entries[0]), entries)
 
     def test_serial_line_the_user_may_not_open_names_device_reason_and_group(self):
         self.need_nobody()

@@ -3,6 +3,7 @@ files, the option forms, the bulletins unchanged, and the failures."""
 import datetime
 import json
 import os
+import re
 import unittest
 
 from booth_fixture import ScratchCopy, expected_booths
@@ -24,7 +25,8 @@ class ResultsJsonTest(unittest.TestCase):
             bbs, booths = expected_booths(copy.path)
         data = json.loads(raw.decode("utf-8"))
 
-        self.assertEqual(set(data), {"bbs", "generated", "booths"})
+        self.assertEqual(set(data), {"version", "bbs", "generated", "booths"})
+        self.assertEqual(data["version"], 2)
         self.assertEqual(data["bbs"], bbs)
         self.assertEqual(data["bbs"], 'The <Dark> Café BBS & "Friends"')
         made = datetime.datetime.fromisoformat(data["generated"])
@@ -36,9 +38,12 @@ class ResultsJsonTest(unittest.TestCase):
         self.assertEqual([b["number"] for b in data["booths"]], [1, 3, 4, 5])  # 2 is missing
         for got, want in zip(data["booths"], present):
             with self.subTest(booth=want["number"]):
-                self.assertEqual(set(got), {"number", "file", "name", "question", "creator",
-                                            "created", "totalVotes", "choices"})
-                for key in ("number", "file", "name", "question", "creator", "created",
+                self.assertEqual(set(got), {"number", "file", "name", "description",
+                                            "question", "creator", "created", "mandatory",
+                                            "minAccess", "addChoices", "changeVotes",
+                                            "totalVotes", "choices"})
+                for key in ("number", "file", "name", "description", "question", "creator",
+                            "created", "mandatory", "minAccess", "addChoices", "changeVotes",
                             "totalVotes"):
                     self.assertEqual(got[key], want[key], key)
                 self.assertEqual([(c["text"], c["votes"]) for c in got["choices"]],
@@ -59,6 +64,19 @@ class ResultsJsonTest(unittest.TestCase):
         self.assertEqual(data["booths"][2]["choices"][3]["text"], "Red[31m &amp; &lt;")
         # Texts as Unicode characters, not as \u escapes.
         self.assertIn("Café".encode("utf-8"), raw)
+        # The options as the booth files and the booth list give them.
+        self.assertEqual([(b["mandatory"], b["addChoices"], b["changeVotes"], b["minAccess"])
+                          for b in data["booths"]],
+                         [(False, False, True, 0), (True, True, False, 0),
+                          (False, False, False, 50), (False, False, False, 10)])
+        self.assertEqual(data["booths"][1]["description"], "A booth without choices")
+        # Every share is written as a number with a fraction, 0 and 1 included, so a reader
+        # in any language gets the same kind of number.
+        shares = re.findall(rb'"share": ([^,}]*)', raw)
+        self.assertGreater(len(shares), 10)
+        for share in shares:
+            self.assertRegex(share, rb"^[01]\.\d+$")
+        self.assertIn(b'"share": 0.0}', raw)
 
     def test_generated_carries_the_zone_offset(self):
         zones = {"XYZ+03:30": "-03:30", "UTC0": "+00:00", "XYZ-14": "+14:00"}
@@ -94,6 +112,35 @@ class ResultsJsonTest(unittest.TestCase):
                 self.assertTrue(copy.read("p.html").startswith(b"<!DOCTYPE html>"))
                 self.assertEqual(sorted(e for e in os.listdir(copy.path) if e.startswith(".")),
                                  [])  # no temporary file left behind
+
+    def test_max_level_keeps_restricted_booths_off_the_web_only(self):
+        with ScratchCopy() as plain:
+            self.assertEqual(plain.run("BALLOTIX.CFG", "B.TXT", "B.ANS").returncode, 0)
+            ascii_bulletin, ansi_bulletin = plain.read("B.TXT"), plain.read("B.ANS")
+        levels = {"10": [1, 3, 5], "9": [1, 3], "50": [1, 3, 4, 5], "-1": []}
+        for level, published in levels.items():
+            for form in (["--max-level", level], [f"--max-level={level}"]):
+                with self.subTest(form=form), ScratchCopy() as copy:
+                    run = copy.run("BALLOTIX.CFG", "B.TXT", "B.ANS", "--json", "d.json",
+                                   "--html", "p.html", *form)
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    data = json.loads(copy.read("d.json"))
+                    self.assertEqual([b["number"] for b in data["booths"]], published)
+                    page = copy.read("p.html").decode("utf-8")
+                    self.assertEqual([int(n) for n in re.findall(r'<section id="booth-(\d+)"',
+                                                                   page)], published)
+                    # The bulletins keep every booth, as the board's callers see them.
+                    self.assertEqual(copy.read("B.TXT"), ascii_bulletin)
+                    self.assertEqual(copy.read("B.ANS"), ansi_bulletin)
+        for bad in (["--max-level"], ["--max-level", "ten"], ["--max-level=5x"],
+                    ["--max-level", "--json", "d.json"], ["--max-level=99999999999"]):
+            with self.subTest(bad=bad), ScratchCopy() as copy:
+                entries = sorted(os.listdir(copy.path))
+                run = copy.run("BALLOTIX.CFG", "B.TXT", "B.ANS", *bad)
+                self.assertEqual(run.returncode, 1)
+                self.assertEqual(run.stderr, b"bloxbull: option '--max-level' needs a number\n"
+                                             b"Try 'bloxbull --help'.\n")
+                self.assertEqual(sorted(os.listdir(copy.path)), entries)
 
     def test_only_what_was_asked_for_is_written(self):
         with ScratchCopy() as copy:

@@ -40,7 +40,7 @@ READ_COLOURS = """
 const page = getComputedStyle(document.documentElement);
 const bar = document.querySelector('.bar'), track = document.querySelector('.track');
 return {page: page.backgroundColor, text: getComputedStyle(document.body).color,
-        bar: getComputedStyle(bar).backgroundColor,
+        bar: getComputedStyle(bar).fill,
         track: getComputedStyle(track).backgroundColor};
 """
 

@@ -71,4 +71,15 @@ std::string PtyLine::Receive(int ms, size_t atLeast) {
     return got;
 }
 
+std::string PtyLine::ReceiveWaiting() {
+    std::string got;
+    char buffer[4096];
+    ssize_t n;
+    while (master >= 0 &&
+           ((n = read(master, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))) {
+        if (n > 0) got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+}
+
 }  // namespace ballotix::test

@@ -18,6 +18,8 @@ struct PtyLine {
     void Send(std::string_view bytes);
     // What the caller has received within ms (stops early once `atLeast` bytes came).
     std::string Receive(int ms, size_t atLeast = SIZE_MAX);
+    // What has arrived for the caller so far, without waiting.
+    std::string ReceiveWaiting();
     void Hangup();  // the caller's end goes away
 };
 

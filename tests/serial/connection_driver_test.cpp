@@ -133,7 +133,7 @@ TEST_F(ConnectionDriverTest, ASlowReaderLosesNothing) {
     std::string got;
     std::thread reader([&] {
         // Takes its time before it reads at all, then reads in small bites.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         char buffer[512];
         while (got.size() < data.size()) {
             const ssize_t n = read(line.caller[0], buffer, sizeof buffer);
@@ -188,6 +188,27 @@ TEST_F(ConnectionDriverTest, ALineThatTakesNothingCostsOneTimeOutNotOnePerByte) 
     reader.join();
     EXPECT_TRUE(got.ends_with("after")) << got.size();
     EXPECT_EQ(ports.lastError, kPortOk);
+}
+
+// A caller who takes nothing more when the door ends: the last output gets its while to
+// reach him, on the door's clock, and then the line is left.
+TEST_F(ConnectionDriverTest, TheCloseWaitsOnTheClockForALineThatTakesNothing) {
+    Line line = Line::Socket();
+    Install(line);
+    FakeClock clock{LocalDateTime{1994, 1, 5, 12, 0, 0, 0}};
+    ports.clock = &clock;
+    ports.waitForLine = [&](int, int ms) { clock.Advance(ms); };
+    constexpr int kShortTicks = 2;
+    const std::string data(1 << 20, 'z');  // more than the socket's buffers hold
+    for (const char c : data) PortPutCharTimeout(ports, 0, static_cast<uint8_t>(c), kShortTicks);
+    ASSERT_GE(ports.driver.portOutputWaitFd(0), 0) << "nothing waits for the line";
+    const int64_t before = clock.MonotonicMs();
+    ports.driver.PortClose(0);
+    constexpr int64_t kCloseDrainMs = 2000;
+    EXPECT_GE(clock.MonotonicMs() - before, kCloseDrainMs);
+    EXPECT_LE(clock.MonotonicMs() - before, kCloseDrainMs + 100);
+    ports.waitForLine = nullptr;
+    ports.clock = nullptr;
 }
 
 TEST_F(ConnectionDriverTest, KeysComeInAndTheEndOfInputIsAHangUp) {

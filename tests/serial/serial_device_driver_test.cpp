@@ -397,7 +397,7 @@ TEST_P(HeldLineTest, CostsOneTimeOutNotOnePerByteUntilTheLineMovesAgain) {
     s.ports.lastError = kPortOk;
     for (const char c : std::string("after")) PortPutCharTimeout(s.ports, 0, c, kPutTicks);
     s.ports.driver.portFlushOutput(0);
-    got += s.line.Receive(1000);
+    for (int i = 0; i < 250 && !got.ends_with("after"); ++i) got += s.line.Receive(20);
     EXPECT_TRUE(got.ends_with("xxafter")) << got.size();
     EXPECT_EQ(s.ports.lastError, kPortOk);
     EXPECT_EQ(s.errorCalls, timeOuts) << "nothing dropped once the line moved";
@@ -408,6 +408,25 @@ INSTANTIATE_TEST_SUITE_P(Line, HeldLineTest,
                          [](const ::testing::TestParamInfo<HeldLine>& info) {
                              return std::string(NameOf(info.param));
                          });
+
+// A caller who never reads when the door ends: the last output gets its while to reach him,
+// on the door's clock, and then the line is left.
+TEST(SerialDeviceTest, TheCloseWaitsOnTheClockForALineThatTakesNothing) {
+    SerialLine s;
+    ASSERT_TRUE(s.Open());
+    s.ports.waitForLine = [&](int, int ms) { s.clock.Advance(ms); };
+    constexpr int kShortTicks = 2;
+    constexpr size_t kMoreThanThePtyHolds = 64 * 1024;
+    for (size_t i = 0; i < kRing + kMoreThanThePtyHolds; ++i) {
+        PortPutCharTimeout(s.ports, 0, 'x', kShortTicks);
+    }
+    ASSERT_GT(PortTransmitCount(*s.devices, 0), 0u);
+    const int64_t before = s.clock.MonotonicMs();
+    s.ports.driver.PortClose(0);
+    constexpr int64_t kCloseDrainMs = 2000;
+    EXPECT_GE(s.clock.MonotonicMs() - before, kCloseDrainMs);
+    EXPECT_LE(s.clock.MonotonicMs() - before, kCloseDrainMs + 50);
+}
 
 // A pty has no DTR to drop: the door dropping it (the SysOp's disconnect) is the line hung
 // up, as the modem would hang up, and carrier is gone.

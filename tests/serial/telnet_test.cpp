@@ -46,7 +46,8 @@ const DecodeCase kDecodeCases[] = {
      ""},
     {"MalformedIacInsideSubnegotiationKeepsWaitingForSe",
      Bytes({IAC, SB, TTYPE, IAC, 'q', 'z', IAC, SE, 'k'}), "k", ""},
-    {"DoEchoAlreadyOnIsNotAnswered", Bytes({IAC, DO, ECHO, IAC, DO, SGA}), "", ""},
+    {"DoEchoAndSgaAreAgreedOnce", Bytes({IAC, DO, ECHO, IAC, DO, SGA, IAC, DO, ECHO}), "",
+     Bytes({IAC, WILL, ECHO, IAC, WILL, SGA})},
     {"DoUnknownIsRefused", Bytes({IAC, DO, LINEMODE}), "", Bytes({IAC, WONT, LINEMODE})},
     {"WillTerminalTypeIsRefusedWillWindowSizeAccepted", Bytes({IAC, WILL, TTYPE, IAC, WILL, NAWS}),
      "", Bytes({IAC, DONT, TTYPE, IAC, DO, NAWS})},
@@ -67,8 +68,8 @@ const DecodeCase kDecodeCases[] = {
     {"SubnegotiationAtItsLimitStillEnds",
      Bytes({IAC, SB, TTYPE}) + std::string(kMaxSubnegotiation - 3, 'x') + Bytes({IAC, SE}) + "k",
      "k", ""},
-    {"DontEchoTurnsItOffOnce", Bytes({IAC, DONT, ECHO, IAC, DONT, ECHO}), "",
-     Bytes({IAC, WONT, ECHO})},
+    {"DontEchoTurnsItOffOnce", Bytes({IAC, DO, ECHO, IAC, DONT, ECHO, IAC, DONT, ECHO}), "",
+     Bytes({IAC, WILL, ECHO, IAC, WONT, ECHO})},
     {"DontUnknownWhileOffIsNotAnswered", Bytes({IAC, DONT, LINEMODE, IAC, WONT, TTYPE}), "", ""},
     {"NegotiationBetweenKeys", Bytes({'V', IAC, DO, TTYPE, '1', '\r', 0}), "V1\r",
      Bytes({IAC, WONT, TTYPE})},
@@ -137,6 +138,38 @@ TEST(TelnetWindowSizeTest, NawsSetsTheWindowWhateverTheSplit) {
     }
 }
 
+// A plain telnet client, with no BBS in front to negotiate, echoes locally and sends lines
+// until the server offers character mode: the door offers it when the connection opens,
+// takes the client's yes without answering it, and a no without insisting. A client that has
+// already agreed is not asked again.
+TEST(TelnetCharacterModeTest, DoorOffersEchoAndSgaUnlessAgreed) {
+    TelnetState state = NewTelnetState();
+    std::string requests;
+    TelnetStartRequests(state, requests);
+    EXPECT_EQ(requests, Bytes({IAC, WILL, ECHO, IAC, WILL, SGA, IAC, DO, NAWS}));
+    std::string keys, replies;
+    TelnetDecodeInput(state, Bytes({IAC, DO, ECHO, IAC, DO, SGA, IAC, WILL, NAWS}), keys, replies);
+    EXPECT_EQ(replies, "");
+    EXPECT_TRUE(state.ours[ECHO] && state.ours[SGA]);
+    std::string again;
+    TelnetStartRequests(state, again);
+    EXPECT_EQ(again, "");
+
+    TelnetState refusing = NewTelnetState();
+    std::string offered, answer;
+    TelnetStartRequests(refusing, offered);
+    TelnetDecodeInput(refusing, Bytes({IAC, DONT, ECHO, IAC, DONT, ECHO}), keys, answer);
+    EXPECT_EQ(answer, "");
+    EXPECT_FALSE(refusing.ours[ECHO]);
+
+    TelnetState agreed = NewTelnetState();
+    std::string early, start;
+    TelnetDecodeInput(agreed, Bytes({IAC, DO, ECHO}), keys, early);
+    EXPECT_EQ(early, Bytes({IAC, WILL, ECHO}));
+    TelnetStartRequests(agreed, start);
+    EXPECT_EQ(start, Bytes({IAC, WILL, SGA, IAC, DO, NAWS}));
+}
+
 // The door asks for the window size once; the client's yes to it needs no answer back, and
 // a later new offer after a no is agreed to.
 TEST(TelnetWindowSizeTest, DoorAsksOnceAndTheClientsYesIsNotAnswered) {
@@ -144,7 +177,7 @@ TEST(TelnetWindowSizeTest, DoorAsksOnceAndTheClientsYesIsNotAnswered) {
     std::string requests;
     TelnetStartRequests(state, requests);
     TelnetStartRequests(state, requests);
-    EXPECT_EQ(requests, Bytes({IAC, DO, NAWS}));
+    EXPECT_EQ(requests, Bytes({IAC, WILL, ECHO, IAC, WILL, SGA, IAC, DO, NAWS}));
     std::string keys, replies;
     TelnetDecodeInput(state, Bytes({IAC, WILL, NAWS}), keys, replies);
     EXPECT_EQ(replies, "");

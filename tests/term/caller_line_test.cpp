@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "term/caller_probe.h"
 #include "base/cp437.h"
+#include "term/caller_probe.h"
+#include "term/channel.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "tests/harness/terminal_harness.h"
@@ -165,22 +166,38 @@ const KeyCase kKeyCases[] = {
     {"NoBreakSpaceIs255", LineEncoding::kUtf8, "\xC2\xA0", "\xFF"},
     {"CharacterCp437LacksIsDropped", LineEncoding::kUtf8, "a\xE2\x82\xACz", "az"},
     {"FourByteCharacterIsDropped", LineEncoding::kUtf8, "\xF0\x9F\x98\x80!", "!"},
-    {"BrokenSequenceDroppedAsciiAfterCounts", LineEncoding::kUtf8, "\xC3x", "x"},
-    {"BrokenByANewLeadThatCounts", LineEncoding::kUtf8, "\xC3\xC3\xA9", "\x82"},
-    {"TruncatedThreeByteThenAscii", LineEncoding::kUtf8, "\xE2\x94z", "z"},
-    {"LoneContinuationDropped", LineEncoding::kUtf8, "\xA9k", "k"},
-    {"OverlongTwoByteDropped", LineEncoding::kUtf8, "\xC0\xAFl", "l"},
-    {"OverlongThreeByteDropped", LineEncoding::kUtf8, "\xE0\x80\xAFm", "m"},
-    {"OverlongFourByteDropped", LineEncoding::kUtf8, "\xF0\x82\x82\xACn", "n"},
-    {"SurrogateDropped", LineEncoding::kUtf8, "\xED\xA0\x80o", "o"},
-    {"BeyondUnicodeDropped", LineEncoding::kUtf8, "\xF4\x90\x80\x80\xF5p", "p"},
+    // Bytes that are no UTF-8 character are CP437 characters.
+    {"BrokenSequenceIsCp437", LineEncoding::kUtf8, "\xC3x", "\xC3x"},
+    {"BrokenByANewLeadThatCounts", LineEncoding::kUtf8, "\xC3\xC3\xA9", "\xC3\x82"},
+    {"TruncatedThreeByteThenAscii", LineEncoding::kUtf8, "\xE2\x94z", "\xE2\x94z"},
+    {"LoneContinuationIsCp437", LineEncoding::kUtf8, "\xA9k", "\xA9k"},
+    {"OverlongTwoByteIsCp437", LineEncoding::kUtf8, "\xC0\xAFl", "\xC0\xAFl"},
+    {"OverlongThreeByteIsCp437", LineEncoding::kUtf8, "\xE0\x80\xAFm", "\xE0\x80\xAFm"},
+    {"OverlongFourByteIsCp437", LineEncoding::kUtf8, "\xF0\x82\x82\xACn", "\xF0\x82\x82\xACn"},
+    {"SurrogateIsCp437", LineEncoding::kUtf8, "\xED\xA0\x80o", "\xED\xA0\x80o"},
+    {"BeyondUnicodeIsCp437", LineEncoding::kUtf8, "\xF4\x90\x80\x80\xF5p", "\xF4\x90\x80\x80\xF5p"},
     {"C1ControlDropped", LineEncoding::kUtf8, "\xC2\x85q", "q"},
-    {"Cp437LineTakesBytesAsTheyAre", LineEncoding::kCp437, "\xC3\xA9\x82", "\xC3\xA9\x82"},
+    // Whichever encoding the probe chose, the caller's keys may come in the other one: a BBS
+    // may translate the door's output and pass the keys through.
+    {"Utf8KeysOnACp437Line", LineEncoding::kCp437, "Caf\xC3\xA9", "Caf\x82"},
+    {"Cp437KeysOnAUtf8Line", LineEncoding::kUtf8, "Caf\x82", "Caf\x82"},
+    {"Cp437HighBytesOnACp437Line", LineEncoding::kCp437, "\x82\xE1\xFF", "\x82\xE1\xFF"},
     {"CrNulIsOneEnter", LineEncoding::kCp437, std::string("1\r\0z", 4), "1\rz"},
     {"CrLfIsOneEnter", LineEncoding::kUtf8, "1\r\n2", "1\r2"},
     {"TwoEntersStayTwo", LineEncoding::kCp437, "\r\r\n", "\r\r"},
     {"LoneLineFeedStays", LineEncoding::kCp437, "\n", "\n"},
-    {"EscWithoutOwedReportsIsAKey", LineEncoding::kCp437, "\x1b[5;2R", "\x1b[5;2R"},
+    // A complete control sequence is never a key, without the probe too.
+    {"CursorReportDropped", LineEncoding::kCp437, "a\x1b[12;40Rb", "ab"},
+    {"EmptyCursorReportDropped", LineEncoding::kCp437, "\x1b[R", ""},
+    {"ShortCursorReportDropped", LineEncoding::kUtf8, "\x1b[1;2R", ""},
+    {"ModifiedF2Dropped", LineEncoding::kCp437, "\x1b[1;2Qq", "q"},
+    {"Ss3F2Dropped", LineEncoding::kCp437, "\x1bOQ", ""},
+    {"ArrowAndPageKeysDropped", LineEncoding::kCp437, "\x1b[A\x1b[5~\x1bOB", ""},
+    {"OverlongSequenceDroppedWhole", LineEncoding::kCp437, "\x1b[" + std::string(40, '1') + "R.",
+     "."},
+    {"BrokenSequenceDroppedByteCounts", LineEncoding::kCp437, "\x1b[1\rz", "\rz"},
+    {"EscThenALetterIsBoth", LineEncoding::kCp437, "\x1bx", "\x1bx"},
+    {"EscTwiceThenASequence", LineEncoding::kCp437, "\x1b\x1b[Az", "\x1bz"},
 };
 
 // Gives the bytes to the line in two reads and takes every key after each.
@@ -241,7 +258,8 @@ const ProbeCase kProbeCases[] = {
     {"EscKeyWhileAnswersAreOwedIsStillAKey", 0, 1500, "\x1b", LineEncoding::kCp437, 80,
      "\x1b"
      "k"},
-    {"NotAReportIsKeys", 0, 1500, "\x1b[7x", LineEncoding::kCp437, 80, "\x1b[7xk"},
+    {"OtherSequenceIsNoKey", 0, 1500, "\x1b[7x", LineEncoding::kCp437, 80, "k"},
+    {"LateAnswerIsNoKeyEither", 0, 12000, "\x1b[7;2R\x1b[7;132R", LineEncoding::kCp437, 80, "k"},
 };
 
 class CallerProbeTest : public ::testing::TestWithParam<ProbeCase> {};
@@ -270,6 +288,45 @@ INSTANTIATE_TEST_SUITE_P(Terminals, CallerProbeTest, ::testing::ValuesIn(kProbeC
                          [](const ::testing::TestParamInfo<ProbeCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Behind a BBS's pseudo-terminal of 80 columns the probe measures the caller's real window;
+// a telnet client's own NAWS is the window itself.
+TEST(CallerProbeWidthTest, FarEndWinsOverALocalTerminal) {
+    struct Case {
+        const char* name;
+        LineWidthFrom from;
+        int lineColumns;
+        std::string answer;
+        int columns;
+    };
+    for (const Case& c : {
+             Case{"PtyLosesToTheProbe", LineWidthFrom::kLocalTerminal, 80, "\x1b[7;2R\x1b[7;132R",
+                  132},
+             Case{"PtyWithoutAnswer", LineWidthFrom::kLocalTerminal, 100, "", 100},
+             Case{"NawsWinsOverTheProbe", LineWidthFrom::kFarEnd, 120, "\x1b[7;2R\x1b[7;132R", 120},
+             Case{"ProbeWithoutNaws", LineWidthFrom::kFarEnd, 0, "\x1b[7;2R\x1b[7;60R", 60},
+         }) {
+        TerminalHarness h;
+        h.term.callerLine.lineWidthFrom = c.from;
+        h.port.windowColumns = c.lineColumns;
+        h.script.TypeRemote(c.answer);
+        ProbeCallerTerminal(h.term, 1);
+        EXPECT_EQ(CallerWindowColumns(h.term.callerLine), c.columns) << c.name;
+        // The window is asked again at every key wait: the order stays.
+        RefreshWindowColumns(h.term, 0);
+        EXPECT_EQ(CallerWindowColumns(h.term.callerLine), c.columns) << c.name;
+        EXPECT_EQ(h.term.callerLine.endLinesAt80, c.columns > 80) << c.name;
+    }
+}
+
+// "/IM": the connection on standard input and output is a local terminal's width at most.
+TEST(CallerProbeWidthTest, StandardIoIsALocalTerminal) {
+    TerminalHarness h;
+    SelectPortDriver(h.term, PortDriverKind::kConnection);
+    EXPECT_EQ(h.term.callerLine.lineWidthFrom, LineWidthFrom::kLocalTerminal);
+    ResetCallerLine(h.term.callerLine);
+    EXPECT_EQ(h.term.callerLine.lineWidthFrom, LineWidthFrom::kLocalTerminal);
+}
 
 // A lone Esc typed while the probe's answers are still owed is held as a possible report for
 // a moment, then taken as the key it is.

@@ -159,6 +159,41 @@ TEST(Utf8DisplayFileTest, EachSideGetsItsEncoding) {
     }
 }
 
+// A file an editor saved as UTF-8 with a byte order mark: the mark is shown to nobody, so
+// line 1 starts in column 1 on every side; behind the mark even a plain ASCII start is UTF-8.
+TEST(Utf8DisplayFileTest, ByteOrderMarkIsLeftOut) {
+    ScratchDir dir;
+    dir.WriteRaw("BOX.ANS", "\xEF\xBB\xBF\xE2\x95\x94 caf\xC3\xA9\r\n");
+    std::string plainStart = "\xEF\xBB\xBFWelcome";
+    while (plainStart.size() < DisplayFileReader::kChunk + 10) plainStart += '.';
+    dir.WriteRaw("PLAIN.ANS", plainStart + "\xC3\xA9\r\n");
+    const std::string dots = plainStart.substr(10);
+    struct Case {
+        const char* what;
+        const char* file;
+        LineEncoding encoding;
+        std::string sent;
+        uint8_t firstCell;  // 0: the file scrolled off the screen
+    };
+    const Case cases[] = {
+        {"box, CP437 caller", "BOX.ANS", LineEncoding::kCp437, "\xC9 caf\x82\r\n", 0xC9},
+        {"box, UTF-8 caller", "BOX.ANS", LineEncoding::kUtf8, "\xE2\x95\x94 caf\xC3\xA9\r\n", 0xC9},
+        {"plain start, CP437 caller", "PLAIN.ANS", LineEncoding::kCp437,
+         "Welcome" + dots + "\x82\r\n", 0},
+        {"plain start, UTF-8 caller", "PLAIN.ANS", LineEncoding::kUtf8,
+         "Welcome" + dots + "\xC3\xA9\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        TerminalHarness h;
+        h.term.callerLine.encoding = c.encoding;
+        ShowDisplayFile(h.term, c.file, Paging::kNone);
+        EXPECT_EQ(Visible(h.TakeSent()), Visible(Esc("1;37") + c.sent)) << c.what;
+        if (c.firstCell != 0) {
+            EXPECT_EQ(h.term.screen.cells[0].ch, c.firstCell) << c.what;
+        }
+    }
+}
+
 // Bytes that break the UTF-8 of a file found to be UTF-8 are shown as the CP437 they are.
 TEST(Utf8DisplayFileTest, BrokenBytesLaterInTheFileCountAsCp437) {
     ScratchDir dir;

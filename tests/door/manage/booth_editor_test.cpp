@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsafeName{"ControlCharacter",
                                  "a\x01"
                                  "b"},
-                      UnsafeName{"Escape", "\x1b[2J"}, UnsafeName{"MandatoryMark", "!x"}),
+                      UnsafeName{"Escape", "\x1bx[2J"}, UnsafeName{"MandatoryMark", "!x"}),
     [](const ::testing::TestParamInfo<UnsafeName>& info) { return std::string(info.param.name); });
 
 struct LevelCase {
@@ -510,7 +510,7 @@ TEST_F(EditorTest, MissingBoothFileEndsTheEditor) {
 TEST_F(EditorTest, StoredTextsLoseTheirControlCharacters) {
     Edit("1\r1\rNew\x1b[2Jname\r2\rBy\x07me\r4\rDesc\x1b\r5\rWhy\x01?\rSyQ");
     std::vector<std::string> lines = SampleBooth{}.Lines();
-    lines[0] = "New[2Jname";
+    lines[0] = "Newname";  // the terminal's control sequence is never a key
     lines[1] = "Byme";
     lines[7] = "Why?";
     EXPECT_EQ(h.dir.Read("SEASONS.VTE"), CrlfText(lines));

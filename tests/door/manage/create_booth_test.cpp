@@ -121,10 +121,12 @@ TEST_F(CreateBoothTest, StoredTextsLeaveOutControlCharactersButTheEchoKeepsThem)
         "n"
         "n");
     ASSERT_EQ(h.Call([&] { CreateBooth(ctx, 0); }), 0) << Visible(h.port.sent);
-    EXPECT_EQ(h.dir.Read("BALLOTIX.CFG"), ConfigBytes(2, 100, {{"Poll", "De[2Jsc"}}));
+    // A control sequence from the caller's terminal is no key at all; a lone control
+    // character is echoed but not stored.
+    EXPECT_EQ(h.dir.Read("BALLOTIX.CFG"), ConfigBytes(2, 100, {{"Poll", "Desc"}}));
     EXPECT_EQ(h.dir.Read("Poll.VTE"), CrlfText({"Name", "Tom Jones", "1-05-94", "no", "no", "0",
-                                                "0", "Who[1m?", "1", "0", "A"}));
-    EXPECT_NE(h.port.sent.find("De\x1b[2Jsc"), std::string::npos);
+                                                "0", "Who?", "1", "0", "A"}));
+    EXPECT_NE(h.port.sent.find("Na\x07me"), std::string::npos) << Visible(h.port.sent);
 }
 
 // Another node adds booths while this caller fills in the form: its booths stay, and the

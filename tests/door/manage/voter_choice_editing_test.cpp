@@ -294,7 +294,7 @@ TEST_F(EditorTest, AddChoiceAppendsOneWithoutVotesAndStopsAt40) {
     Hold(ThreeChoices(), kFourVoters);
     Run("Four\x1b[5m\r", [&] { AddChoice(ctx); });
     ASSERT_EQ(ctx.booth.ChoiceCount, 4);
-    EXPECT_EQ(ctx.booth.Choices[4], (ChoiceEntry{0, "Four[5m"}));
+    EXPECT_EQ(ctx.booth.Choices[4], (ChoiceEntry{0, "Four"}));  // the sequence is no key
     Run("\r", [&] { AddChoice(ctx); });
     EXPECT_EQ(ctx.booth.ChoiceCount, 4);
 

@@ -54,8 +54,9 @@ std::string Cwd() {
     return getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
-void StartRemote(SessionHarness& h) {
+void StartRemote(SessionHarness& h, ShellSetting shell = ShellSetting::kOn) {
     h.ConnectCaller("TOM", 25);
+    h.ctx.settings.shell = shell;
     h.ctx.config.bbsType = 2;
     InstallSessionHooks(h.ctx);
     BuildStatusInfo(h.ctx, 2400);
@@ -152,9 +153,31 @@ TEST(DosShell, FromTheChatTheChatColourComesBack) {
         << Visible(h.port.sent);
 }
 
+// In a session a BBS started the shell is off until the SysOp turns it on: Alt-J only says
+// so on the local screen, and the caller learns nothing of it.
+TEST(DosShell, OffInABbsSessionUnlessTurnedOn) {
+    ScopedEnv comspec("COMSPEC", "/bin/true");
+    SessionHarness h;
+    StartRemote(h, ShellSetting::kOff);
+    h.script.PressExtended(kScanAltJ);
+    h.script.Type("k");
+    uint8_t key = 0;
+    EXPECT_EQ(h.Call([&] { key = PromptKey(h.ctx.term, 1, ""); }), 0);
+    EXPECT_EQ(key, 'k');
+    EXPECT_EQ(h.port.sent, "");
+    EXPECT_EQ(h.port.saveCount, 0);
+    EXPECT_NE(
+        h.ScreenText().find("DOS shell is off: shell = yes in [door] of BALLOTIX.INI turns it on."),
+        std::string::npos)
+        << h.ScreenText();
+    EXPECT_EQ(h.ScreenHistory().find("Ballotix DOS shell."), std::string::npos);
+}
+
+// The test mode is the SysOp's own session: the shell works without the setting.
 TEST(DosShell, LocalSessionTouchesNoPort) {
     ScopedEnv comspec("COMSPEC", "/bin/true");
     SessionHarness h;
+    h.ctx.options.testMode = true;
     h.ctx.term.LocalMode = true;
     h.ctx.caller.name = "BOB";
     h.ctx.caller.timeLimit = 100;

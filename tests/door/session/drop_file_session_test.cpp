@@ -104,6 +104,42 @@ TEST(DropFileSession, ComZeroIsALocalLogonWithoutAPort) {
     EXPECT_EQ(h.port.sent, "");
 }
 
+// BBSes write node n's DORINFO file as DORINFOn.DEF: without DORINFO1.DEF the node's file is
+// read, the one "/N" names or, without it, the only DORINFO?.DEF in the node directory.
+TEST(DropFileSession, DorInfoOfTheNode) {
+    const std::vector<std::string> dorInfo = {"B",   "S",   "O",    "COM1", "2400 BAUD", "0",
+                                              "ANN", "LEE", "Town", "1",    "20",        "30"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    for (const Case& c : {Case{"NodeSwitch", {"DORINFO2.DEF", "DORINFO3.DEF"}, {"/N2"}, 0},
+                          Case{"OnlyOneLowerCase", {"dorinfo2.def"}, {}, 0},
+                          Case{"FirstWins", {"DORINFO1.DEF", "DORINFO2.DEF"}, {"/N2"}, 0},
+                          Case{"TwoWithoutSwitch", {"DORINFO2.DEF", "DORINFO3.DEF"}, {}, 1},
+                          Case{"SwitchNamesAMissingNode", {"DORINFO3.DEF"}, {"/N2"}, 1}}) {
+        SessionHarness h;
+        WriteConfig(h, 2);
+        for (const std::string& file : c.files) h.dir.WriteLines("node2/" + file, dorInfo);
+        h.script.TypeRemote("qy");
+        std::vector<std::string> args = c.args;
+        args.push_back("/Q");
+        args.push_back("/P" + h.dir.path() + "/node2");
+        EXPECT_EQ(h.Run(args), c.exitCode) << c.name;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(h.ctx.caller.name, "ANN LEE") << c.name;
+        } else {
+            // The path as Linux writes it, with "/" before the file's name.
+            EXPECT_TRUE(
+                Shown(h, "Can't find " + h.dir.path() + "/node2/DORINFO1.DEF, aborting Ballotix."))
+                << c.name << "\n"
+                << h.ScreenHistory();
+        }
+    }
+}
+
 TEST(DropFileSession, SlashOChangesOnlyTheTypeFourName) {
     std::string record(1077, '\0');
     record.replace(0, 8, "OPUS USR");

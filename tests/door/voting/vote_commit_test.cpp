@@ -2,9 +2,11 @@
 // were and ends the door with its report; a door killed in the middle of the change has it
 // completed by the next door to take the lock.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -24,6 +26,7 @@
 #include "door/voting/vote.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/session_harness.h"
+#include "tests/shim/file_faults.h"
 
 namespace ballotix {
 namespace {
@@ -66,7 +69,7 @@ class VoteCommitTest : public ::testing::Test {
         ctx.caller.name = "Tom Jones";
         ctx.caller.accessLevel = 10;
     }
-    void TearDown() override { SetCommitFaultsForTest({}); }
+    void TearDown() override { test::ClearFileFaults(); }
 };
 
 TEST_F(VoteCommitTest, WriteFailureOnTheVoterFileLeavesBothFilesAndReportsTheError) {
@@ -74,7 +77,8 @@ TEST_F(VoteCommitTest, WriteFailureOnTheVoterFileLeavesBothFilesAndReportsTheErr
     const std::string voters = h.dir.Read("SEASONS.DAT");
     h.ConnectCaller("Tom Jones", 10);
     InstallSessionHooks(ctx);
-    SetCommitFaultsForTest({2, CommitStop::kNone});  // the booth file is first, then voters
+    // The voter file's temporary file cannot be made durable: the disk is full.
+    test::SetFileFaults(test::FileFaults{"", test::RenameKill::kNone, "SEASONS.DAT", ENOSPC, 0, 0});
     h.script.TypeRemote("1\r3\r");
     MandatoryMarks noMarks{};
     EXPECT_EQ(h.Call([&] { VoteCommand(ctx, VotePass::kCommand, noMarks); }), 101);
@@ -97,9 +101,101 @@ TEST_F(VoteCommitTest, WriteFailureOnTheVoterFileLeavesBothFilesAndReportsTheErr
     EXPECT_NE(screen.find("Runtime error 101 at Ballotix."), std::string::npos) << screen;
 }
 
+struct UnsafeChangeCase {
+    const char* name;
+    test::FileFaults faults;
+    const char* detail;  // after the data directory's path in the report
+};
+void PrintTo(const UnsafeChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VoteUnsafeTest : public VoteCommitTest,
+                       public ::testing::WithParamInterface<UnsafeChangeCase> {};
+
+// A vote that cannot be locked or made durable ends the door with the report of that failure
+// and its reason, and neither file changes.
+TEST_P(VoteUnsafeTest, EndsWithTheFailureAndChangesNothing) {
+    const std::string booth = h.dir.Read("SEASONS.VTE");
+    const std::string voters = h.dir.Read("SEASONS.DAT");
+    h.ConnectCaller("Tom Jones", 10);
+    InstallSessionHooks(ctx);
+    test::SetFileFaults(GetParam().faults);
+    h.script.TypeRemote("1\r3\r");
+    MandatoryMarks noMarks{};
+    EXPECT_EQ(h.Call([&] { VoteCommand(ctx, VotePass::kCommand, noMarks); }), 101);
+    test::ClearFileFaults();
+
+    EXPECT_EQ(h.dir.Read("SEASONS.VTE"), booth);
+    EXPECT_EQ(h.dir.Read("SEASONS.DAT"), voters);
+    EXPECT_FALSE(h.dir.Exists("BALLOTIX.JNL"));
+    EXPECT_FALSE(HoldsCommitTemporaryFile(h.dir.path()));
+    const std::string log = h.dir.Read("BALLOTIX.LOG");
+    EXPECT_EQ(log.find("User voted"), std::string::npos) << log;
+    EXPECT_NE(log.find("! " + h.dir.path() + GetParam().detail + "\r\n"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, VoteUnsafeTest,
+    ::testing::Values(UnsafeChangeCase{"LockRefused",
+                                       test::FileFaults{"", test::RenameKill::kNone, "", 0, 0,
+                                                        ENOLCK},
+                                       "/BALLOTIX.LCK: No locks available"},
+                      UnsafeChangeCase{"DirectoryNotSynced",
+                                       test::FileFaults{"", test::RenameKill::kNone, "", 0, EIO, 0},
+                                       ": Input/output error"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedChangeCase {
+    const char* name;
+    void (*spoil)(const test::ScratchDir& dir);  // what stands in the vote's way
+    int exitCode;
+    const char* detail;  // after the data directory's path in the report
+};
+void PrintTo(const RefusedChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VoteRefusedTest : public VoteCommitTest,
+                        public ::testing::WithParamInterface<RefusedChangeCase> {};
+
+// A vote refused by one file is reported by that file's name and the true reason.
+TEST_P(VoteRefusedTest, ReportNamesTheFileAndTheTrueReason) {
+    GetParam().spoil(h.dir);
+    const std::string voters = h.dir.Read("SEASONS.DAT");
+    h.ConnectCaller("Tom Jones", 10);
+    InstallSessionHooks(ctx);
+    h.script.TypeRemote("1\r3\r");
+    MandatoryMarks noMarks{};
+    EXPECT_EQ(h.Call([&] { VoteCommand(ctx, VotePass::kCommand, noMarks); }), GetParam().exitCode);
+    EXPECT_EQ(h.dir.Read("SEASONS.DAT"), voters);
+    const std::string log = h.dir.Read("BALLOTIX.LOG");
+    EXPECT_NE(log.find("! " + h.dir.path() + GetParam().detail + "\r\n"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, VoteRefusedTest,
+    ::testing::Values(
+        RefusedChangeCase{"ReadOnlyBoothFile",
+                          [](const test::ScratchDir& dir) {
+                              ASSERT_EQ(chmod((dir.path() + "/SEASONS.VTE").c_str(), 0444), 0);
+                          },
+                          5, "/SEASONS.VTE: Permission denied"},
+        RefusedChangeCase{"JournalThatIsAFifo",
+                          [](const test::ScratchDir& dir) {
+                              ASSERT_EQ(mkfifo((dir.path() + "/BALLOTIX.JNL").c_str(), 0644), 0);
+                          },
+                          5, "/BALLOTIX.JNL: not a regular file"},
+        RefusedChangeCase{"JournalThatIsADirectory",
+                          [](const test::ScratchDir& dir) {
+                              ASSERT_EQ(mkdir((dir.path() + "/BALLOTIX.JNL").c_str(), 0755), 0);
+                          },
+                          5, "/BALLOTIX.JNL: Is a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct KillCase {
     const char* name;
-    CommitStop stop;
+    const char* renamedTo;  // killed once this name is in place
 };
 void PrintTo(const KillCase& c, std::ostream* os) {
     *os << c.name;
@@ -111,7 +207,8 @@ TEST_P(VoteKilledTest, NextDoorCompletesTheVoteBeforeItsOwn) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        SetCommitFaultsForTest({0, GetParam().stop});
+        test::SetFileFaults(
+            test::FileFaults{GetParam().renamedTo, test::RenameKill::kAfter, "", 0, 0, 0});
         RecordVote(ctx, 1, VoteRequest{3, VoteFor::kListedChoice, ""});
         _exit(0);  // not reached when the stop works
     }
@@ -148,9 +245,8 @@ TEST_P(VoteKilledTest, NextDoorCompletesTheVoteBeforeItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, VoteKilledTest,
-                         ::testing::Values(KillCase{"AfterJournal", CommitStop::kAfterJournal},
-                                           KillCase{"AfterFirstRename",
-                                                    CommitStop::kAfterFirstRename}),
+                         ::testing::Values(KillCase{"AfterJournal", "BALLOTIX.JNL"},
+                                           KillCase{"AfterBoothFile", "SEASONS.VTE"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Doors killed at random moments while voting: whatever each had done, the next lock holder
