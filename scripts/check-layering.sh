@@ -16,7 +16,7 @@ import sys
 chain = ["base", "serial", "term", "door/records", "door/session", "door/voting", "door/manage",
          "door"]
 allowed = {folder: set(chain[: rank + 1]) for rank, folder in enumerate(chain)}
-allowed["bulletin"] = {"base", "door/records", "bulletin"}
+allowed["bulletin"] = {"base", "door/records", "league", "bulletin"}
 allowed["setup"] = {"base", "serial", "term", "door/records", "setup"}
 allowed["league"] = {"base", "door/records", "league"}
 # League totals are read through league's one reader, below door/session.

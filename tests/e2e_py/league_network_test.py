@@ -2,9 +2,11 @@
 own configuration, data directory, BALLOTIX.INI and binkd (Debian's, on 127.0.0.1), linked
 A-B and A-C with session passwords, so that C reaches B only through A. Callers vote on every
 board through the built door under a pty (a vote changed on B, a choice added on C); bxnet and
-binkd polls run in rounds until nothing is left to send; then every board's results screens
-and `bxnet status` show the same totals, the sum of the boards' own votes."""
+binkd polls run in rounds until nothing is left to send; then every board's results screens,
+`bxnet status`, bloxbull's bulletin, page and JSON show the same totals, the sum of the
+boards' own votes."""
 
+import json
 import os
 import shutil
 import socket
@@ -17,6 +19,7 @@ from caller_terminal import PATIENCE, Door, Terminal
 
 SOURCE_DIR = os.environ.get("SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 BXNET = os.environ.get("BXNET_BIN", "bxnet")
+BLOXBULL = os.environ.get("BLOXBULL_BIN", "bloxbull")
 BINKD = "/usr/sbin/binkd"
 
 LEAGUE = "testNet"
@@ -362,6 +365,27 @@ class LeagueNetworkTest(unittest.TestCase):
             figures[choice_key(choice)] = int(votes)
         return int(counted[0]), int(counted[3]), figures
 
+    def bulletin_figures(self, board):
+        """bloxbull run as the SysOp runs it: (the league booth's JSON, the local booth's JSON,
+        the ASCII bulletin's part of the league booth, the page)."""
+        run = subprocess.run([BLOXBULL, "BALLOTIX.CFG", "B.TXT", "B.ANS", "--json", "r.json",
+                              "--html", "r.html"], cwd=board.root, stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=PATIENCE)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        data = json.loads(board.read("r.json").decode("utf-8"))
+        number, _ = board.league_booth()
+        league = next(b for b in data["booths"] if b["number"] == number)
+        local = [b for b in data["booths"] if b["number"] != number]
+        bulletin = board.read("B.TXT").decode("cp437").split("\r\n")
+        at = next(i for i, l in enumerate(bulletin)
+                  if l.startswith("Number of Votes: ") and " Booth %d " % number in l)
+        part = bulletin[at:bulletin.index("", at + 4)]
+        return league, local, part, board.read("r.html").decode("utf-8")
+
+    def bulletin_choices(self, part):
+        """{choice key: votes} of the bulletin's choice lines: text in 32 columns, votes in 5."""
+        return {choice_key(line[:32]): int(line[32:37]) for line in part[5:]}
+
     def test_three_boards_show_the_same_totals(self):
         shared = self.bxnet(self.a, "share", "1")
         self.assertIn(BOOTH_ID, shared)
@@ -410,6 +434,23 @@ class LeagueNetworkTest(unittest.TestCase):
                 self.assertIn(" %s league: 3 boards " % LEAGUE, graph[2])
                 counted, votes, status = self.status_figures(self.bxnet(board, "status"))
                 self.assertEqual((counted, votes, status), (3, total, expected))
+
+                league, local, part, page = self.bulletin_figures(board)
+                self.assertEqual(league["totalVotes"], total)
+                self.assertEqual({choice_key(c["text"]): c["votes"] for c in league["choices"]},
+                                 expected)
+                self.assertEqual(league["league"], {"name": LEAGUE, "boothId": BOOTH_ID})
+                self.assertEqual(league["boards"][0]["address"], board.address)
+                self.assertEqual(
+                    {b["address"]: (b["bbsName"], b["totalVotes"]) for b in league["boards"]},
+                    {b.address: ("Board " + b.name, own[b.name][0]) for b in self.boards})
+                for other in local:
+                    self.assertNotIn("league", other)
+                    self.assertNotIn("boards", other)
+                self.assertTrue(part[0].startswith("Number of Votes: %d " % total), part)
+                self.assertEqual(part[1], "   %s league: 3 boards" % LEAGUE)
+                self.assertEqual(self.bulletin_choices(part), expected)
+                self.assertIn("%s league: 3 boards" % LEAGUE, page)
 
 
 if __name__ == "__main__":
