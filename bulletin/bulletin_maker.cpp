@@ -220,7 +220,7 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
     }
     const BulletinConfig& settings = inputs.settings;
     std::string leagueProblem;
-    const BulletinLeague league = OpenBulletinLeague(param(1), leagueProblem);
+    const BulletinLeague league = OpenBulletinLeague(param(1), inputs, leagueProblem);
     if (!leagueProblem.empty()) {
         ConsoleLine(ctx, "");
         ConsoleLine(ctx, Colored(ctx, kBrightRed) + "League totals not shown: " + leagueProblem +

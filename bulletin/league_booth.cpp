@@ -13,26 +13,32 @@ namespace {
 // A booth file's choice text as the door and bxnet read it, so choices match across boards.
 constexpr size_t kBoothChoiceLength = 30;
 
+// The file-name line of a booth list entry, as it stands (with a mandatory mark "!").
+std::string_view FileNameLine(std::string_view entryLines) {
+    return entryLines.substr(0, entryLines.find_first_of("\r\n"));
+}
+
 }  // namespace
 
-BulletinLeague OpenBulletinLeague(std::string_view configDosName, std::string& problem) {
+BulletinLeague OpenBulletinLeague(std::string_view configDosName, const BulletinInputs& inputs,
+                                  std::string& problem) {
     BulletinLeague league;
-    DoorConfig config;
-    std::string message;
-    ConfigProblem configProblem = ConfigProblem::kNone;
     LeagueSettings settings;
-    if (ReadLeagueSettings(configDosName, "", settings, problem) != LeagueSettingsRead::kRead) {
-        return league;
-    }
-    const int error = TryLoadConfigFile(configDosName, config, message, configProblem);
-    if (error != 0 || configProblem != ConfigProblem::kNone) {
-        problem = std::string(configDosName) + ": " +
-                  (message.empty() ? "run-time error " + std::to_string(error) : message);
+    if (ReadLeagueSettings(configDosName, inputs.settings.bbsName, settings, problem) !=
+        LeagueSettingsRead::kRead) {
         return league;
     }
     league.use = BulletinLeagueUse::kTotals;
     league.configDosName = std::string(configDosName);
-    league.config = std::move(config);
+    DoorConfig& config = league.config;
+    // As the door and bxnet read the data path, where bxnet keeps the league state.
+    config.dataPath = AddBackslash(inputs.settings.dataPath);
+    config.bbsName = inputs.settings.bbsName;
+    const size_t count = std::min<size_t>(inputs.booths.size(), kMaxBooths);
+    config.boothCount = static_cast<int16_t>(count);
+    for (size_t k = 1; k <= count; ++k) {
+        config.booths[k].fileName = std::string(FileNameLine(inputs.booths[k - 1].entry));
+    }
     return league;
 }
 

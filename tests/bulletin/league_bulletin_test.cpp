@@ -132,6 +132,21 @@ TEST_F(LeagueBulletinTest, OtherBoothsAndBoardsInNoLeagueAreAsBefore) {
     EXPECT_EQ(noLeague.page, before.page);
 }
 
+// The booth list is the one the bulletin read: a configuration the door would refuse (a BBS
+// type it does not know) still has its league booth's totals.
+TEST_F(LeagueBulletinTest, BoothListIsTheOneTheBulletinRead) {
+    WriteLeague();
+    std::string config = dir.Read("BALLOTIX.CFG");
+    ASSERT_EQ(config.substr(0, 3), "2\r\n");
+    config[0] = '9';
+    dir.WriteRaw("BALLOTIX.CFG", config);
+    const Outputs out = Run();
+    EXPECT_NE(BoothPart(out.ascii, 1).find("Number of Votes: 19 "), std::string::npos);
+    EXPECT_NE(BoothPart(out.ascii, 1).find("\r\n   testNet league: 3 boards\r\n"),
+              std::string::npos);
+    EXPECT_EQ(BoothPart(out.ascii, 2).find("league"), std::string::npos);
+}
+
 // Network totals need not fit the 16-bit numbers of a booth file.
 TEST_F(LeagueBulletinTest, NetworkTotalsBeyondSixteenBits) {
     WriteLeague({{"21:1/101", "Board B", {{"Spring", 40000}}}});
