@@ -432,8 +432,13 @@ class LeagueNetworkTest(unittest.TestCase):
                 self.assertEqual(figures, expected, "\n".join(chart))
                 self.assertTrue(graph[0].endswith(" Votes: %d" % total), graph[0])
                 self.assertIn(" %s league: 3 boards " % LEAGUE, graph[2])
-                counted, votes, status = self.status_figures(self.bxnet(board, "status"))
+                status_text = self.bxnet(board, "status")
+                counted, votes, status = self.status_figures(status_text)
                 self.assertEqual((counted, votes, status), (3, total, expected))
+                if board is self.b:
+                    # C is a member B knows, though no packet of C's came to B directly.
+                    self.assertRegex(status_text, r"\n  21:1/102 +Board C +last packet none "
+                                                  r"directly\n")
 
                 league, local, part, page = self.bulletin_figures(board)
                 self.assertEqual(league["totalVotes"], total)
