@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "base/same_file.h"
 #include "serial/port_operations.h"
 #include "serial/port_slots.h"
 #include "serial/terminal_settings.h"
@@ -353,15 +354,6 @@ ConnectionState::~ConnectionState() {
         Restore(out);
         Restore(in);
     }
-}
-
-bool SameOpenFile(int a, int b) {
-    if (a == b) return true;
-    struct stat sa {
-    }, sb{};
-    if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
-    if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) return sa.st_rdev == sb.st_rdev;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 ConnectionStats ConnectionStatsOf(const ConnectionState& state) {

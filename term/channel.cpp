@@ -2,9 +2,9 @@
 // port index c - 1 of the driver table.
 #include "term/channel.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/same_file.h"
 #include "serial/connection_driver.h"
 #include "serial/serial_device_driver.h"
 #include "term/output.h"
@@ -74,11 +74,7 @@ namespace {
 void LeaveConsoleOnTheLine(Terminal& t, int port) {
     if (t.usingInt14 || !LocalConsoleActive(t.console)) return;
     const std::string& named = t.ports.devicePath[static_cast<size_t>(port)];
-    const std::string path = named.empty() ? DefaultDevicePath(port) : named;
-    struct stat line {
-    }, console{};
-    if (stat(path.c_str(), &line) != 0 || fstat(t.console.fd, &console) != 0) return;
-    if (S_ISCHR(line.st_mode) && S_ISCHR(console.st_mode) && line.st_rdev == console.st_rdev) {
+    if (OpenFileIsPath(t.console.fd, named.empty() ? DefaultDevicePath(port) : named)) {
         CloseLocalConsole(t.console);
     }
 }

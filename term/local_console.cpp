@@ -7,7 +7,6 @@
 #include <locale.h>
 #include <strings.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -16,6 +15,7 @@
 #include "term/local_console_state.h"
 
 #include "base/os_files.h"
+#include "base/same_file.h"
 
 namespace ballotix {
 
@@ -74,32 +74,6 @@ void InstallRestoreHandlers() {
     }
 }
 
-// The terminal device behind a descriptor: /dev/tty itself is only an alias of the
-// controlling terminal, so ask the kernel which one it stands for.
-bool TerminalDevice(int fd, dev_t& dev) {
-    if (!isatty(fd)) return false;
-#ifdef TIOCGDEV
-    unsigned int real = 0;
-    if (ioctl(fd, TIOCGDEV, &real) == 0) {
-        dev = static_cast<dev_t>(real);
-        return true;
-    }
-#endif
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return false;
-    dev = st.st_rdev;
-    return true;
-}
-
-bool SameDevice(int consoleFd, int callerFd) {
-    dev_t a = 0, b = 0;
-    if (TerminalDevice(consoleFd, a) && TerminalDevice(callerFd, b)) return a == b;
-    struct stat sa {
-    }, sb{};
-    if (fstat(consoleFd, &sa) != 0 || fstat(callerFd, &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // Asked of the environment's locale without switching the program's own, so that character
 // handling elsewhere keeps working on plain bytes.
 bool LocaleIsUtf8() {
@@ -128,7 +102,8 @@ bool OpenLocalConsole(LocalConsole& c, int callerFd) {
     const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     termios saved{};
-    if (!isatty(fd) || (callerFd >= 0 && SameDevice(fd, callerFd)) || tcgetattr(fd, &saved) != 0) {
+    if (!isatty(fd) || (callerFd >= 0 && SameOpenFile(fd, callerFd)) ||
+        tcgetattr(fd, &saved) != 0) {
         close(fd);
         return false;
     }
