@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/halt.h"
+#include "base/process_signals.h"
 #include "base/text_file.h"
 #include "term/output.h"
 
@@ -72,10 +73,7 @@ struct ChildPlan {
 };
 
 [[noreturn]] void RunChild(const ChildPlan& plan, int errorFd) {
-    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGCHLD}) signal(sig, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    DefaultSignalsForChild();
     if (plan.stdinFd >= 0) dup2(plan.stdinFd, 0);
     if (plan.stdoutFd >= 0) dup2(plan.stdoutFd, 1);
     if (plan.stderrFd >= 0) dup2(plan.stderrFd, 2);
@@ -104,12 +102,8 @@ int StartAndWait(const ChildPlan& plan) {
     if (pipe2(errorPipe, O_CLOEXEC) != 0) return DosExecError(errno);
 
     // While the child runs, Ctrl-C and Ctrl-\ at the terminal are the child's, not ours.
-    struct sigaction ignore {
-    }, oldInt{}, oldQuit{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &oldInt);
-    sigaction(SIGQUIT, &ignore, &oldQuit);
+    const SavedSignalAction oldInt = IgnoreSignal(SIGINT);
+    const SavedSignalAction oldQuit = IgnoreSignal(SIGQUIT);
 
     int result = 0;
     const pid_t pid = fork();
@@ -133,8 +127,8 @@ int StartAndWait(const ChildPlan& plan) {
         }
     }
     close(errorPipe[0]);
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGQUIT, &oldQuit, nullptr);
+    PutBackSignalAction(oldQuit);
+    PutBackSignalAction(oldInt);
     return result;
 }
 
@@ -144,13 +138,7 @@ int StartAndWait(const ChildPlan& plan) {
 void TakeTerminalBack(int fd) {
     const pid_t own = getpgrp();
     if (tcgetpgrp(fd) == own) return;
-    struct sigaction ignore {
-    }, oldTtou{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGTTOU, &ignore, &oldTtou);
-    tcsetpgrp(fd, own);
-    sigaction(SIGTTOU, &oldTtou, nullptr);
+    WithSigttouIgnored([&] { tcsetpgrp(fd, own); });
 }
 
 }  // namespace

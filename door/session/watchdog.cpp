@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/halt.h"
+#include "base/process_signals.h"
 #include "base/text_helpers.h"
 #include "door/session/door_context.h"
 #include "door/session/local_screen.h"

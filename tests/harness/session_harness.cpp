@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/process_signals.h"
 #include "base/stopwatch.h"
 #include "door/startup.h"
 #include "term/local_console.h"
