@@ -412,7 +412,7 @@ TEST(ConnectionChannelTest, OpenChannelAndCarrierThroughTheTerminalLayer) {
     t.portDriverSelector = [&](PortDriverKind) {
         InstallConnectionDriver(t.ports, ConnectionLine{line.door[0], line.door[1], nullptr});
     };
-    SelectPortDriver(t, PortDriverKind::kConnection);
+    InstallPortDriver(t, ConnectionOnStandardIo());
     ASSERT_TRUE(OpenChannel(t, 1));
     EXPECT_TRUE(CarrierPresent(t, 1));
     SendText(t, 1, "hello");
