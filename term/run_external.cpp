@@ -143,23 +143,12 @@ void TakeTerminalBack(int fd) {
 
 }  // namespace
 
-int RunExternal(Terminal& t, int16_t channel, ExternalProgram which, std::string_view program,
-                std::string_view parameters) {
-    program = program.substr(0, kMaxArgument);
-    parameters = parameters.substr(0, kMaxArgument);
-
+int RunChildProgram(Terminal& t, int16_t channel, const ChildProgram& program) {
     ChildPlan plan;
-    if (which == ExternalProgram::kShell) {
-        plan.path = ShellPath();
-        plan.searchPath = plan.path.find('/') == std::string::npos;
-        plan.args.push_back(plan.path);
-    } else {
-        // The name is a file name, never a command line: no shell and no PATH search, as DOS
-        // runs a program from the directory named or the current one.
-        plan.path = OsPath(program);
-        plan.args.push_back(plan.path);
-        for (std::string& word : SplitOnBlanks(parameters)) plan.args.push_back(std::move(word));
-    }
+    plan.path = program.path;
+    plan.searchPath = program.search == ProgramSearch::kSearchPath;
+    plan.args.push_back(program.path);
+    plan.args.insert(plan.args.end(), program.args.begin(), program.args.end());
     for (std::string& arg : plan.args) plan.argv.push_back(arg.data());
     plan.argv.push_back(nullptr);
 
@@ -169,7 +158,8 @@ int RunExternal(Terminal& t, int16_t channel, ExternalProgram which, std::string
     } else {
         // Headless: standard input, output and error may be the caller's connection.
         devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-        plan.stdinFd = plan.stdoutFd = plan.stderrFd = devNull;
+        plan.stdinFd = plan.stdoutFd = devNull;
+        if (program.headlessErrors == HeadlessErrors::kDiscarded) plan.stderrFd = devNull;
     }
 
     FlushOutput(t);
@@ -193,27 +183,21 @@ int RunExternal(Terminal& t, int16_t channel, ExternalProgram which, std::string
     return result;
 }
 
-int RunProgram(Terminal& t, const std::string& path, const std::vector<std::string>& args) {
-    ChildPlan plan;
-    plan.path = path;
-    plan.args.push_back(path);
-    plan.args.insert(plan.args.end(), args.begin(), args.end());
-    for (std::string& arg : plan.args) plan.argv.push_back(arg.data());
-    plan.argv.push_back(nullptr);
-
-    int devNull = -1;
-    if (LocalConsoleActive(t.console)) {
-        plan.stdinFd = plan.stdoutFd = plan.stderrFd = t.console.fd;
+int RunExternal(Terminal& t, int16_t channel, ExternalProgram which, std::string_view program,
+                std::string_view parameters) {
+    program = program.substr(0, kMaxArgument);
+    parameters = parameters.substr(0, kMaxArgument);
+    ChildProgram child;
+    if (which == ExternalProgram::kShell) {
+        child.path = ShellPath();
+        if (child.path.find('/') == std::string::npos) child.search = ProgramSearch::kSearchPath;
     } else {
-        devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-        plan.stdinFd = plan.stdoutFd = devNull;
+        // The name is a file name, never a command line: no shell and no PATH search, as DOS
+        // runs a program from the directory named or the current one.
+        child.path = OsPath(program);
+        child.args = SplitOnBlanks(parameters);
     }
-    FlushOutput(t);
-    SuspendLocalConsole(t.console);
-    const int result = StartAndWait(plan);
-    ResumeLocalConsole(t.console);
-    if (devNull >= 0) close(devNull);
-    return result;
+    return RunChildProgram(t, channel, child);
 }
 
 }  // namespace ballotix
