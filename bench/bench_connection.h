@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "serial/connection_driver.h"
-#include "term/output.h"
+#include "term/channel.h"
 
 namespace ballotix::bench {
 

@@ -32,7 +32,9 @@
 #include "door/voting/mandatory.h"
 #include "serial/serial_device_driver.h"
 #include "term/caller_probe.h"
+#include "term/channel.h"
 #include "term/colors.h"
+#include "term/display_file.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -13,8 +13,8 @@
 #include "setup/setup_context.h"
 #include "setup/ui_input.h"
 #include "term/local_console.h"
-#include "term/output.h"
 #include "term/run_external.h"
+#include "term/terminal.h"
 
 namespace ballotix {
 

@@ -10,6 +10,7 @@
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
 #include "door/session/quit_door.h"
+#include "term/colors.h"
 #include "term/local_console.h"
 #include "term/output.h"
 

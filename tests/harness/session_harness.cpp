@@ -13,8 +13,8 @@
 #include "base/process_signals.h"
 #include "base/stopwatch.h"
 #include "door/startup.h"
+#include "term/channel.h"
 #include "term/local_console.h"
-#include "term/output.h"
 
 namespace ballotix::test {
 

@@ -17,6 +17,7 @@
 
 #include "base/clock.h"
 #include "serial/port_slots.h"
+#include "term/channel.h"
 #include "term/output.h"
 #include "term/terminal.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "serial/serial_device_driver.h"
-#include "term/output.h"
+#include "term/channel.h"
 #include "tests/harness/pty_line.h"
 #include "tests/serial/serial_test_util.h"
 

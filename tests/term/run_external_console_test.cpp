@@ -18,7 +18,7 @@
 
 #include "base/clock.h"
 #include "term/local_console.h"
-#include "term/output.h"
+#include "term/run_external.h"
 #include "term/terminal.h"
 #include "tests/harness/session_harness.h"
 
