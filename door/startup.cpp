@@ -189,8 +189,9 @@ void ServeCallerOnStandardIo(DoorContext& ctx) {
 void ChoosePortDriver(DoorContext& ctx) {
     if (ctx.options.door32) {
         // A line that cannot be used gets no driver, so opening the port fails.
-        if (Door32LineProblem(ctx).empty())
+        if (Door32LineProblem(ctx).empty()) {
             InstallPortDriver(ctx.term, TakeDoor32Line(ctx.door32Drop));
+        }
     } else if (ctx.options.useInt14) {
         InstallPortDriver(ctx.term, ConnectionOnStandardIo());
     } else {

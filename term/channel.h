@@ -16,8 +16,9 @@ struct PortDriverChoice {
     // kSerialDevice: the serial line the BBS handed over for the current channel, open
     // already; -1: the devices are opened by their paths.
     int handedOverFd = -1;
-    // Standard input and output is a BBS's terminal at most: its size is a guess of the
-    // caller's window, which the probe measures.
+    // Where the caller's window width comes from. Standard input and output is a BBS's
+    // terminal at most: its size is only a guess of the caller's window, which the probe
+    // measures.
     LineWidthFrom lineWidthFrom = LineWidthFrom::kFarEnd;
 };
 // The connection on standard input and output, as a BBS hands it over with "/IM".
