@@ -77,6 +77,9 @@ TEST_P(TerminalRestoreTest, EveryRegisteredTerminalIsPutBack) {
     if (pid == 0) {
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
+        // The default action before the list takes the signal over (a sanitizer's own SEGV
+        // handler would otherwise be what the signal goes on to).
+        if (c.signal != 0) signal(c.signal, SIG_DFL);
         for (TerminalRestore* r : {&gFirst, &gSecond}) {
             const int fd = open(r == &gFirst ? console.slavePath.c_str() : line.slavePath.c_str(),
                                 O_RDWR | O_NOCTTY);
