@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "base/clock.h"
+#include "base/process_signals.h"
 #include "term/local_console.h"
 #include "term/terminal.h"
 
