@@ -18,6 +18,7 @@
 #include "door/voting/results_chart.h"
 #include "door/voting/results_graph.h"
 #include "door/voting/shown_results.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -14,7 +14,7 @@
 #include "door/voting/results.h"
 #include "door/voting/shown_results.h"
 #include "door/voting/vote.h"
-#include "term/output.h"
+#include "term/channel.h"
 #include "term/screen_model.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/league_fixture.h"
