@@ -106,9 +106,6 @@ struct SerialPorts {
     uint16_t lastError = kPortOk;
     // errno of the last failed open of a device (0: none), so the door can say why.
     int openErrno = 0;
-    // COM3/COM4 address selection: 0 PS/2 values, 1 AT values, 2 decide at open, 3 the table
-    // as PortSetResources left it.
-    uint8_t addressSelection = 2;
 
     std::array<PortProcedures, kMaxPorts> procedures;
     // A device named for a port instead of its usual /dev/ttyS<n> (BXPORTS.INF "2 /dev/ttyUSB0").
