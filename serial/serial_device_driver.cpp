@@ -185,15 +185,10 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
         }
         ReportPortError(*keep->ports, port, code);
     };
-    d.PortSetResources = [keep](int port, uint16_t base, uint8_t irq, uint8_t vector) {
-        if (port < 0 || port >= kMaxPorts) {
-            Report(*keep, port, kPortBadArgument);
-            return;
-        }
-        Resources& r = keep->resources[static_cast<size_t>(port)];
-        if (base != 0) r.base = base;
-        if (irq != 0) r.irq = irq;
-        if (vector != 0) r.vector = vector;
+    // On Linux the device file, not a base address or IRQ, says which line a port is: the
+    // values given are only checked for a port there is.
+    d.PortSetResources = [keep](int port, uint16_t, uint8_t, uint8_t) {
+        if (port < 0 || port >= kMaxPorts) Report(*keep, port, kPortBadArgument);
     };
     d.portLineSpeed = [keep](int port) {
         const DevicePort* p = Find(*keep, port);
