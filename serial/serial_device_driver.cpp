@@ -1,4 +1,4 @@
-// The serial-device driver's table entries, and what the program asks of its open ports.
+// The serial-device driver's table entries, and the kernel's UART type of an open port.
 #include "serial/serial_device_driver.h"
 
 #include <linux/serial.h>
@@ -201,13 +201,6 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
     return devices;
 }
 
-bool PortLineSettings(const SerialDevices& devices, int port, LineSettings& settings) {
-    const DevicePort* p = Find(devices, port);
-    if (p == nullptr) return false;
-    settings = p->line;
-    return true;
-}
-
 UartType ClassifyUart(const SerialDevices& devices, int port) {
     const DevicePort* p = Find(devices, port);
     if (p == nullptr) return UartType::kNoUart;
@@ -225,26 +218,6 @@ UartType ClassifyUart(const SerialDevices& devices, int port) {
         default:
             return UartType::k16550A;  // 16550A and every later part with a FIFO
     }
-}
-
-int PortDescriptor(const SerialDevices& devices, int port) {
-    const DevicePort* p = Find(devices, port);
-    return p != nullptr ? p->fd : -1;
-}
-
-size_t PortReceiveCount(const SerialDevices& devices, int port) {
-    const DevicePort* p = Find(devices, port);
-    return p != nullptr ? p->rx.count : 0;
-}
-
-size_t PortTransmitCount(const SerialDevices& devices, int port) {
-    const DevicePort* p = Find(devices, port);
-    return p != nullptr ? p->tx.count : 0;
-}
-
-uint8_t PortTransmitBlocked(const SerialDevices& devices, int port) {
-    const DevicePort* p = Find(devices, port);
-    return p != nullptr ? static_cast<uint8_t>(p->blocked) : 0;
 }
 
 }  // namespace ballotix

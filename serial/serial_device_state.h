@@ -10,6 +10,7 @@
 #include "serial/byte_ring.h"
 #include "serial/port_driver.h"
 #include "serial/serial_device_driver.h"
+#include "serial/serial_device_line.h"
 
 namespace ballotix {
 
