@@ -104,7 +104,9 @@ struct SerialPorts {
     // Open-port slots 1 to kMaxOpenPorts; entry true while a port holds it.
     bool openPortSlots[kMaxOpenPorts + 1] = {};
     uint16_t lastError = kPortOk;
-    // errno of the last failed open of a device (0: none), so the door can say why.
+    // Why the serial-device driver's last PortOpen found no line: errno of opening the device
+    // or of taking the settings of the line (ENOTTY: no serial line there); 0 when that open
+    // found its line, or failed for another reason. The door names the device with it.
     int openErrno = 0;
 
     std::array<PortProcedures, kMaxPorts> procedures;
