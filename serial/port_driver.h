@@ -119,7 +119,9 @@ struct SerialPorts {
         none.fill(-1);
         return none;
     }();
-    // Clock of the tick timers; none means the system clock.
+    // Clock of every wait of the ports: tick timers, waits for the line, the drain at close.
+    // Required: a port operation that waits finds none only through a fault of the program,
+    // which it reports as run-time error 204 (PortClock).
     Clock* clock = nullptr;
     // Sleeps until the port's line may take more output, or maxMs passed. Empty: poll() on
     // the driver's descriptor (the clock's sleep when it has none). Tests on a fake clock

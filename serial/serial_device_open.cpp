@@ -36,12 +36,12 @@ int TakeSlot(bool* slots, int count) {
 }
 
 // On the ports' clock, so a test on a fake one never waits. At program end the table is gone
-// (no ports): then on the system clock.
+// (no ports): then on the clock it had when the port opened.
 void DrainForClose(SerialDevices& s, DevicePort& p) {
     p.active = true;
     SerialPorts noTable;
     SerialPorts& ports = s.ports != nullptr ? *s.ports : noTable;
-    Clock& clock = PortClock(ports);
+    Clock& clock = s.ports != nullptr ? PortClock(ports) : *s.clock;
     const int64_t end = clock.MonotonicMs() + kCloseDrainMs;
     for (;;) {
         Pump(p);
@@ -98,6 +98,7 @@ bool OpenPort(SerialDevices& s, int port, int rxSize, int txSize) {
     SerialPorts& ports = *s.ports;
     ports.lastError = kPortOk;
     ports.openErrno = 0;
+    s.clock = &PortClock(ports);
     if (!PortOpenArgumentsValid(ports, port, rxSize, txSize)) return false;
     if (Find(s, port) != nullptr) {
         ports.lastError = kPortNoSlot;  // its slot is taken by the port already open
