@@ -44,7 +44,10 @@ std::string NormalBoardAddress(std::string_view text) {
     if (!zone || !net || !node || !point || *zone == 0) return {};
     std::string out =
         std::to_string(*zone) + ":" + std::to_string(*net) + "/" + std::to_string(*node);
-    if (*point != 0) out += "." + std::to_string(*point);
+    if (*point != 0) {
+        out += '.';  // appended, not "." + ...: g++ 12 at -O3 warns of that (-Wrestrict)
+        out += std::to_string(*point);
+    }
     return out;
 }
 

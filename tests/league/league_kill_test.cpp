@@ -18,6 +18,7 @@
 #include "league/league_records.h"
 #include "tests/harness/session_harness.h"
 #include "tests/league/league_test_util.h"
+#include "tests/shim/file_faults.h"
 
 namespace ballotix {
 namespace {
@@ -58,9 +59,10 @@ bool RunKilled(const LeagueBoard& b, KillAt where, int n) {
         test::RunBxnet(b, clock, {}, [&](std::string_view step) {
             if (where == KillAt::kStep && ++steps == n) raise(SIGKILL);
             if (where != KillAt::kStep && step == "commit" && ++commits == n) {
-                SetCommitFaultsForTest({0, where == KillAt::kAfterJournal
-                                               ? CommitStop::kAfterJournal
-                                               : CommitStop::kAfterFirstRename});
+                // The journal is renamed into place first, then the files one by one.
+                test::FileFaults faults;
+                faults.killAfterRenames = where == KillAt::kAfterJournal ? 1 : 2;
+                test::SetFileFaults(faults);
             }
         });
         _exit(0);

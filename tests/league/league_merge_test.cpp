@@ -207,8 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedState{"TextAfterEnd", [](std::string t) { return t + "R\t1\tx\r\n"; }, "after END"},
         DamagedState{"Binary",
                      [](std::string t) {
-                         for (size_t i = 20; i < t.size(); i += 7) t[i] = '\0';
-                         return t;
+                         // Built anew rather than written in place: g++ -O3 takes the in-place
+                         // writes for writes past a short string's buffer.
+                         std::string damaged;
+                         for (size_t i = 0; i < t.size(); ++i) {
+                             damaged.push_back(i >= 20 && (i - 20) % 7 == 0 ? '\0' : t[i]);
+                         }
+                         return damaged;
                      },
                      "line"}),
     [](const testing::TestParamInfo<DamagedState>& info) { return info.param.name; });
