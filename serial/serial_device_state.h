@@ -74,9 +74,6 @@ struct DevicePort {
 
 struct SerialDevices {
     SerialPorts* ports = nullptr;
-    // The table's clock as a port last opened: the ports still open when the table goes
-    // (program end) drain on it.
-    Clock* clock = nullptr;
     std::array<std::unique_ptr<DevicePort>, kMaxPorts> open;
     std::array<bool, kInterruptSlots + 1> interruptSlots{};
 

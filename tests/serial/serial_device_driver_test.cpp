@@ -472,9 +472,7 @@ TEST(SerialDeviceTest, TheDescriptorIsNotInheritedByChildren) {
 TEST(SerialDeviceTest, ThePortsStillOpenAreClosedWhenTheDriverGoes) {
     auto line = std::make_unique<PtyLine>();
     {
-        FakeClock clock{LocalDateTime{}};
         SerialPorts ports;
-        ports.clock = &clock;
         InstallSerialDeviceDriver(ports);
         ports.devicePath[0] = line->slavePath;
         ASSERT_TRUE(ports.driver.PortOpen(0, kRing, kRing));
