@@ -113,15 +113,20 @@ DirectoryLock::DirectoryLock(std::string_view dosDirectory, std::string_view dos
     };
     if (use == LockUse::kChange) {
         lock(LOCK_EX);
+        BeginSharedListings(listings_);
         FinishInterruptedChange(dosDirectory, path, dosConfigFile);
     } else {
         // No change lands while the reader reads; one that a killed writer left is finished
         // first, by the exclusive lock, so the reader sees the old state or the new one.
         lock(LOCK_SH);
+        BeginSharedListings(listings_);
         for (int tries = 0; tries < kMaxRollForwards && JournalThere(dosDirectory); ++tries) {
+            // Each change of the lock lets it go for a moment: others may change anything.
             lock(LOCK_EX);
+            DropSharedListings();
             const bool finished = FinishInterruptedChange(dosDirectory, path, dosConfigFile);
             lock(LOCK_SH);
+            DropSharedListings();
             // A journal that cannot be completed (a directory this user may not change) is
             // left to a lock holder who can.
             if (!finished) break;
@@ -131,6 +136,7 @@ DirectoryLock::DirectoryLock(std::string_view dosDirectory, std::string_view dos
 }
 
 DirectoryLock::~DirectoryLock() {
+    EndSharedListings(listings_);
     if (fd_ >= 0) close(fd_);
 }
 
