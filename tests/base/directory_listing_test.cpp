@@ -56,6 +56,20 @@ TEST(SharedListingsTest, TheLookupsOfOneLockListTheDirectoryOnce) {
     EXPECT_EQ(ListingsOfLookups(), static_cast<int>(std::size(kBooths)));
 }
 
+// A reader looks for a journal left by a killed writer under its lock; before it, only where
+// there is no lock file to take.
+TEST(SharedListingsTest, AReaderListsTheDataDirectoryOnce) {
+    ScratchDir dir;
+    WriteBooths(dir);
+    dir.WriteRaw("DATA/BALLOTIX.LCK", "");
+    const int before = DirectoriesListed();
+    {
+        DirectoryLock reading("DATA\\", "", LockUse::kRead);
+        ListingsOfLookups();
+    }
+    EXPECT_EQ(DirectoriesListed() - before, 1);
+}
+
 TEST(SharedListingsTest, WhatTheHolderMakesOrRemovesIsSeenByItsNextLookup) {
     ScratchDir dir;
     WriteBooths(dir);
