@@ -16,6 +16,8 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/results.h"
 #include "door/voting/vote.h"
+#include "term/colors.h"
+#include "term/display_file.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

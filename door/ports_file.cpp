@@ -7,7 +7,7 @@
 #include "base/text_helpers.h"
 #include "door/ports_file.h"
 #include "door/session/door_context.h"
-#include "term/output.h"
+#include "term/channel.h"
 
 namespace ballotix {
 

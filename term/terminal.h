@@ -24,8 +24,8 @@ constexpr int kMaxChannels = 20;
 // door's next deadline (msUntilDeadline), never sooner.
 constexpr int kWaitUntilDue = -1;
 
-// The driver behind the port table: a serial device, or the connection on standard input and
-// output that the BBS hands over ("/IM").
+// The driver behind the port table: a serial device, or a connection the BBS hands over (on
+// standard input and output with "/IM", a socket with "/DOOR32").
 enum class PortDriverKind { kSerialDevice, kConnection };
 
 // Channels 1 to kMaxChannels exist; channel c is port index c - 1.
@@ -56,8 +56,8 @@ struct Terminal {
     // Milliseconds until the door next has something to do while nobody types (a limit runs
     // out, the status clock turns a minute); the default wait sleeps no longer. Empty: none.
     std::function<int64_t()> msUntilDeadline;
-    // Installs the port driver for SelectPortDriver; empty: the connection driver on standard
-    // input and output with "/IM", else the serial-device driver. Tests keep their own.
+    // Installs the port driver for InstallPortDriver; empty: the driver start-up chose.
+    // Tests keep their own.
     std::function<void(PortDriverKind kind)> portDriverSelector;
     // Where the door's texts for the SysOp go too while there is no local console (standard
     // error under a BBS); -1: nowhere.
@@ -75,9 +75,10 @@ struct Terminal {
     std::array<bool, kMaxChannels + 1> channelOpen{};
     // The caller's terminal behind the open channel: encoding, window, keys.
     CallerLine callerLine;
-    // SelectPortDriver installed the connection on standard input and output ("/IM"), not a
-    // serial device: no device path can then be the local console's terminal.
-    bool usingInt14 = false;
+    // The connection driver is behind the port table (the connection on standard input and
+    // output, or a socket the BBS handed over), not a serial device: no device path can then
+    // be the local console's terminal.
+    bool usingConnectionDriver = false;
 
     Clock* clock = nullptr;
     Stopwatch stopwatch;

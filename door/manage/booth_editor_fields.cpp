@@ -14,7 +14,8 @@
 #include "door/session/door_context.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/choices.h"
-#include "term/output.h"
+#include "term/colors.h"
+#include "term/display_file.h"
 #include "term/prompts.h"
 
 namespace ballotix {

@@ -5,6 +5,7 @@
 
 #include "base/text_helpers.h"
 #include "door/session/door_context.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -11,6 +11,7 @@
 #include "door/session/fatal_error.h"
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/terminal.h"

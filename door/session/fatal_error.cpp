@@ -10,6 +10,8 @@
 #include "door/session/door_context.h"
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
+#include "term/channel.h"
+#include "term/colors.h"
 #include "term/output.h"
 
 namespace ballotix {

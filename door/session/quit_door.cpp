@@ -4,6 +4,7 @@
 #include "base/text_helpers.h"
 #include "door/session/door_context.h"
 #include "door/session/log.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

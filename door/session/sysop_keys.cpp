@@ -8,6 +8,7 @@
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
 #include "door/session/sysop_chat.h"
+#include "term/channel.h"
 #include "term/local_console.h"
 #include "term/output.h"
 

@@ -21,7 +21,8 @@
 #include "door/voting/choices.h"
 #include "door/voting/results.h"
 #include "door/voting/shown_text.h"
-#include "term/output.h"
+#include "term/colors.h"
+#include "term/display_file.h"
 #include "term/prompts.h"
 
 namespace ballotix {

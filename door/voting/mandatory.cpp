@@ -5,6 +5,8 @@
 #include "base/text_file.h"
 #include "door/session/door_context.h"
 #include "door/session/quit_door.h"
+#include "term/colors.h"
+#include "term/display_file.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

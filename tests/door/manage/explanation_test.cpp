@@ -11,7 +11,7 @@
 #include "door/manage/read_number_in_range.h"
 #include "door/records/config_file.h"
 #include "door/session/door_context.h"
-#include "term/output.h"
+#include "term/colors.h"
 #include "tests/harness/manage_test_util.h"
 
 namespace ballotix {
