@@ -7,9 +7,10 @@ namespace ballotix {
 
 namespace {
 
-// Below this many signatures one thread checks them all; above, each thread takes a share.
+// Below this many signatures one thread checks them all; above, each thread takes a share, one
+// thread a processor: a check costs some 33 microseconds, and a big round brings 100,000.
 constexpr size_t kLinesPerThread = 64;
-constexpr unsigned kMaxThreads = 8;
+constexpr unsigned kMaxThreads = 64;
 
 }  // namespace
 
