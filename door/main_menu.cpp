@@ -46,7 +46,7 @@ uint8_t PromptForCommand(DoorContext& ctx) {
         const std::string minutes = IntToStr(ctx.minutesLeft);
         SendText(t, channel, "(" + minutes + " min. left)");
         SetColor(t, channel, "lblue");
-        const uint8_t key = UpperKey(PromptKey(t, channel, " Ballotix Command [?=help]: "));
+        const uint8_t key = UpperKey(PromptKey({t, channel}, " Ballotix Command [?=help]: "));
         SetColor(t, channel, "lwhite");
         SendLine(t, channel, std::string(1, static_cast<char>(key)));
         if (InCommandSet(key)) return key;
@@ -57,14 +57,14 @@ void ListCommand(DoorContext& ctx) {
     if (!HasAccess(ctx, Refusal::kShow, Level(ctx.levels.list)) || ctx.options.hideList) return;
     ClearScreen(ctx.term);
     ListBooths(ctx);
-    PressAnyKey(ctx.term);
+    PressAnyKey(CallerIoOf(ctx.term));
 }
 
 // A booth-management command: the operation, then a pause before the menu comes back.
 void ManageCommand(DoorContext& ctx, int32_t level, const std::function<void()>& operation) {
     if (!HasAccess(ctx, Refusal::kShow, Level(level))) return;
     operation();
-    PressAnyKey(ctx.term);
+    PressAnyKey(CallerIoOf(ctx.term));
 }
 
 bool ShowMenuFile(DoorContext& ctx) {
@@ -206,7 +206,7 @@ void ShowHelp(DoorContext& ctx) {
     line("Thank you for using Ballotix.");
     SetColor(t, channel, "lyellow");
     line(std::string(73, '-'));
-    PressAnyKey(t);
+    PressAnyKey(CallerIoOf(t));
 }
 
 void ShowVersionInfo(DoorContext& ctx) {
@@ -235,7 +235,7 @@ void ShowVersionInfo(DoorContext& ctx) {
     line("For more information call:");
     line("  the SysOp of the board you are on, who can reach the Ballotix team;");
     line("  new versions come from the Ballotix team with the program's sources.");
-    PressAnyKey(t);
+    PressAnyKey(CallerIoOf(t));
 }
 
 }  // namespace ballotix

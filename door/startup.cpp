@@ -166,7 +166,7 @@ void WarnOfNarrowWindow(DoorContext& ctx) {
     SendLine(t, channel,
              "Your window is " + IntToStr(columns) +
                  " columns wide, narrower than the 80 columns Ballotix draws for.");
-    PressAnyKey(t);
+    PressAnyKey(CallerIoOf(t));
 }
 
 // Under "/IM" the caller is on standard input and output whatever the drop file says of the
@@ -197,14 +197,14 @@ void ShowWelcomeScreens(DoorContext& ctx) {
                                   ? ShowFirstDisplayFile(t, {"BALLOTIX.ANS", "BALLOTIX.TXT"})
                                   : ShowFirstDisplayFile(t, {"BALLOTIX.TXT"});
     if (!welcomeShown) ShowBanner(ctx);
-    PressAnyKey(t);
+    PressAnyKey(CallerIoOf(t));
     SendLine(t, channel, "");
     const bool bulletinShown = t.AnsiEnabled
                                    ? ShowFirstDisplayFile(t, {"BLOXBULL.ANS", "BLOXBULL.TXT"})
                                    : ShowFirstDisplayFile(t, {"BLOXBULL.TXT"});
     if (bulletinShown) {
         SendLine(t, channel, "");
-        PressAnyKey(t);
+        PressAnyKey(CallerIoOf(t));
     }
 }
 
@@ -238,15 +238,15 @@ void ShowWelcomeScreens(DoorContext& ctx) {
 
 void InstallSessionHooks(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    t.KeyWaitHook = [&ctx](int16_t channel) {
+    t.hooks.keyWait = [&ctx](int16_t channel) {
         SessionWatchdog(ctx, channel);
         // The time of day on the status bar keeps going while the door waits.
         UpdateStatusClock(ctx);
     };
-    t.SysOpKeyHandler = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
-    t.StatusKeyCheck = [&ctx] { StatusKeyCheck(ctx); };
-    t.UpdateStatusClock = [&ctx] { UpdateStatusClock(ctx); };
-    t.msUntilDeadline = [&ctx] { return WatchdogMsUntilDue(ctx); };
+    t.hooks.sysOpKey = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
+    t.hooks.statusKeyCheck = [&ctx] { StatusKeyCheck(ctx); };
+    t.hooks.updateStatusClock = [&ctx] { UpdateStatusClock(ctx); };
+    t.hooks.msUntilDeadline = [&ctx] { return WatchdogMsUntilDue(ctx); };
     t.ansi.modeSwitched = [&ctx] { DrawStatusLine(ctx); };
     // The exit procedure hands back the one it replaced, so RunToExit runs the whole chain.
     ctx.exitProcedure = [&ctx, previous = std::move(ctx.exitProcedure)](int runErrorNumber) {

@@ -50,7 +50,7 @@ std::string AskCommand(DoorContext& ctx) {
     for (;;) {
         const int16_t minutes = MinutesLeft(ctx);
         if (ctx.ExpertMode) CallerLine(ctx, "");
-        std::string answer = InputLineAlt(t, channel,
+        std::string answer = InputLineAlt({t, channel},
                                           CodeLCyan(t) + "(" + IntToStr(minutes) + " min. left) " +
                                               CodeLBlue(t) + "Booth Editor Command [?=help]: ",
                                           2);
@@ -59,7 +59,7 @@ std::string AskCommand(DoorContext& ctx) {
         answer = UpperCase(answer);
         if (IsKnownCommand(answer[0])) return answer;
         SendText(t, channel, "\x07 Huh? Type \"?\" for help.\x07");
-        PromptKey(t, channel, "");
+        PromptKey({t, channel}, "");
         std::string wipe;
         for (int i = 0; i < kWipedCharacters; ++i) wipe += "\b \b";
         SendText(t, channel, wipe);
@@ -69,8 +69,7 @@ std::string AskCommand(DoorContext& ctx) {
 
 // A text typed for a booth field, as other callers will see it: no control bytes.
 std::string TypedField(DoorContext& ctx, std::string_view prompt, int16_t maxLen) {
-    return StripControlChars(
-        InputLine(ctx.term, ctx.term.CurrentChannel, prompt, maxLen, InputField::kShown));
+    return StripControlChars(InputLine(CallerIoOf(ctx.term), prompt, maxLen, InputField::kShown));
 }
 
 void SetField(DoorContext& ctx, EditorPass& pass, std::string& field, std::string_view prompt,
@@ -100,8 +99,8 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             if (answer.size() == 1) {
                 SetField(ctx, pass, booth.BoothName, "Enter new booth name:", kBoothNameLength);
             } else if (answer[1] == '0') {
-                pass.mandatoryText =
-                    YesNoText(AskYesNo(t, "Make this booth mandatory?", DefaultAnswer::kNo));
+                pass.mandatoryText = YesNoText(
+                    AskYesNo(CallerIoOf(t), "Make this booth mandatory?", DefaultAnswer::kNo));
                 pass.changed = true;
             }
             break;
@@ -134,12 +133,14 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             ChangeMinimumLevel(ctx, pass);
             break;
         case '8':
-            booth.MayAddChoice = AskYesNo(t, "Can users add choices?", DefaultAnswer::kNo);
+            booth.MayAddChoice =
+                AskYesNo(CallerIoOf(t), "Can users add choices?", DefaultAnswer::kNo);
             booth.AddChoiceText = YesNoText(booth.MayAddChoice);
             pass.changed = true;
             break;
         case '9':
-            booth.MayChangeVote = AskYesNo(t, "Can users change votes?", DefaultAnswer::kNo);
+            booth.MayChangeVote =
+                AskYesNo(CallerIoOf(t), "Can users change votes?", DefaultAnswer::kNo);
             booth.ChangeVoteText = YesNoText(booth.MayChangeVote);
             pass.changed = true;
             break;
@@ -165,7 +166,7 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             break;
         case 'L':
             ShowChoices(ctx, ChoiceExtras::kLeftOut);
-            PressAnyKey(t);
+            PressAnyKey(CallerIoOf(t));
             break;
         case 'M':
             t.AnsiEnabled = !t.AnsiEnabled;
@@ -189,7 +190,7 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             break;
         case 'U':
             ListVoters(ctx);
-            PressAnyKey(t);
+            PressAnyKey(CallerIoOf(t));
             break;
         case 'V':
             ViewExplanation(ctx, pass);
@@ -216,7 +217,7 @@ PassEnd EditBooth(DoorContext& ctx) {
     for (;;) {
         pass.boothNumber = ChooseBooth(ctx);
         if (pass.boothNumber > 0) break;
-        if (AskAbort(ctx.term, "editing", AbortQuestion::kAsk)) return PassEnd::kQuit;
+        if (AskAbort(CallerIoOf(ctx.term), "editing", AbortQuestion::kAsk)) return PassEnd::kQuit;
     }
     CallerLine(ctx, "");
     CallerColor(ctx, "lwhite");

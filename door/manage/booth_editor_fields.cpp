@@ -43,7 +43,7 @@ std::optional<int32_t> DecimalNumber(std::string_view text) {
 void NoExplanation(DoorContext& ctx) {
     CallerLine(ctx, "");
     CallerLine(ctx, "No .DOC file currently exists!");
-    PressAnyKey(ctx.term);
+    PressAnyKey(CallerIoOf(ctx.term));
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ std::optional<int32_t> ReadLevelNumber(DoorContext& ctx, std::string_view prompt
     std::string shown(prompt);
     if (shown.empty() || shown.back() != ' ') shown += ' ';
     const std::string answer =
-        InputLine(ctx.term, ctx.term.CurrentChannel, shown, kLevelAnswerLength, InputField::kShown);
+        InputLine(CallerIoOf(ctx.term), shown, kLevelAnswerLength, InputField::kShown);
     if (answer.empty() && empty == EmptyAnswer::kAllowed) return -1;
     const std::optional<int32_t> value = DecimalNumber(answer);
     if (!value) {
@@ -70,16 +70,15 @@ void EraseFileReporting(DoorContext& ctx, std::string_view name) {
 void RenameBooth(DoorContext& ctx, EditorPass& pass) {
     Terminal& t = ctx.term;
     CallerColor(ctx, "lwhite");
-    const std::string name =
-        InputLine(t, t.CurrentChannel, "Enter new file name [.VTE assumed]:", kFileNameLength,
-                  InputField::kShown);
+    const std::string name = InputLine(
+        CallerIoOf(t), "Enter new file name [.VTE assumed]:", kFileNameLength, InputField::kShown);
     if (name.empty()) return;
     // The name becomes a path: it must stay a plain name inside the data directory.
     // The refusals wait for a key: the editor screen drawn next would push them away unread.
     if (HasForbiddenNameCharacter(name)) {
         CallerColor(ctx, "lred");
         CallerLine(ctx, kInvalidName);
-        PressAnyKey(t);
+        PressAnyKey(CallerIoOf(t));
         return;
     }
     // Two list entries naming one pair of files would mix two booths' votes.
@@ -87,18 +86,20 @@ void RenameBooth(DoorContext& ctx, EditorPass& pass) {
         CallerColor(ctx, "lred");
         CallerLine(ctx, "");
         CallerLine(ctx, "That .VTE file already exists!");
-        PressAnyKey(t);
+        PressAnyKey(CallerIoOf(t));
         return;
     }
     const std::string newBooth = ctx.config.dataPath + name + ".VTE";
     const std::string oldBooth = ctx.config.dataPath + pass.workingName + ".VTE";
     const bool sameFile = UpperCase(OsPath(newBooth)) == UpperCase(OsPath(oldBooth));
     if (!sameFile && FileExists(newBooth) &&
-        !AskYesNo(t, CodeLRed(t) + "This file already exists. Overwrite it?", DefaultAnswer::kNo)) {
+        !AskYesNo(CallerIoOf(t), CodeLRed(t) + "This file already exists. Overwrite it?",
+                  DefaultAnswer::kNo)) {
         return;
     }
-    if (!sameFile && AskYesNo(t, CodeLGreen(t) + "Delete old file (" + pass.workingName + ")?",
-                              DefaultAnswer::kYes)) {
+    if (!sameFile &&
+        AskYesNo(CallerIoOf(t), CodeLGreen(t) + "Delete old file (" + pass.workingName + ")?",
+                 DefaultAnswer::kYes)) {
         pass.pendingErase.push_back(oldBooth);
     }
     pass.workingName = name;
@@ -114,9 +115,8 @@ void ChangeVotes(DoorContext& ctx, EditorPass& pass) {
         if (n < 1 || n > ListedChoices(ctx.booth.ChoiceCount)) continue;
         for (;;) {
             CallerColor(ctx, "lwhite");
-            const uint8_t key = UpperKey(
-                PromptKey(t, t.CurrentChannel,
-                          "I)ncrease or D)ecrease the votes on this booth? [Enter=quit]: "));
+            const uint8_t key = UpperKey(PromptKey(
+                CallerIoOf(t), "I)ncrease or D)ecrease the votes on this booth? [Enter=quit]: "));
             CallerLine(ctx, std::string(1, static_cast<char>(key)));
             if (key == 'I') {
                 AddVoter(ctx, n);
@@ -161,7 +161,8 @@ void DeleteExplanation(DoorContext& ctx, const EditorPass& pass) {
         NoExplanation(ctx);
         return;
     }
-    if (!AskYesNo(ctx.term, "Are you sure you want to delete the .DOC file?", DefaultAnswer::kYes))
+    if (!AskYesNo(CallerIoOf(ctx.term), "Are you sure you want to delete the .DOC file?",
+                  DefaultAnswer::kYes))
         return;
     CallerText(ctx, "Deleting " + file + "...");
     EraseFileReporting(ctx, file);

@@ -245,7 +245,7 @@ void SaveBoothChanges(DoorContext& ctx, EditorPass& pass) {
     }
     if (!pass.changed) return;
     CallerLine(ctx, "");
-    if (!AskYesNo(t, "Save new changes?", DefaultAnswer::kYes)) return;
+    if (!AskYesNo(CallerIoOf(t), "Save new changes?", DefaultAnswer::kYes)) return;
 
     bool entryMayBeGone = false;
     for (;;) {
@@ -257,14 +257,14 @@ void SaveBoothChanges(DoorContext& ctx, EditorPass& pass) {
         // Nothing saved: said, and left on the screen until a key.
         if (attempt.outcome == SaveOutcome::kListFull) {
             CallerLine(ctx, CodeLRed(t) + "Sorry, you can not create more than 100 booths.");
-            PressAnyKey(t);
+            PressAnyKey(CallerIoOf(t));
             return;
         }
         if (attempt.outcome == SaveOutcome::kNameTaken) {
             CallerLine(ctx, "");
             CallerLine(ctx, CodeLRed(t) + "Another caller has listed a booth as " +
                                 pass.workingName + " meanwhile; nothing was saved.");
-            PressAnyKey(t);
+            PressAnyKey(CallerIoOf(t));
             return;
         }
         // Another node voted on, edited or deleted the booth since this pass read it.
@@ -272,7 +272,7 @@ void SaveBoothChanges(DoorContext& ctx, EditorPass& pass) {
         SetColor(t, channel, "lred");
         CallerLine(ctx, "Another caller changed this booth while you were editing.");
         SetColor(t, channel, "lwhite");
-        if (!AskYesNo(t, "Write your changes over theirs?", DefaultAnswer::kNo)) {
+        if (!AskYesNo(CallerIoOf(t), "Write your changes over theirs?", DefaultAnswer::kNo)) {
             ReloadBooth(ctx, pass);
             return;
         }

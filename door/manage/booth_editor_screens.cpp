@@ -93,7 +93,7 @@ void ShowEditorHelp(DoorContext& ctx) {
     CallerColor(ctx, "lblue");
     CallerLine(ctx, std::string(kHelpWidth, '-'));
     CallerLine(ctx, "");
-    PressAnyKey(ctx.term);
+    PressAnyKey(CallerIoOf(ctx.term));
 }
 
 int32_t EditorPercent(int32_t votes, int32_t total) {
@@ -140,11 +140,11 @@ void ShowEditorResults(DoorContext& ctx, int16_t boothNumber) {
         SendText(t, t.CurrentChannel, std::string(votes.size() == 1 ? 8 : 7, ' '));
         CallerLine(ctx, IntToStr(EditorPercent(booth.Choices[j].Votes, booth.TotalVotes)) + "%");
         if ((row == kFirstResultPage && j == kFirstResultPage) || row == kResultPage) {
-            if (!AskContinue(t, DefaultAnswer::kYes)) break;
+            if (!AskContinue(CallerIoOf(t), DefaultAnswer::kYes)) break;
             row = 0;
         }
     }
-    PressAnyKey(t);
+    PressAnyKey(CallerIoOf(t));
 }
 
 }  // namespace ballotix

@@ -22,15 +22,15 @@ constexpr uint8_t kEnter = 13;
 
 // A key of the choice menus, echoed on a line of its own.
 uint8_t AskKey(DoorContext& ctx, std::string_view prompt) {
-    const uint8_t key = UpperKey(PromptKey(ctx.term, ctx.term.CurrentChannel, prompt));
+    const uint8_t key = UpperKey(PromptKey(CallerIoOf(ctx.term), prompt));
     CallerLine(ctx, std::string(1, static_cast<char>(key)));
     return key;
 }
 
 // A choice text as typed, as other callers may see it: no control bytes.
 std::string TypedChoiceText(DoorContext& ctx, std::string_view prompt) {
-    return StripControlChars(InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kChoiceTextLength,
-                                       InputField::kShown));
+    return StripControlChars(
+        InputLine(CallerIoOf(ctx.term), prompt, kChoiceTextLength, InputField::kShown));
 }
 
 void ShowChoiceLine(DoorContext& ctx, int16_t n) {
@@ -93,7 +93,7 @@ void AddChoice(DoorContext& ctx) {
         CallerLine(ctx, "");
         CallerLine(ctx, CodeLRed(ctx.term) +
                             "Sorry, the maximum number of choices has already been entered!");
-        PressAnyKey(ctx.term);
+        PressAnyKey(CallerIoOf(ctx.term));
         return;
     }
     ShowChoices(ctx, ChoiceExtras::kLeftOut);
@@ -155,7 +155,7 @@ void DeleteChoice(DoorContext& ctx) {
         CallerLine(ctx, "Number of Votes : " + IntToStr(booth.Choices[n].Votes));
         CallerLine(ctx, "");
         CallerColor(ctx, "lblue");
-        if (!AskYesNo(ctx.term, "Delete this choice?", DefaultAnswer::kYes)) continue;
+        if (!AskYesNo(CallerIoOf(ctx.term), "Delete this choice?", DefaultAnswer::kYes)) continue;
         RemoveChoice(booth, ctx.voters, n);
         CallerLine(ctx, "");
         CallerColor(ctx, "lred");

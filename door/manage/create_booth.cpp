@@ -72,9 +72,9 @@ void SayListFull(DoorContext& ctx) {
 std::string InputOrAbort(DoorContext& ctx, std::string_view prompt, int16_t maxLen, Step& step) {
     Terminal& t = ctx.term;
     for (;;) {
-        std::string answer = InputLine(t, t.CurrentChannel, prompt, maxLen, InputField::kShown);
+        std::string answer = InputLine(CallerIoOf(t), prompt, maxLen, InputField::kShown);
         if (!answer.empty()) return answer;
-        if (AskAbort(t, "creating", AbortQuestion::kAsk)) {
+        if (AskAbort(CallerIoOf(t), "creating", AbortQuestion::kAsk)) {
             step = Step::kAborted;
             return answer;
         }
@@ -135,9 +135,10 @@ Step AskTexts(DoorContext& ctx, BoothForm& form) {
 
 void AskOptions(DoorContext& ctx, BoothForm& form) {
     Terminal& t = ctx.term;
-    form.addChoices = AskYesNo(t, "Would you like users to add choices?", DefaultAnswer::kNo);
-    form.changeVotes = AskYesNo(t, "Can users change their votes?", DefaultAnswer::kNo);
-    form.mandatory = AskYesNo(t, "Is this booth mandatory?", DefaultAnswer::kNo);
+    form.addChoices =
+        AskYesNo(CallerIoOf(t), "Would you like users to add choices?", DefaultAnswer::kNo);
+    form.changeVotes = AskYesNo(CallerIoOf(t), "Can users change their votes?", DefaultAnswer::kNo);
+    form.mandatory = AskYesNo(CallerIoOf(t), "Is this booth mandatory?", DefaultAnswer::kNo);
 }
 
 Step AskQuestion(DoorContext& ctx, BoothForm& form) {
@@ -166,10 +167,11 @@ void AskChoices(DoorContext& ctx, BoothForm& form) {
     while (!finished && n != kMaxChoices) {
         ++n;
         CallerColor(ctx, "lwhite");
-        form.choices[n] = InputLine(t, t.CurrentChannel, "Enter Choice #" + IntToStr(n) + ": ", 30,
-                                    InputField::kShown);
+        form.choices[n] =
+            InputLine(CallerIoOf(t), "Enter Choice #" + IntToStr(n) + ": ", 30, InputField::kShown);
         if (form.choices[n].empty()) {
-            if (AskYesNo(t, "Are you finished entering all the choices?", DefaultAnswer::kNo)) {
+            if (AskYesNo(CallerIoOf(t), "Are you finished entering all the choices?",
+                         DefaultAnswer::kNo)) {
                 finished = true;
             } else {
                 --n;
@@ -208,10 +210,10 @@ void ShowSummary(DoorContext& ctx, const BoothForm& form, const std::string& tod
     for (int j = 1; j <= form.choiceCount; ++j) {
         CallerColor(ctx, "lmagenta");
         CallerLine(ctx, "Choice #" + IntToStr(j) + ": " + Stored(form.choices[j], kChoiceLength));
-        if (j == kSummaryPauseAfter) PressAnyKey(t);
+        if (j == kSummaryPauseAfter) PressAnyKey(CallerIoOf(t));
     }
     CallerLine(ctx, "");
-    PressAnyKey(t);
+    PressAnyKey(CallerIoOf(t));
     CallerColor(ctx, "lred");
     CallerLine(ctx, "Any changes must be made with the Booth Editor or to the text files.");
     CallerColor(ctx, "lwhite");
@@ -322,7 +324,7 @@ void OfferExplanation(DoorContext& ctx, const BoothForm& form) {
     Terminal& t = ctx.term;
     CallerColor(ctx, "lwhite");
     CallerLine(ctx, "Create an extended explanation of this booth to be displayed");
-    if (!AskYesNo(t, "before the user votes (.DOC file)?", DefaultAnswer::kNo)) return;
+    if (!AskYesNo(CallerIoOf(t), "before the user votes (.DOC file)?", DefaultAnswer::kNo)) return;
     ClearScreen(t);
     ExplanationText text;
     EnterExplanationText(ctx, text, EntryMode::kNew, 1);
@@ -344,7 +346,8 @@ Step CreateOneBooth(DoorContext& ctx, int32_t level) {
 
     const std::string today = ShortDateText(t.clock->Now());
     ShowSummary(ctx, form, today);
-    if (!AskYesNo(t, "Are you sure you want to create this booth?", DefaultAnswer::kYes))
+    if (!AskYesNo(CallerIoOf(t), "Are you sure you want to create this booth?",
+                  DefaultAnswer::kYes))
         return Step::kGoOn;
     Step step = Step::kGoOn;
     if (WriteNewBooth(ctx, form, today, step)) OfferExplanation(ctx, form);
@@ -367,7 +370,7 @@ void CreateBooth(DoorContext& ctx, int32_t presetLevel) {
         if (CreateOneBooth(ctx, level) == Step::kAborted) return;
         CallerLine(ctx, "");
         CallerColor(ctx, "lwhite");
-        if (!AskYesNo(t, "Create another booth?", DefaultAnswer::kNo)) return;
+        if (!AskYesNo(CallerIoOf(t), "Create another booth?", DefaultAnswer::kNo)) return;
         ClearScreen(t);
         if (!keepPreset) level = 0;
         LoadConfig(ctx);

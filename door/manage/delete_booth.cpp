@@ -91,9 +91,9 @@ void ShowSummary(DoorContext& ctx, DeletePass& pass) {
     for (int i = 1; i <= ListedChoices(b.ChoiceCount); ++i) {
         CallerColor(ctx, "lmagenta");
         CallerLine(ctx, "Choice #" + IntToStr(i) + " " + ShownText(b.Choices[i].Text));
-        if (i == kFirstPauseAfter || i == kSecondPauseAfter) PressAnyKey(t);
+        if (i == kFirstPauseAfter || i == kSecondPauseAfter) PressAnyKey(CallerIoOf(t));
     }
-    PressAnyKey(t);
+    PressAnyKey(CallerIoOf(t));
 }
 
 // A single booth: loaded and shown, or refused.
@@ -242,11 +242,12 @@ bool ConfirmAndDelete(DoorContext& ctx, DeletePass& pass) {
     CallerColor(ctx, "lwhite");
     const bool confirmed =
         pass.all
-            ? AskYesNo(t,
+            ? AskYesNo(CallerIoOf(t),
                        "Are you " + CodeLRed(t) + "SURE" + CodeLWhite(t) + " you want to DELETE " +
                            CodeLRed(t) + "ALL" + CodeLWhite(t) + " booths?",
                        DefaultAnswer::kNo)
-            : AskYesNo(t, "Are you sure you want to DELETE this booth?", DefaultAnswer::kNo);
+            : AskYesNo(CallerIoOf(t), "Are you sure you want to DELETE this booth?",
+                       DefaultAnswer::kNo);
     bool deleted = false;
     if (confirmed) {
         CallerLine(ctx, "");
@@ -288,7 +289,7 @@ void DeleteBooth(DoorContext& ctx) {
         for (;;) {
             pass.number = ChooseBooth(ctx);
             if (pass.number > 0) break;
-            aborted = AskAbort(t, "deleting", AbortQuestion::kAsk);
+            aborted = AskAbort(CallerIoOf(t), "deleting", AbortQuestion::kAsk);
             if (aborted) return;
         }
 
@@ -314,8 +315,9 @@ void DeleteBooth(DoorContext& ctx) {
         } else if (pass.boothFileMissing) {
             again = false;
         } else {
-            again = AskYesNo(t, CodeLWhite(t) + "Would you like to examine another booth?",
-                             DefaultAnswer::kNo);
+            again =
+                AskYesNo(CallerIoOf(t), CodeLWhite(t) + "Would you like to examine another booth?",
+                         DefaultAnswer::kNo);
         }
     }
 }

@@ -28,11 +28,10 @@ constexpr size_t kReplacedLineHeld = 80;
 constexpr char kErase[] = "\b \b";
 
 uint8_t Key(DoorContext& ctx, std::string_view prompt) {
-    return PromptKey(ctx.term, ctx.term.CurrentChannel, prompt);
+    return PromptKey(CallerIoOf(ctx.term), prompt);
 }
 std::string Input(DoorContext& ctx, std::string_view prompt) {
-    return InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kTypedLineWidth,
-                     InputField::kShown);
+    return InputLine(CallerIoOf(ctx.term), prompt, kTypedLineWidth, InputField::kShown);
 }
 
 std::string LinePrompt(int n) {
@@ -80,15 +79,16 @@ void ListText(DoorContext& ctx, const ExplanationText& text) {
     CallerColor(ctx, "lcyan");
     for (int i = 1; i <= text.count; ++i) CallerLine(ctx, LinePrompt(i) + text.lines[i]);
     CallerLine(ctx, "");
-    PressAnyKey(ctx.term);
+    PressAnyKey(CallerIoOf(ctx.term));
 }
 
 void SaveText(DoorContext& ctx, std::string_view fileName, const ExplanationText& text) {
     Terminal& t = ctx.term;
     bool overwrite = true;
     if (FileExists(fileName)) {
-        overwrite = AskYesNo(t, CodeLWhite(t) + "This description already exist! Overwrite it?",
-                             DefaultAnswer::kYes);
+        overwrite =
+            AskYesNo(CallerIoOf(t), CodeLWhite(t) + "This description already exist! Overwrite it?",
+                     DefaultAnswer::kYes);
     }
     if (!overwrite) return;
     CallerColor(ctx, "lblue");
@@ -209,7 +209,7 @@ void ExplanationEditor(DoorContext& ctx, std::string_view fileName, ExplanationT
                 EnterExplanationText(ctx, text, EntryMode::kContinue, text.count);
                 break;
             case 'A':
-                quit = AskYesNo(t, "Abort this explanation?", DefaultAnswer::kNo);
+                quit = AskYesNo(CallerIoOf(t), "Abort this explanation?", DefaultAnswer::kNo);
                 break;
             case 'E':
                 EditLineCommand(ctx, text, messages);
@@ -287,7 +287,7 @@ void DeleteLineCommand(DoorContext& ctx, ExplanationText& text, NumberMessages m
         if (n == 0) return;
         if (n == kAskAgain) continue;
         ShowLineReads(ctx, text, n);
-        if (AskYesNo(t, CodeLWhite(t) + "Are you sure you want to delete it?",
+        if (AskYesNo(CallerIoOf(t), CodeLWhite(t) + "Are you sure you want to delete it?",
                      DefaultAnswer::kNo)) {
             RemoveLine(text, n);
         }

@@ -130,7 +130,7 @@ bool AskCreateLevel(DoorContext& ctx, int32_t& level) {
                               NumberMessages::kLightRed);
         if (value == kIncorrectNumber) continue;
         if (value == kEmptyNumber) {
-            if (ctx.config.bbsType != 1 && AskAbort(t, "creating", AbortQuestion::kAsk))
+            if (ctx.config.bbsType != 1 && AskAbort(CallerIoOf(t), "creating", AbortQuestion::kAsk))
                 return false;
             continue;
         }

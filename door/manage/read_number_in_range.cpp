@@ -34,8 +34,7 @@ int32_t ReadNumberInRange(DoorContext& ctx, std::string_view prompt, EmptyAnswer
     Terminal& t = ctx.term;
     std::string shown(prompt.substr(0, kMaxPrompt));
     if (shown.empty() || shown.back() != ' ') shown += ' ';
-    const std::string answer =
-        InputLine(t, t.CurrentChannel, shown, kAnswerWidth, InputField::kShown);
+    const std::string answer = InputLine(CallerIoOf(t), shown, kAnswerWidth, InputField::kShown);
     if (answer.empty() && empty == EmptyAnswer::kAllowed) return kEmptyNumber;
 
     const std::optional<int32_t> number = DecimalValue(answer);

@@ -28,7 +28,7 @@ void Rule(DoorContext& ctx) {
 // A name typed at the voter prompts as the voter file stores it.
 std::string TypedVoterName(DoorContext& ctx, std::string_view prompt) {
     CallerColor(ctx, "lwhite");
-    const std::string typed = InputLine(ctx.term, ctx.term.CurrentChannel, prompt,
+    const std::string typed = InputLine(CallerIoOf(ctx.term), prompt,
                                         static_cast<int16_t>(kVoterNameLength), InputField::kShown);
     CallerLine(ctx, "");
     return UpperCase(StripControlChars(typed));
@@ -77,7 +77,7 @@ void ListVoters(DoorContext& ctx) {
                      IntToStr(voters.entries[j].ChoiceNumber), kVoterColumn);
             CallerLine(ctx, "");
             if (++row == kVotersPerPage) {
-                if (!AskContinue(ctx.term, DefaultAnswer::kYes)) break;
+                if (!AskContinue(CallerIoOf(ctx.term), DefaultAnswer::kYes)) break;
                 row = 0;
             }
         }
@@ -183,7 +183,7 @@ void ResetBooth(DoorContext& ctx) {
     CallerLine(ctx, "This function will reset the current number of total votes to zero.");
     CallerLine(ctx, "");
     CallerColor(ctx, "lwhite");
-    if (!AskYesNo(ctx.term, "Reset this booth?", DefaultAnswer::kYes)) return;
+    if (!AskYesNo(CallerIoOf(ctx.term), "Reset this booth?", DefaultAnswer::kYes)) return;
     BoothRecord& booth = ctx.booth;
     for (int k = 1; k <= ListedChoices(booth.ChoiceCount); ++k) booth.Choices[k].Votes = 0;
     booth.TotalVotes = 0;

@@ -57,7 +57,7 @@ bool HasAccess(DoorContext& ctx, Refusal refusal, int16_t requiredLevel) {
         SendLine(t, t.CurrentChannel, "");
         SetColor(t, t.CurrentChannel, "lred");
         SendLine(t, t.CurrentChannel, "Sorry, that command is not available at your access level.");
-        PressAnyKey(t);
+        PressAnyKey(CallerIoOf(t));
     }
     return false;
 }

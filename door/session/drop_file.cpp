@@ -76,7 +76,7 @@ void EnterUserName(DoorContext& ctx) {
     SendLine(t, channel, "");
     SetColor(t, channel, "lcyan");
     const std::string typed = InputLine(
-        t, channel, "Enter user name to use [Enter=quit]:", kMaxTypedName, InputField::kShown);
+        {t, channel}, "Enter user name to use [Enter=quit]:", kMaxTypedName, InputField::kShown);
     // The name goes into voter files that other callers' sessions show: no control bytes.
     const std::string name = UpperCase(StripControlChars(typed));
     if (name.empty()) {
@@ -89,7 +89,7 @@ void EnterUserName(DoorContext& ctx) {
     SendLine(t, channel, "");
     SendLine(t, channel, "Okay. All records will be recorded using the name " + name + ".");
     ctx.caller.accessLevel = SysopLevelFor(ctx);
-    PressAnyKey(t);
+    PressAnyKey(CallerIoOf(t));
 }
 
 }  // namespace ballotix

@@ -15,7 +15,8 @@ bool QuitDoor(DoorContext& ctx, QuitConfirm confirm) {
     if (confirm == QuitConfirm::kAsk) {
         SendLine(t, channel, "");
         SetColor(t, channel, "lwhite");
-        if (!AskYesNo(t, "Quit Ballotix? Are you Sure?", DefaultAnswer::kYes)) return false;
+        if (!AskYesNo(CallerIoOf(t), "Quit Ballotix? Are you Sure?", DefaultAnswer::kYes))
+            return false;
     }
     SendLine(t, channel, "");
     SetColor(t, channel, "lblue");

@@ -49,7 +49,7 @@ void ChatLineEditor(DoorContext& ctx) {
     const int16_t channel = t.CurrentChannel;
     ChatLine line;
     for (;;) {
-        const uint8_t key = PromptKey(t, channel, "");
+        const uint8_t key = PromptKey({t, channel}, "");
         switch (key) {
             case kEscape:
                 return;
@@ -71,7 +71,7 @@ void ChatLineEditor(DoorContext& ctx) {
             case kExtendedLead:
                 // Only the caller's side sends it: a terminal's function key. Its second byte
                 // goes too.
-                PromptKey(t, channel, "");
+                PromptKey({t, channel}, "");
                 break;
             default:
                 if (!IsControl(key)) SendText(t, channel, ChatType(line, static_cast<char>(key)));

@@ -87,7 +87,7 @@ void ListBooths(DoorContext& ctx) {
         SetColor(t, t.CurrentChannel, "lyellow");
         CallerLine(ctx, ShownText(entry.description));
         if (++counter == kBoothsPerPage) {
-            if (!AskContinue(t, DefaultAnswer::kYes)) return;
+            if (!AskContinue(CallerIoOf(t), DefaultAnswer::kYes)) return;
             counter = 0;
         }
     }
@@ -99,7 +99,7 @@ int16_t ChooseBooth(DoorContext& ctx) {
         CallerLine(ctx, "");
         SetColor(t, t.CurrentChannel, "lwhite");
         SendText(t, t.CurrentChannel, BoothPrompt(ctx));
-        const std::string answer = InputLine(t, t.CurrentChannel, "", 3, InputField::kShown);
+        const std::string answer = InputLine(CallerIoOf(t), "", 3, InputField::kShown);
         if (answer.empty()) return 0;
 
         const char first = UpperCase(answer.substr(0, 1))[0];

@@ -161,11 +161,11 @@ void TellBoothRefusal(DoorContext& ctx, int16_t booth, BoothOpening refusal) {
         case BoothOpening::kNoAccess:
             CallerLine(ctx, "You can't access this booth (#" + IntToStr(booth) + " -  " +
                                 ShownText(ctx.booth.BoothName) + ")!");
-            PressAnyKey(t);
+            PressAnyKey(CallerIoOf(t));
             break;
         case BoothOpening::kVoterLimit:
             CallerLine(ctx, CodeLRed(t) + std::string(kVoterLimitText));
-            PressAnyKey(t);
+            PressAnyKey(CallerIoOf(t));
             break;
         case BoothOpening::kMustVoteFirst:
         case BoothOpening::kOpened:
@@ -175,7 +175,7 @@ void TellBoothRefusal(DoorContext& ctx, int16_t booth, BoothOpening refusal) {
 
 void TellVotedTwice(DoorContext& ctx) {
     CallerLine(ctx, "You can't vote twice on this booth!");
-    PressAnyKey(ctx.term);
+    PressAnyKey(CallerIoOf(ctx.term));
 }
 
 }  // namespace ballotix

@@ -40,7 +40,8 @@ void ShowChoices(DoorContext& ctx, ChoiceExtras extras) {
         for (int i = 1; i <= listed; ++i) {
             SetColor(t, t.CurrentChannel, "lcyan");
             CallerLine(ctx, IntToStr(i) + ". " + ShownText(booth.Choices[i].Text));
-            if ((i == kFirstChoicePage || i == kMaxChoices) && !AskContinue(t, DefaultAnswer::kYes))
+            if ((i == kFirstChoicePage || i == kMaxChoices) &&
+                !AskContinue(CallerIoOf(t), DefaultAnswer::kYes))
                 break;
         }
     }
@@ -75,7 +76,7 @@ int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, ChoiceExtras ext
                  shownPrompt + " [" + CodeWhite(t) + "1-" + IntToStr(highest) + CodeLWhite(t) +
                      "," + CodeWhite(t) + "L=ReList" + CodeLWhite(t) + "," + CodeWhite(t) +
                      "Enter=Quit" + CodeLWhite(t) + "]: ");
-        const std::string answer = InputLine(t, t.CurrentChannel, "", 2, InputField::kShown);
+        const std::string answer = InputLine(CallerIoOf(t), "", 2, InputField::kShown);
 
         if (!answer.empty()) {
             const char first = UpperCase(answer.substr(0, 1))[0];
@@ -110,9 +111,9 @@ bool AddUserChoice(DoorContext& ctx) {
 
     std::string text;
     for (;;) {
-        text = InputLine(t, t.CurrentChannel, "Enter new choice:", kChoiceTextLimit,
-                         InputField::kShown);
-        if (text.empty() || AskYesNo(t, CodeLWhite(t) + "Is this okay?", DefaultAnswer::kYes))
+        text = InputLine(CallerIoOf(t), "Enter new choice:", kChoiceTextLimit, InputField::kShown);
+        if (text.empty() ||
+            AskYesNo(CallerIoOf(t), CodeLWhite(t) + "Is this okay?", DefaultAnswer::kYes))
             break;
     }
     BoothRecord& booth = ctx.booth;

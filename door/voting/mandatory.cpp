@@ -15,7 +15,7 @@ namespace {
 void ShowBulletin(Terminal& t, std::string_view name) {
     ShowDisplayFile(t, name, Paging::kNone);
     SendLine(t, t.CurrentChannel, "");
-    PressAnyKey(t);
+    PressAnyKey(CallerIoOf(t));
 }
 
 }  // namespace
@@ -45,9 +45,10 @@ bool MandatoryBooths(DoorContext& ctx) {
     SendLine(t, t.CurrentChannel, "");
     VoteCommand(ctx, VotePass::kMandatory, marks);
 
-    const bool goOn = marked < ctx.config.boothCount &&
-                      AskYesNo(t, CodeLWhite(t) + "Would you like to vote on more voting topics?",
-                               DefaultAnswer::kYes);
+    const bool goOn =
+        marked < ctx.config.boothCount &&
+        AskYesNo(CallerIoOf(t), CodeLWhite(t) + "Would you like to vote on more voting topics?",
+                 DefaultAnswer::kYes);
     if (goOn) return true;
     QuitDoor(ctx, QuitConfirm::kWithout);
     return false;

@@ -50,15 +50,15 @@ void AnsiGotoXY(DoorContext& ctx, int column, int row) {
 
 bool ContinueAtBottom(DoorContext& ctx, DefaultAnswer defaultAnswer) {
     if (ctx.term.AnsiEnabled) AnsiGotoXY(ctx, 1, 24);
-    return AskContinue(ctx.term, defaultAnswer);
+    return AskContinue(CallerIoOf(ctx.term), defaultAnswer);
 }
 
 void AskResultStyle(DoorContext& ctx, ResultStyle& style) {
     Terminal& t = ctx.term;
     SetColor(t, t.CurrentChannel, "lwhite");
     for (;;) {
-        const uint8_t typed = PromptKey(t, t.CurrentChannel,
-                                        "G)raph Results, C)hart, B)oth, or Q)uit? [Enter=Both]: ");
+        const uint8_t typed =
+            PromptKey(CallerIoOf(t), "G)raph Results, C)hart, B)oth, or Q)uit? [Enter=Both]: ");
         const char key = UpperCase(std::string(1, static_cast<char>(typed)))[0];
         CallerLine(ctx, std::string(1, key));
         switch (key) {
@@ -93,7 +93,7 @@ WalkOn ShowBoothResults(DoorContext& ctx, int16_t booth, ResultsWalk walk, Resul
             CallerLine(ctx, CodeLRed(t) + "Booth #" + number + " isn't on the disk!");
             CallerLine(ctx, "Please inform the SysOp.");
             WriteLog(ctx, "Error: Could not find .VTE file for booth #" + number + "!");
-            PressAnyKey(t);
+            PressAnyKey(CallerIoOf(t));
             return WalkOn::kNextBooth;
         case BoothOpening::kMustVoteFirst:
             CallerLine(ctx, "");
@@ -103,9 +103,10 @@ WalkOn ShowBoothResults(DoorContext& ctx, int16_t booth, ResultsWalk walk, Resul
                            number + ") first.");
             if (walk == ResultsWalk::kAllBooths) {
                 CallerLine(ctx, "");
-                return AskContinue(t, DefaultAnswer::kYes) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
+                return AskContinue(CallerIoOf(t), DefaultAnswer::kYes) ? WalkOn::kNextBooth
+                                                                       : WalkOn::kEndWalk;
             }
-            PressAnyKey(t);
+            PressAnyKey(CallerIoOf(t));
             return WalkOn::kNextBooth;
         case BoothOpening::kNoAccess:
         case BoothOpening::kVoterLimit:
@@ -120,7 +121,7 @@ WalkOn ShowBoothResults(DoorContext& ctx, int16_t booth, ResultsWalk walk, Resul
         CallerLine(ctx, "");
         CallerLine(ctx, CodeLRed(t) + "No one has voted on this booth (#" + number +
                             ") yet. Why don't you?");
-        PressAnyKey(t);
+        PressAnyKey(CallerIoOf(t));
         return WalkOn::kNextBooth;
     }
     // The chart hands the walk's question to the graph when one follows.

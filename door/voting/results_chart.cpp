@@ -53,12 +53,12 @@ WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ResultStyle& style
         if (blanks >= 1) SendText(t, ch, std::string(blanks, ' '));
         CallerLine(ctx, IntToStr(ResultPercent(b.Choices[i].Votes, b.TotalVotes)) + "%");
         if ((counter == 12 && i == 12) || counter == 24) {
-            if (!AskContinue(t, DefaultAnswer::kYes)) break;
+            if (!AskContinue(CallerIoOf(t), DefaultAnswer::kYes)) break;
             counter = 0;
         }
     }
 
-    PressAnyKey(t);
+    PressAnyKey(CallerIoOf(t));
     CallerLine(ctx, "");
     if (style.showGraph) return WalkOn::kNextBooth;
     CallerLine(ctx, "");

@@ -156,7 +156,7 @@ WalkOn ShowResultGraph(DoorContext& ctx, int16_t booth, ResultsWalk walk) {
         PlainGraph(ctx, booth);
     }
 
-    PromptKey(t, ch, CodeLMagenta(t) + "Press any key to continue...");
+    PromptKey({t, ch}, CodeLMagenta(t) + "Press any key to continue...");
     SendText(t, ch, std::string(29, '\b'));
     CallerLine(ctx, "");
     const WalkOn on = ShowStatisticsAndPause(ctx, walk);

@@ -45,9 +45,10 @@ WalkOn ShowStatisticsAndPause(DoorContext& ctx, ResultsWalk walk) {
     ShowStatistics(ctx);
     SendLine(ctx.term, ctx.term.CurrentChannel, "");
     if (walk == ResultsWalk::kAllBooths) {
-        return AskContinue(ctx.term, DefaultAnswer::kYes) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
+        return AskContinue(CallerIoOf(ctx.term), DefaultAnswer::kYes) ? WalkOn::kNextBooth
+                                                                      : WalkOn::kEndWalk;
     }
-    PressAnyKey(ctx.term);
+    PressAnyKey(CallerIoOf(ctx.term));
     return WalkOn::kNextBooth;
 }
 

@@ -42,7 +42,7 @@ int16_t NextOfferedBooth(DoorContext& ctx, int16_t booth, VotePass pass,
         CallerLine(ctx, "");
         SetColor(t, t.CurrentChannel, "lwhite");
         const YesNoQuit answer =
-            AskYesNoQuit(t, "Would you like to vote on this booth?", YesNoQuit::kNo);
+            AskYesNoQuit(CallerIoOf(t), "Would you like to vote on this booth?", YesNoQuit::kNo);
         if (answer == YesNoQuit::kYes) return booth;
         if (answer == YesNoQuit::kQuit) return kNoBooth;
     }
@@ -62,7 +62,8 @@ bool OpenBooth(DoorContext& ctx, int16_t booth, VotePass pass) {
         return false;
     }
     if (vote.HasVoted && ctx.booth.MayChangeVote) {
-        return AskYesNo(ctx.term, "You've already voted on this booth! Change your vote?",
+        return AskYesNo(CallerIoOf(ctx.term),
+                        "You've already voted on this booth! Change your vote?",
                         DefaultAnswer::kNo);
     }
     if (vote.HasVoted) {

@@ -44,7 +44,7 @@ void StartSession(SessionHarness& h, SessionPlace place, int16_t timeLimit) {
 std::string KeysUntilEnd(SessionHarness& h, int& exitCode) {
     std::string taken;
     exitCode = h.Call([&] {
-        for (;;) taken += static_cast<char>(PromptKey(h.ctx.term, h.ctx.term.CurrentChannel, ""));
+        for (;;) taken += static_cast<char>(PromptKey(CallerIoOf(h.ctx.term), ""));
     });
     return taken;
 }
@@ -101,7 +101,7 @@ TEST(Watchdog, MinutesLeftAreKeptForThePrompt) {
     StartSession(h, SessionPlace::kLocal, 30);
     h.script.Pause(3 * kMinute + 30000);
     h.script.Type("a");
-    EXPECT_EQ(h.Call([&] { PromptKey(h.ctx.term, 1, ""); }), 0);
+    EXPECT_EQ(h.Call([&] { PromptKey({h.ctx.term, 1}, ""); }), 0);
     EXPECT_EQ(h.ctx.minutesLeft, 27);
 }
 
@@ -192,7 +192,7 @@ TEST(Watchdog, LocalModeNeverTestsCarrier) {
     h.script.Pause(2 * kMinute);
     h.script.Type("a");
     uint8_t key = 0;
-    EXPECT_EQ(h.Call([&] { key = PromptKey(h.ctx.term, 1, ""); }), 0);
+    EXPECT_EQ(h.Call([&] { key = PromptKey({h.ctx.term, 1}, ""); }), 0);
     EXPECT_EQ(key, 'a');
     EXPECT_FALSE(h.dir.Exists("BALLOTIX.LOG"));
 }
@@ -221,7 +221,7 @@ TEST_P(SignalTest, EndsAtTheNextKeyWait) {
     h.script.Type("a");
     ASSERT_EQ(raise(c.signal), 0);
     uint8_t key = 0;
-    EXPECT_EQ(h.Call([&] { key = PromptKey(h.ctx.term, 1, ""); }), 0);
+    EXPECT_EQ(h.Call([&] { key = PromptKey({h.ctx.term, 1}, ""); }), 0);
     EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
               c.closingRule ? Lines({c.logLine, LogRule()}) : Lines({c.logLine}));
     EXPECT_EQ(key, 0);
