@@ -87,7 +87,7 @@ std::string YesNoText(bool yes) {
 }  // namespace
 
 void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_view answer) {
-    BoothRecord& booth = ctx.booth;
+    BoothRecord& booth = ctx.voting.booth;
     Terminal& t = ctx.term;
     switch (c) {
         case '.':

@@ -112,7 +112,7 @@ void ChangeVotes(DoorContext& ctx, EditorPass& pass) {
         const int16_t n =
             ChooseChoice(ctx, "Enter choice to change amount of votes on", ChoiceExtras::kLeftOut);
         if (n == 0) break;
-        if (n < 1 || n > ListedChoices(ctx.booth.ChoiceCount)) continue;
+        if (n < 1 || n > ListedChoices(ctx.voting.booth.ChoiceCount)) continue;
         for (;;) {
             CallerColor(ctx, "lwhite");
             const uint8_t key = UpperKey(PromptKey(
@@ -140,7 +140,7 @@ void ChangeMinimumLevel(DoorContext& ctx, EditorPass& pass) {
         CallerLine(ctx, "Incorrect Value!");
         return;
     }
-    ctx.booth.MinAccess = *value;
+    ctx.voting.booth.MinAccess = *value;
     pass.changed = true;
 }
 

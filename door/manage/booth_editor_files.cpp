@@ -135,9 +135,9 @@ SaveAttempt TryWriteBooth(DoorContext& ctx, EditorPass& pass, bool entryMayBeGon
     TextOutFile configFile{ctx.options.configFile, {}};
     WriteConfigFile(configFile, fresh);
     TextOutFile boothFile{BoothPathOf(ctx, pass.workingName), {}};
-    SaveBooth(boothFile, ctx.booth);
+    SaveBooth(boothFile, ctx.voting.booth);
     TextOutFile voterFile{VoterPathOf(ctx, pass.workingName), {}};
-    WriteVoterList(voterFile, ctx.booth.TotalVotes, ctx.voters);
+    WriteVoterList(voterFile, ctx.voting.booth.TotalVotes, ctx.voting.voters);
     // The old booth file of a rename goes in the same change as the booth under its new name.
     const std::string written = UpperCase(OsPath(boothFile.dosName));
     std::vector<std::string> erasures;
@@ -206,16 +206,17 @@ bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass) {
     LoadOutcome outcome = LoadOutcome::kLoaded;
     if (OpenBoothFiles(ctx, pass.boothNumber, BoothReader::kBoothOnly) != BoothOpening::kOpened) {
         outcome = LoadOutcome::kMissing;
-    } else if (!MayEdit(ctx, ctx.booth)) {
+    } else if (!MayEdit(ctx, ctx.voting.booth)) {
         outcome = LoadOutcome::kRefused;
     } else if (OpenBoothFiles(ctx, pass.boothNumber, BoothReader::kEditor) !=
                BoothOpening::kOpened) {
         outcome = LoadOutcome::kMissing;  // gone since, on another node
-    } else if (!MayEdit(ctx, ctx.booth)) {
+    } else if (!MayEdit(ctx, ctx.voting.booth)) {
         outcome = LoadOutcome::kRefused;
     } else {
-        pass.seen = BoothFilesSeen{BoothText(ctx.booth),
-                                   VoterText(ctx.booth.TotalVotes, ctx.voters), listed};
+        pass.seen =
+            BoothFilesSeen{BoothText(ctx.voting.booth),
+                           VoterText(ctx.voting.booth.TotalVotes, ctx.voting.voters), listed};
     }
 
     switch (outcome) {

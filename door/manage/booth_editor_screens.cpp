@@ -32,7 +32,7 @@ void TwoColumns(DoorContext& ctx, std::string_view left, std::string_view right,
 }  // namespace
 
 void ShowEditorScreen(DoorContext& ctx, const EditorPass& pass) {
-    const BoothRecord& booth = ctx.booth;
+    const BoothRecord& booth = ctx.voting.booth;
     CallerLine(ctx, "");
     CallerColor(ctx, "lblue");
     CallerLine(ctx, "Booth #" + IntToStr(pass.boothNumber));
@@ -108,7 +108,7 @@ int32_t EditorPercent(int32_t votes, int32_t total) {
 
 void ShowEditorResults(DoorContext& ctx, int16_t boothNumber) {
     Terminal& t = ctx.term;
-    const BoothRecord& booth = ctx.booth;
+    const BoothRecord& booth = ctx.voting.booth;
     CallerLine(ctx, "");
     CallerColor(ctx, "lcyan");
     CallerLine(ctx, "This Question has been answered " + CodeLBlue(t) + IntToStr(booth.TotalVotes) +

@@ -35,7 +35,7 @@ std::string TypedChoiceText(DoorContext& ctx, std::string_view prompt) {
 
 void ShowChoiceLine(DoorContext& ctx, int16_t n) {
     Terminal& t = ctx.term;
-    const ChoiceEntry& choice = ctx.booth.Choices[n];
+    const ChoiceEntry& choice = ctx.voting.booth.Choices[n];
     CallerLine(ctx, "");
     CallerColor(ctx, "lblue");
     SendText(t, t.CurrentChannel, "Choice #" + IntToStr(n) + ": ");
@@ -88,7 +88,7 @@ void RemoveChoice(BoothRecord& booth, VoterList& voters, int16_t n) {
 }  // namespace
 
 void AddChoice(DoorContext& ctx) {
-    BoothRecord& booth = ctx.booth;
+    BoothRecord& booth = ctx.voting.booth;
     if (booth.ChoiceCount >= kMaxChoices) {
         CallerLine(ctx, "");
         CallerLine(ctx, CodeLRed(ctx.term) +
@@ -109,7 +109,7 @@ void AddChoice(DoorContext& ctx) {
 }
 
 void EditChoice(DoorContext& ctx) {
-    BoothRecord& booth = ctx.booth;
+    BoothRecord& booth = ctx.voting.booth;
     for (;;) {
         CallerLine(ctx, "");
         CallerColor(ctx, "lgreen");
@@ -141,7 +141,7 @@ void EditChoice(DoorContext& ctx) {
 }
 
 void DeleteChoice(DoorContext& ctx) {
-    BoothRecord& booth = ctx.booth;
+    BoothRecord& booth = ctx.voting.booth;
     CallerColor(ctx, "lred");
     CallerLine(ctx, "<Delete a Choice>");
     for (;;) {
@@ -156,7 +156,7 @@ void DeleteChoice(DoorContext& ctx) {
         CallerLine(ctx, "");
         CallerColor(ctx, "lblue");
         if (!AskYesNo(CallerIoOf(ctx.term), "Delete this choice?", DefaultAnswer::kYes)) continue;
-        RemoveChoice(booth, ctx.voters, n);
+        RemoveChoice(booth, ctx.voting.voters, n);
         CallerLine(ctx, "");
         CallerColor(ctx, "lred");
         CallerText(ctx, "Choice #" + IntToStr(n) + " deleted!");

@@ -263,7 +263,7 @@ AddOutcome AppendBooth(DoorContext& ctx, const BoothForm& form, int16_t& number,
     TextOutFile configFile{ctx.options.configFile, {}};
     WriteConfigFile(configFile, config);
     TextOutFile boothFile{config.dataPath + form.fileName, {}};
-    SaveBooth(boothFile, ctx.booth);
+    SaveBooth(boothFile, ctx.voting.booth);
     CommitTextFiles(config.dataPath, {configFile, boothFile});
     return AddOutcome::kAdded;
 }
@@ -279,7 +279,7 @@ AddOutcome AddBooth(DoorContext& ctx, const BoothForm& form, int16_t& number) {
 // Steps 13 and 14: the list, the configuration and the booth file; false when the booth
 // could not be added (the caller has been told why).
 bool WriteNewBooth(DoorContext& ctx, const BoothForm& form, const std::string& today, Step& step) {
-    ctx.booth = NewBoothRecord(ctx, form, today);
+    ctx.voting.booth = NewBoothRecord(ctx, form, today);
     CallerColor(ctx, "lblue");
     CallerLine(ctx, "");
     CallerText(ctx, "Editing " + ctx.options.configFile + "...");
@@ -313,7 +313,7 @@ bool WriteNewBooth(DoorContext& ctx, const BoothForm& form, const std::string& t
     CallerColor(ctx, "lcyan");
     CallerText(ctx, "New booth \"");
     CallerColor(ctx, "lblue");
-    CallerText(ctx, ctx.booth.BoothName);
+    CallerText(ctx, ctx.voting.booth.BoothName);
     CallerColor(ctx, "lcyan");
     CallerLine(ctx, "\" created!");
     CallerLine(ctx, "");

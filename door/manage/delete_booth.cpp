@@ -67,7 +67,7 @@ void SummaryLine(DoorContext& ctx, std::string_view label, std::string_view valu
 
 void ShowSummary(DoorContext& ctx, DeletePass& pass) {
     Terminal& t = ctx.term;
-    const BoothRecord& b = ctx.booth;
+    const BoothRecord& b = ctx.voting.booth;
     const std::string name = BoothFileName(pass.entry);
     const bool mandatory = !pass.entry.fileName.empty() && pass.entry.fileName.front() == '!';
     pass.explanationExists = FileExists(ExplanationFileName(pass.entry));
@@ -111,7 +111,7 @@ void ExamineBooth(DoorContext& ctx, DeletePass& pass) {
         return;
     }
     CallerLine(ctx, "OK.");
-    if (!IsBoothCreator(ctx, ctx.booth) && !CountsAsSysOp(ctx)) {
+    if (!IsBoothCreator(ctx, ctx.voting.booth) && !CountsAsSysOp(ctx)) {
         SayNotYours(ctx, pass);
         return;
     }

@@ -35,8 +35,8 @@ std::string TypedVoterName(DoorContext& ctx, std::string_view prompt) {
 }
 
 void ShowTotals(DoorContext& ctx, int16_t n) {
-    CallerLine(ctx, "Total votes for this booth: " + IntToStr(ctx.booth.TotalVotes));
-    CallerLine(ctx, "Total votes for this choice: " + IntToStr(ctx.booth.Choices[n].Votes));
+    CallerLine(ctx, "Total votes for this booth: " + IntToStr(ctx.voting.booth.TotalVotes));
+    CallerLine(ctx, "Total votes for this choice: " + IntToStr(ctx.voting.booth.Choices[n].Votes));
     CallerLine(ctx, "");
 }
 
@@ -66,7 +66,7 @@ void ListVoters(DoorContext& ctx) {
     Rule(ctx);
     CallerLine(ctx, "");
 
-    const VoterList& voters = ctx.voters;
+    const VoterList& voters = ctx.voting.voters;
     if (voters.count <= 0) {
         CallerLine(ctx, CodeLMagenta(ctx.term) + "No votes.");
     } else {
@@ -88,8 +88,8 @@ void ListVoters(DoorContext& ctx) {
 }
 
 void AddVoter(DoorContext& ctx, int16_t n) {
-    BoothRecord& booth = ctx.booth;
-    VoterList& voters = ctx.voters;
+    BoothRecord& booth = ctx.voting.booth;
+    VoterList& voters = ctx.voting.voters;
     CallerLine(ctx, "");
     CallerColor(ctx, "lyellow");
     CallerLine(ctx, "Add a name/vote:");
@@ -126,8 +126,8 @@ void AddVoter(DoorContext& ctx, int16_t n) {
 }
 
 void DeleteVoter(DoorContext& ctx, int16_t n) {
-    BoothRecord& booth = ctx.booth;
-    VoterList& voters = ctx.voters;
+    BoothRecord& booth = ctx.voting.booth;
+    VoterList& voters = ctx.voting.voters;
     CallerLine(ctx, "");
     if (booth.Choices[n].Votes <= 0) {
         CallerLine(ctx, "There are no voters for this booth!");
@@ -184,11 +184,12 @@ void ResetBooth(DoorContext& ctx) {
     CallerLine(ctx, "");
     CallerColor(ctx, "lwhite");
     if (!AskYesNo(CallerIoOf(ctx.term), "Reset this booth?", DefaultAnswer::kYes)) return;
-    BoothRecord& booth = ctx.booth;
+    BoothRecord& booth = ctx.voting.booth;
     for (int k = 1; k <= ListedChoices(booth.ChoiceCount); ++k) booth.Choices[k].Votes = 0;
     booth.TotalVotes = 0;
-    for (int i = 1; i <= ctx.voters.count && i <= kMaxVoters; ++i) ctx.voters.entries[i] = {};
-    ctx.voters.count = 0;
+    for (int i = 1; i <= ctx.voting.voters.count && i <= kMaxVoters; ++i)
+        ctx.voting.voters.entries[i] = {};
+    ctx.voting.voters.count = 0;
 }
 
 }  // namespace ballotix

@@ -15,6 +15,7 @@
 #include "door/records/door_settings.h"
 #include "door/records/level_file.h"
 #include "door/records/voter_file.h"
+#include "door/session/voting_state.h"
 #include "term/terminal.h"
 
 namespace ballotix {
@@ -38,9 +39,7 @@ struct DoorContext {
     DoorConfig config;
     CommandLevels levels;
     CallerInfo caller;
-    BoothRecord booth;  // the current booth
-    VoterList voters;   // its voters
-    CallerVote callerVote;
+    VotingState voting;  // the current booth, its voters, the caller's vote
     Terminal term;
     StatusInfo status;
 

@@ -11,7 +11,7 @@ namespace ballotix {
 struct DoorContext;
 
 // Who opens the booth, and so which rule applies. In every rule the caller's vote
-// (ctx.callerVote) and the voter list are reset first: a voter file that is not read counts
+// (ctx.voting.callerVote) and the voter list are reset first: a voter file that is not read counts
 // as not voted on. "Unreadable" is a voter file that is there but cannot be opened (a
 // directory, no permission): a vote could only be written over its voters.
 enum class BoothReader {

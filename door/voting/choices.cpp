@@ -25,7 +25,7 @@ bool OffersOther(const BoothRecord& booth) {
 
 void ShowChoices(DoorContext& ctx, ChoiceExtras extras) {
     Terminal& t = ctx.term;
-    const BoothRecord& booth = ctx.booth;
+    const BoothRecord& booth = ctx.voting.booth;
     SetColor(t, t.CurrentChannel, "lblue");
     CallerLine(ctx, "Present Choices-------");
     CallerLine(ctx, "");
@@ -49,13 +49,13 @@ void ShowChoices(DoorContext& ctx, ChoiceExtras extras) {
     if (extras == ChoiceExtras::kLeftOut) return;
     if (OffersOther(booth))
         CallerLine(ctx, IntToStr(booth.ChoiceCount + 1) + ". Other (add your own)");
-    if (ctx.callerVote.HasVoted) {
+    if (ctx.voting.callerVote.HasVoted) {
         CallerLine(ctx, "");
         SetColor(t, t.CurrentChannel, "lmagenta");
-        if (ctx.callerVote.CurrentChoice == 0) {
+        if (ctx.voting.callerVote.CurrentChoice == 0) {
             CallerLine(ctx, "Your present vote: Unlisted");
         } else {
-            CallerLine(ctx, "Your present vote: #" + IntToStr(ctx.callerVote.CurrentChoice));
+            CallerLine(ctx, "Your present vote: #" + IntToStr(ctx.voting.callerVote.CurrentChoice));
         }
     }
 }
@@ -63,7 +63,7 @@ void ShowChoices(DoorContext& ctx, ChoiceExtras extras) {
 int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, ChoiceExtras extras) {
     const bool withOther = extras == ChoiceExtras::kOffered;
     Terminal& t = ctx.term;
-    const BoothRecord& booth = ctx.booth;
+    const BoothRecord& booth = ctx.voting.booth;
     const std::string shownPrompt = CutText(prompt, 80);
     for (;;) {
         int32_t result = 0;
@@ -116,7 +116,7 @@ bool AddUserChoice(DoorContext& ctx) {
             AskYesNo(CallerIoOf(t), CodeLWhite(t) + "Is this okay?", DefaultAnswer::kYes))
             break;
     }
-    BoothRecord& booth = ctx.booth;
+    BoothRecord& booth = ctx.voting.booth;
     if (text.empty() || booth.ChoiceCount < 0 || booth.ChoiceCount >= kMaxChoices) return false;
     // Other callers see this text later: no escape sequences of this caller's reach them.
     ++booth.ChoiceCount;

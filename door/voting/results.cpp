@@ -117,7 +117,7 @@ WalkOn ShowBoothResults(DoorContext& ctx, int16_t booth, ResultsWalk walk, Resul
     }
 
     if (walk == ResultsWalk::kOneBooth) AskResultStyle(ctx, style);
-    if (ctx.booth.TotalVotes <= 0) {
+    if (ctx.voting.booth.TotalVotes <= 0) {
         CallerLine(ctx, "");
         CallerLine(ctx, CodeLRed(t) + "No one has voted on this booth (#" + number +
                             ") yet. Why don't you?");

@@ -18,7 +18,7 @@ WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ResultStyle& style
                        ResultsWalk walk) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
-    const BoothRecord& b = ctx.booth;
+    const BoothRecord& b = ctx.voting.booth;
 
     ClearScreen(t);
     CallerLine(ctx, "");

@@ -45,7 +45,7 @@ std::string ScaleMarks(char mark) {
 void GraphHeader(DoorContext& ctx, int16_t booth) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
-    const BoothRecord& b = ctx.booth;
+    const BoothRecord& b = ctx.voting.booth;
     SendText(t, ch, CodeLBlue(t) + "#" + IntToStr(booth) + ": ");
     SetColor(t, ch, "lcyan");
     SendText(t, ch, ShownText(b.BoothName));
@@ -62,7 +62,7 @@ void GraphHeader(DoorContext& ctx, int16_t booth) {
 void BarLine(DoorContext& ctx, int i) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
-    const ChoiceEntry& choice = ctx.booth.Choices[i];
+    const ChoiceEntry& choice = ctx.voting.booth.Choices[i];
     const std::string votes = IntToStr(choice.Votes);
     SetColor(t, ch, "lcyan");
     PadWrite(ctx, ShownText(choice.Text), " " + votes, 30);
@@ -73,7 +73,7 @@ void BarLine(DoorContext& ctx, int i) {
     } else {
         SendText(t, ch, "|");
     }
-    const int32_t bar = BarLength(choice.Votes, ctx.booth.TotalVotes);
+    const int32_t bar = BarLength(choice.Votes, ctx.voting.booth.TotalVotes);
     const int32_t drawn = std::clamp(bar, 0, kLongestBarDrawn);
     SendText(t, ch, std::string(drawn, t.AnsiEnabled ? kBlock : '*'));
     if (bar <= 40) SendText(t, ch, std::string(41 - drawn, ' '));
@@ -104,7 +104,7 @@ void AnsiGraph(DoorContext& ctx, int16_t booth) {
 
     // Each page of bars overwrites the one before on rows 7 to 18.
     int counter = 0;
-    const int32_t listed = ListedChoices(ctx.booth.ChoiceCount);
+    const int32_t listed = ListedChoices(ctx.voting.booth.ChoiceCount);
     for (int i = 1; i <= listed; ++i) {
         BarLine(ctx, i);
         if (++counter == kBarsPerAnsiPage) {
@@ -115,7 +115,7 @@ void AnsiGraph(DoorContext& ctx, int16_t booth) {
     }
     // Bars of the previous page below the last one drawn are wiped. The row comes from the
     // local screen, which follows the caller's screen while the local display is on.
-    if (ctx.booth.ChoiceCount > kBarsPerAnsiPage) {
+    if (ctx.voting.booth.ChoiceCount > kBarsPerAnsiPage) {
         for (int row = WhereY(t.screen); row <= kLastBarRow; ++row)
             CallerLine(ctx, std::string(79, ' '));
     }
@@ -133,7 +133,7 @@ void PlainGraph(DoorContext& ctx, int16_t booth) {
     SendText(t, ch, std::string(80, '-'));
     CallerLine(ctx, "");
 
-    const int32_t listed = ListedChoices(ctx.booth.ChoiceCount);
+    const int32_t listed = ListedChoices(ctx.voting.booth.ChoiceCount);
     for (int i = 1; i <= listed; ++i) {
         BarLine(ctx, i);
         if ((i == kPlainPause || i == kMaxChoices) && !ContinueAtBottom(ctx, DefaultAnswer::kYes))

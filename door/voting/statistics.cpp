@@ -15,7 +15,7 @@ namespace ballotix {
 void ShowStatistics(DoorContext& ctx) {
     Terminal& t = ctx.term;
     const int16_t ch = t.CurrentChannel;
-    const BoothRecord& b = ctx.booth;
+    const BoothRecord& b = ctx.voting.booth;
     const int32_t listed = ListedChoices(b.ChoiceCount);
 
     int32_t top = 0;

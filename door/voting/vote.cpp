@@ -55,13 +55,13 @@ bool OpenBooth(DoorContext& ctx, int16_t booth, VotePass pass) {
         TellBoothRefusal(ctx, booth, opening);
         return false;
     }
-    const CallerVote& vote = ctx.callerVote;
+    const CallerVote& vote = ctx.voting.callerVote;
     if (vote.HasVoted && pass == VotePass::kMandatory) {
         CallerLine(ctx,
                    CodeWhite(ctx.term) + "You've already voted on booth #" + IntToStr(booth) + ".");
         return false;
     }
-    if (vote.HasVoted && ctx.booth.MayChangeVote) {
+    if (vote.HasVoted && ctx.voting.booth.MayChangeVote) {
         return AskYesNo(CallerIoOf(ctx.term),
                         "You've already voted on this booth! Change your vote?",
                         DefaultAnswer::kNo);

@@ -75,9 +75,9 @@ TEST_P(VoterOperationTest, ChangesTheListAndCountsTogether) {
         }
     });
     EXPECT_NE(sent.find(c.shown), std::string::npos) << Visible(sent);
-    EXPECT_EQ(Held(ctx.voters), c.after);
-    EXPECT_EQ(Counts(ctx.booth), c.countsAfter);
-    EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
+    EXPECT_EQ(Held(ctx.voting.voters), c.after);
+    EXPECT_EQ(Counts(ctx.voting.booth), c.countsAfter);
+    EXPECT_TRUE(InvariantsHold(ctx.voting.booth, ctx.voting.voters));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,12 +139,12 @@ TEST_F(EditorTest, AVoterOfThirtySixCharactersIsOneVoter) {
     Hold(ThreeChoices(), {{"ANN", 1}, {voter, 2}, {"CAT", 3}, {"DAN", 2}});
     std::string sent = Run(voter + "\r\r", [&] { AddVoter(ctx, 2); });
     EXPECT_NE(sent.find("That person has already voted!\r\n"), std::string::npos) << Visible(sent);
-    EXPECT_EQ(ctx.voters.count, 4);
+    EXPECT_EQ(ctx.voting.voters.count, 4);
     sent = Run(voter + "\r\r", [&] { DeleteVoter(ctx, 2); });
     EXPECT_NE(sent.find("Voter \"" + voter + "\" deleted!\r\n"), std::string::npos)
         << Visible(sent);
-    EXPECT_EQ(Held(ctx.voters), (Voters{{"ANN", 1}, {"CAT", 3}, {"DAN", 2}}));
-    EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
+    EXPECT_EQ(Held(ctx.voting.voters), (Voters{{"ANN", 1}, {"CAT", 3}, {"DAN", 2}}));
+    EXPECT_TRUE(InvariantsHold(ctx.voting.booth, ctx.voting.voters));
 }
 
 TEST_F(EditorTest, DeleteFromAChoiceWithoutVotesStopsAtOnce) {
@@ -166,9 +166,9 @@ TEST_F(EditorTest, AddVoterNeverMakesA1001stEntry) {
     EXPECT_NE(sent.find("Sorry, this booth has reached its limit of 1000 voters.\r\n"),
               std::string::npos)
         << Visible(sent);
-    EXPECT_EQ(ctx.voters.count, kMaxVoters);
-    EXPECT_EQ(ctx.booth.TotalVotes, kMaxVoters);
-    EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
+    EXPECT_EQ(ctx.voting.voters.count, kMaxVoters);
+    EXPECT_EQ(ctx.voting.booth.TotalVotes, kMaxVoters);
+    EXPECT_TRUE(InvariantsHold(ctx.voting.booth, ctx.voting.voters));
 }
 
 TEST_F(EditorTest, VoterListPagesAfterEvery20Names) {
@@ -222,9 +222,9 @@ TEST_P(DeleteChoiceTest, VotersOfLaterChoicesMoveDown) {
     booth.choices.push_back({0, "Five"});
     Hold(booth, {{"ANN", 1}, {"BEN", 2}, {"CAT", 3}, {"DAN", 2}});
     Run(c.keys, [&] { DeleteChoice(ctx); });
-    EXPECT_EQ(Held(ctx.voters), c.after);
-    EXPECT_EQ(Counts(ctx.booth), c.countsAfter);
-    EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
+    EXPECT_EQ(Held(ctx.voting.voters), c.after);
+    EXPECT_EQ(Counts(ctx.voting.booth), c.countsAfter);
+    EXPECT_TRUE(InvariantsHold(ctx.voting.booth, ctx.voting.voters));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,8 +254,8 @@ TEST_F(EditorTest, DeleteChoiceShowsTheChoiceFirst) {
                         "\r\nChoice #2 deleted!\r\n"),
               std::string::npos)
         << Visible(sent);
-    EXPECT_EQ(ctx.booth.Choices[2].Text, "Three");
-    EXPECT_EQ(ctx.booth.ChoiceCount, 2);
+    EXPECT_EQ(ctx.voting.booth.Choices[2].Text, "Three");
+    EXPECT_EQ(ctx.voting.booth.ChoiceCount, 2);
 }
 
 struct ResetCase {
@@ -278,9 +278,9 @@ TEST_P(ResetTest, YesEmptiesEverythingNoChangesNothing) {
                         "This function will reset the current number of total votes to zero.\r\n"
                         "\r\nReset this booth? [Y,n]: "),
               std::string::npos);
-    EXPECT_EQ(ctx.booth.TotalVotes, GetParam().totalAfter);
-    EXPECT_EQ(ctx.voters.count, GetParam().totalAfter);
-    EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
+    EXPECT_EQ(ctx.voting.booth.TotalVotes, GetParam().totalAfter);
+    EXPECT_EQ(ctx.voting.voters.count, GetParam().totalAfter);
+    EXPECT_TRUE(InvariantsHold(ctx.voting.booth, ctx.voting.voters));
 }
 
 INSTANTIATE_TEST_SUITE_P(Reset, ResetTest,
@@ -293,10 +293,10 @@ INSTANTIATE_TEST_SUITE_P(Reset, ResetTest,
 TEST_F(EditorTest, AddChoiceAppendsOneWithoutVotesAndStopsAt40) {
     Hold(ThreeChoices(), kFourVoters);
     Run("Four\x1b[5m\r", [&] { AddChoice(ctx); });
-    ASSERT_EQ(ctx.booth.ChoiceCount, 4);
-    EXPECT_EQ(ctx.booth.Choices[4], (ChoiceEntry{0, "Four"}));  // the sequence is no key
+    ASSERT_EQ(ctx.voting.booth.ChoiceCount, 4);
+    EXPECT_EQ(ctx.voting.booth.Choices[4], (ChoiceEntry{0, "Four"}));  // the sequence is no key
     Run("\r", [&] { AddChoice(ctx); });
-    EXPECT_EQ(ctx.booth.ChoiceCount, 4);
+    EXPECT_EQ(ctx.voting.booth.ChoiceCount, 4);
 
     SampleBooth full;
     full.total = 0;
@@ -307,7 +307,7 @@ TEST_F(EditorTest, AddChoiceAppendsOneWithoutVotesAndStopsAt40) {
     const std::string sent = Run(" ", [&] { AddChoice(ctx); });
     EXPECT_NE(sent.find("\r\nSorry, the maximum number of choices has already been entered!\r\n"),
               std::string::npos);
-    EXPECT_EQ(ctx.booth.ChoiceCount, kMaxChoices);
+    EXPECT_EQ(ctx.voting.booth.ChoiceCount, kMaxChoices);
 }
 
 TEST_F(EditorTest, EditChoiceRenamesAndMovesVotesThroughTheVoterList) {
@@ -320,9 +320,9 @@ TEST_F(EditorTest, EditChoiceRenamesAndMovesVotesThroughTheVoterList) {
             "\r"            // out of the choice
             "\r",           // out of the command
             [&] { EditChoice(ctx); });
-    EXPECT_EQ(ctx.booth.Choices[3], (ChoiceEntry{2, "New three"}));
-    EXPECT_EQ(Held(ctx.voters).back(), (std::pair<std::string, int>{"FAY", 3}));
-    EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
+    EXPECT_EQ(ctx.voting.booth.Choices[3], (ChoiceEntry{2, "New three"}));
+    EXPECT_EQ(Held(ctx.voting.voters).back(), (std::pair<std::string, int>{"FAY", 3}));
+    EXPECT_TRUE(InvariantsHold(ctx.voting.booth, ctx.voting.voters));
     EXPECT_NE(sent.find("\r\nChoice #3: Three\r\nNumber of votes: 1\r\n\r\n"
                         "Edit C)hoice name or N)umber of Votes? [Enter=quit]: C\r\n"),
               std::string::npos)
@@ -331,12 +331,13 @@ TEST_F(EditorTest, EditChoiceRenamesAndMovesVotesThroughTheVoterList) {
 
 TEST_F(EditorTest, FindVoterComparesLettersAToZWithoutCase) {
     Hold(ThreeChoices(), {{"ANN", 1}, {"BEN", 2}, {"\x84RIK", 3}, {"DAN", 2}});
-    EXPECT_EQ(FindVoter(ctx.voters, "ben").index, 2);
-    EXPECT_TRUE(FindVoter(ctx.voters, "\x84rik").found);
-    EXPECT_FALSE(FindVoter(ctx.voters, "\x8erik").found) << "accented letters keep their case";
-    EXPECT_FALSE(FindVoter(ctx.voters, "BEN ").found);
-    ctx.voters.count = 0;
-    EXPECT_FALSE(FindVoter(ctx.voters, "ANN").found);
+    EXPECT_EQ(FindVoter(ctx.voting.voters, "ben").index, 2);
+    EXPECT_TRUE(FindVoter(ctx.voting.voters, "\x84rik").found);
+    EXPECT_FALSE(FindVoter(ctx.voting.voters, "\x8erik").found)
+        << "accented letters keep their case";
+    EXPECT_FALSE(FindVoter(ctx.voting.voters, "BEN ").found);
+    ctx.voting.voters.count = 0;
+    EXPECT_FALSE(FindVoter(ctx.voting.voters, "ANN").found);
 }
 
 }  // namespace

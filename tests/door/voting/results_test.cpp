@@ -197,10 +197,10 @@ TEST_F(ResultsTest, StatisticsListEveryTopChoiceWithItsBlanks) {
         {0, {{0, "Tea"}}, "No one has voted on this booth yet.\r\n"},
     };
     for (const Case& c : cases) {
-        ctx.booth.TotalVotes = c.total;
-        ctx.booth.ChoiceCount = static_cast<int32_t>(c.choices.size());
+        ctx.voting.booth.TotalVotes = c.total;
+        ctx.voting.booth.ChoiceCount = static_cast<int32_t>(c.choices.size());
         for (size_t i = 0; i < c.choices.size(); ++i) {
-            ctx.booth.Choices[i + 1] = ChoiceEntry{c.choices[i].votes, c.choices[i].text};
+            ctx.voting.booth.Choices[i + 1] = ChoiceEntry{c.choices[i].votes, c.choices[i].text};
         }
         ShowStatistics(ctx);
         EXPECT_EQ(Visible(TakeSent()), Visible(c.expected)) << c.total;
