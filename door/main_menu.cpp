@@ -16,6 +16,7 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/results.h"
 #include "door/voting/vote.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -41,7 +42,7 @@ uint8_t PromptForCommand(DoorContext& ctx) {
         SetColor(t, channel, "lyellow");
         SendText(t, channel, "<" + ctx.caller.name + ">");
         SetColor(t, channel, "lred");
-        SendLine(t, channel, " (Access=" + LevelText(ctx) + ")");
+        SendLine(t, channel, " (Access=" + LevelText(ctx.config, ctx.caller.accessLevel) + ")");
         SetColor(t, channel, "lcyan");
         const std::string minutes = IntToStr(ctx.minutesLeft);
         SendText(t, channel, "(" + minutes + " min. left)");
@@ -54,7 +55,9 @@ uint8_t PromptForCommand(DoorContext& ctx) {
 }
 
 void ListCommand(DoorContext& ctx) {
-    if (!HasAccess(ctx, Refusal::kShow, Level(ctx.levels.list)) || ctx.options.hideList) return;
+    if (!HasAccess(ctx.caller, CallerIoOf(ctx.term), Refusal::kShow, Level(ctx.levels.list)) ||
+        ctx.options.hideList)
+        return;
     ClearScreen(ctx.term);
     ListBooths(ctx);
     PressAnyKey(CallerIoOf(ctx.term));
@@ -62,7 +65,7 @@ void ListCommand(DoorContext& ctx) {
 
 // A booth-management command: the operation, then a pause before the menu comes back.
 void ManageCommand(DoorContext& ctx, int32_t level, const std::function<void()>& operation) {
-    if (!HasAccess(ctx, Refusal::kShow, Level(level))) return;
+    if (!HasAccess(ctx.caller, CallerIoOf(ctx.term), Refusal::kShow, Level(level))) return;
     operation();
     PressAnyKey(CallerIoOf(ctx.term));
 }
@@ -89,7 +92,8 @@ void MainMenu(DoorContext& ctx) {
                 ShowHelp(ctx);
                 break;
             case 'V':
-                if (HasAccess(ctx, Refusal::kShow, Level(ctx.levels.vote))) {
+                if (HasAccess(ctx.caller, CallerIoOf(ctx.term), Refusal::kShow,
+                              Level(ctx.levels.vote))) {
                     VoteCommand(ctx, VotePass::kCommand, MandatoryMarks{});
                 }
                 break;
@@ -97,7 +101,9 @@ void MainMenu(DoorContext& ctx) {
                 ListCommand(ctx);
                 break;
             case 'R':
-                if (HasAccess(ctx, Refusal::kShow, Level(ctx.levels.results))) ResultsCommand(ctx);
+                if (HasAccess(ctx.caller, CallerIoOf(ctx.term), Refusal::kShow,
+                              Level(ctx.levels.results)))
+                    ResultsCommand(ctx);
                 break;
             case 'A':
                 t.AnsiEnabled = !t.AnsiEnabled;
@@ -135,7 +141,7 @@ void ShowMenu(DoorContext& ctx) {
     const auto color = [&](std::string_view keyword) { SetColor(t, channel, keyword); };
     // A command the caller may not use is left out of the menu, silently.
     const auto allowed = [&](int32_t level) {
-        return HasAccess(ctx, Refusal::kSilent, Level(level));
+        return HasAccess(ctx.caller, CallerIoOf(ctx.term), Refusal::kSilent, Level(level));
     };
 
     line("");

@@ -31,6 +31,7 @@
 #include "door/session/watchdog.h"
 #include "door/voting/mandatory.h"
 #include "serial/serial_device_driver.h"
+#include "term/caller_io.h"
 #include "term/caller_probe.h"
 #include "term/colors.h"
 #include "term/output.h"
@@ -241,13 +242,13 @@ void InstallSessionHooks(DoorContext& ctx) {
     t.hooks.keyWait = [&ctx](int16_t channel) {
         SessionWatchdog(ctx, channel);
         // The time of day on the status bar keeps going while the door waits.
-        UpdateStatusClock(ctx);
+        UpdateStatusClock(ctx.term.screen, *ctx.term.clock);
     };
     t.hooks.sysOpKey = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
     t.hooks.statusKeyCheck = [&ctx] { StatusKeyCheck(ctx); };
-    t.hooks.updateStatusClock = [&ctx] { UpdateStatusClock(ctx); };
+    t.hooks.updateStatusClock = [&t] { UpdateStatusClock(t.screen, *t.clock); };
     t.hooks.msUntilDeadline = [&ctx] { return WatchdogMsUntilDue(ctx); };
-    t.ansi.modeSwitched = [&ctx] { DrawStatusLine(ctx); };
+    t.ansi.modeSwitched = [&ctx] { DrawStatusLine(ctx.term, ctx.status); };
     // The exit procedure hands back the one it replaced, so RunToExit runs the whole chain.
     ctx.exitProcedure = [&ctx, previous = std::move(ctx.exitProcedure)](int runErrorNumber) {
         ctx.exitProcedure = previous;
@@ -304,10 +305,10 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
         ShowInfoScreen(ctx);
     }
     if (options.testMode || options.createOnly) {
-        EnterUserName(ctx);
+        EnterUserName(ctx.term, ctx.caller, ctx.config);
     } else if (options.editOnly || options.deleteOnly) {
         ctx.caller.name = "SYSOP/AUTHORIZED USER";
-        ctx.caller.accessLevel = SysopLevelFor(ctx);
+        ctx.caller.accessLevel = SysopLevelFor(ctx.config);
     }
 
     const LocalDateTime now = t.clock->Now();
@@ -318,7 +319,7 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
     for (const std::string& problem : settingsRead.problems) WriteLog(ctx, problem);
 
     BuildStatusInfo(ctx, ctx.caller.connectSpeed);
-    DrawStatusLine(ctx);
+    DrawStatusLine(ctx.term, ctx.status);
 
     WarnOfNarrowWindow(ctx);
     if (!options.createOnly && !options.deleteOnly && !options.editOnly) ShowWelcomeScreens(ctx);

@@ -9,6 +9,7 @@
 #include "base/cp437.h"
 #include "base/text_file.h"
 #include "base/utf8.h"
+#include "term/caller_io.h"
 #include "term/display_file_reader.h"
 #include "term/output.h"
 #include "term/prompts.h"

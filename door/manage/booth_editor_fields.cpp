@@ -14,6 +14,7 @@
 #include "door/session/door_context.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/choices.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

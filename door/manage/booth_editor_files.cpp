@@ -24,6 +24,7 @@
 #include "door/session/log.h"
 #include "door/voting/booth_loader.h"
 #include "door/voting/caller_line.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

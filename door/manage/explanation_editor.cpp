@@ -9,6 +9,7 @@
 #include "base/text_helpers.h"
 #include "door/session/door_context.h"
 #include "door/voting/caller_line.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

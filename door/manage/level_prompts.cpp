@@ -8,6 +8,7 @@
 #include "base/text_helpers.h"
 #include "door/manage/read_number_in_range.h"
 #include "door/session/door_context.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

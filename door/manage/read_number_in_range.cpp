@@ -4,6 +4,7 @@
 #include <string>
 
 #include "door/session/door_context.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -12,6 +12,7 @@
 #include "door/voting/caller_line.h"
 #include "door/voting/choices.h"
 #include "door/voting/shown_text.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

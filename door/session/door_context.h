@@ -15,20 +15,11 @@
 #include "door/records/door_settings.h"
 #include "door/records/level_file.h"
 #include "door/records/voter_file.h"
+#include "door/session/status_bar.h"
 #include "door/session/voting_state.h"
 #include "term/terminal.h"
 
 namespace ballotix {
-
-// What the local status bar shows.
-struct StatusInfo {
-    std::string name;       // 45
-    std::string levelText;  // 45
-    int32_t speed = 0;
-    uint16_t channel = 1;
-    bool inChat = false;
-    bool inShell = false;  // while the SysOp's shell is being run
-};
 
 struct DoorContext {
     DoorContext() = default;

@@ -12,6 +12,7 @@
 #include "door/session/fatal_error.h"
 #include "door/voting/caller_line.h"
 #include "door/voting/shown_text.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -71,7 +72,8 @@ void ListBooths(DoorContext& ctx) {
 
     if (ctx.config.boothCount <= 0) {
         CallerLine(ctx, CodeLGreen(t) + "Sorry, no voting booths are presently available.");
-        if (HasAccess(ctx, Refusal::kSilent, static_cast<int16_t>(ctx.levels.create))) {
+        if (HasAccess(ctx.caller, CallerIoOf(ctx.term), Refusal::kSilent,
+                      static_cast<int16_t>(ctx.levels.create))) {
             CallerLine(
                 ctx,
                 "Why not create your own voting booth? Use the \"C\" option at the main menu.");

@@ -5,6 +5,7 @@
 #include "base/text_file.h"
 #include "door/session/door_context.h"
 #include "door/session/quit_door.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

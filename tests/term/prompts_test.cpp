@@ -1,4 +1,5 @@
 #include "term/prompts.h"
+#include "term/caller_io.h"
 
 #include <gtest/gtest.h>
 

@@ -60,7 +60,7 @@ void StartRemote(SessionHarness& h, ShellSetting shell = ShellSetting::kOn) {
     h.ctx.config.bbsType = 2;
     InstallSessionHooks(h.ctx);
     BuildStatusInfo(h.ctx, 2400);
-    DrawStatusLine(h.ctx);
+    DrawStatusLine(h.ctx.term, h.ctx.status);
 }
 
 struct ShellCase {
@@ -183,7 +183,7 @@ TEST(DosShell, LocalSessionTouchesNoPort) {
     h.ctx.caller.timeLimit = 100;
     InstallSessionHooks(h.ctx);
     BuildStatusInfo(h.ctx, 0);
-    DrawStatusLine(h.ctx);
+    DrawStatusLine(h.ctx.term, h.ctx.status);
     h.script.PressExtended(kScanAltJ);
     h.script.Type("k");
     EXPECT_EQ(h.Call([&] { PromptKey({h.ctx.term, 1}, ""); }), 0);

@@ -74,7 +74,7 @@ void StartRemote(SessionHarness& h) {
     h.ctx.config.bbsType = 2;
     InstallSessionHooks(h.ctx);
     BuildStatusInfo(h.ctx, 2400);
-    DrawStatusLine(h.ctx);
+    DrawStatusLine(h.ctx.term, h.ctx.status);
 }
 
 TEST(SysOpChat, BothSidesTypeIntoOneLineAndEscEnds) {

@@ -12,6 +12,7 @@
 #include "door/session/log.h"
 #include "door/session/sysop_keys.h"
 #include "door/startup.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/screen_model.h"
@@ -56,7 +57,7 @@ void StartRemote(SessionHarness& h, const std::string& name, int32_t level, int3
     h.ctx.config.bbsType = bbsType;
     InstallSessionHooks(h.ctx);
     BuildStatusInfo(h.ctx, speed);
-    DrawStatusLine(h.ctx);
+    DrawStatusLine(h.ctx.term, h.ctx.status);
 }
 
 void StartLocal(SessionHarness& h) {
@@ -67,7 +68,7 @@ void StartLocal(SessionHarness& h) {
     h.ctx.config.bbsType = 2;
     InstallSessionHooks(h.ctx);
     BuildStatusInfo(h.ctx, 0);
-    DrawStatusLine(h.ctx);
+    DrawStatusLine(h.ctx.term, h.ctx.status);
 }
 
 // Waits for keys until the script runs out or the session ends; gives the keys taken.

@@ -10,6 +10,7 @@
 #include "door/session/log.h"
 #include "door/session/watchdog.h"
 #include "door/startup.h"
+#include "term/caller_io.h"
 #include "term/local_console.h"
 #include "term/prompts.h"
 #include "tests/door/session/session_test_util.h"
