@@ -166,7 +166,7 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             pass.changed = true;
             break;
         case 'L':
-            ShowChoices(ctx, ChoiceExtras::kLeftOut);
+            ShowChoices(CallerIoOf(ctx.term), ctx.voting, ChoiceExtras::kLeftOut);
             PressAnyKey(CallerIoOf(t));
             break;
         case 'M':

@@ -111,7 +111,8 @@ void ChangeVotes(DoorContext& ctx, EditorPass& pass) {
     Terminal& t = ctx.term;
     for (;;) {
         const int16_t n =
-            ChooseChoice(ctx, "Enter choice to change amount of votes on", ChoiceExtras::kLeftOut);
+            ChooseChoice(CallerIoOf(ctx.term), ctx.voting, VoteForcing::kMayQuit,
+                         "Enter choice to change amount of votes on", ChoiceExtras::kLeftOut);
         if (n == 0) break;
         if (n < 1 || n > ListedChoices(ctx.voting.booth.ChoiceCount)) continue;
         for (;;) {

@@ -26,7 +26,7 @@ constexpr int kResultPage = 21;
 
 // Left text, blanks up to the width (none when it is that long), right text, line end.
 void TwoColumns(DoorContext& ctx, std::string_view left, std::string_view right, int width) {
-    PadWrite(ctx, left, right, width);
+    PadWrite(CallerIoOf(ctx.term), left, right, width);
     CallerLine(ctx, "");
 }
 
@@ -137,7 +137,7 @@ void ShowEditorResults(DoorContext& ctx, int16_t boothNumber) {
         ++row;
         CallerColor(ctx, "lwhite");
         const std::string votes = IntToStr(booth.Choices[j].Votes);
-        PadWrite(ctx, ShownText(booth.Choices[j].Text), votes, kResultColumn);
+        PadWrite(CallerIoOf(ctx.term), ShownText(booth.Choices[j].Text), votes, kResultColumn);
         SendText(t, t.CurrentChannel, std::string(votes.size() == 1 ? 8 : 7, ' '));
         CallerLine(ctx, IntToStr(EditorPercent(booth.Choices[j].Votes, booth.TotalVotes)) + "%");
         if ((row == kFirstResultPage && j == kFirstResultPage) || row == kResultPage) {

@@ -97,7 +97,7 @@ void AddChoice(DoorContext& ctx) {
         PressAnyKey(CallerIoOf(ctx.term));
         return;
     }
-    ShowChoices(ctx, ChoiceExtras::kLeftOut);
+    ShowChoices(CallerIoOf(ctx.term), ctx.voting, ChoiceExtras::kLeftOut);
     CallerLine(ctx, "");
     CallerColor(ctx, "lgreen");
     CallerLine(ctx, "<New Choice>");
@@ -115,7 +115,8 @@ void EditChoice(DoorContext& ctx) {
         CallerLine(ctx, "");
         CallerColor(ctx, "lgreen");
         CallerLine(ctx, "<Edit a Choice>");
-        const int16_t n = ChooseChoice(ctx, "Enter choice to edit", ChoiceExtras::kLeftOut);
+        const int16_t n = ChooseChoice(CallerIoOf(ctx.term), ctx.voting, VoteForcing::kMayQuit,
+                                       "Enter choice to edit", ChoiceExtras::kLeftOut);
         if (n == 0) return;
         if (n < 1 || n > ListedChoices(booth.ChoiceCount)) continue;
         for (;;) {
@@ -146,7 +147,8 @@ void DeleteChoice(DoorContext& ctx) {
     CallerColor(ctx, "lred");
     CallerLine(ctx, "<Delete a Choice>");
     for (;;) {
-        const int16_t n = ChooseChoice(ctx, "Enter choice to delete", ChoiceExtras::kLeftOut);
+        const int16_t n = ChooseChoice(CallerIoOf(ctx.term), ctx.voting, VoteForcing::kMayQuit,
+                                       "Enter choice to delete", ChoiceExtras::kLeftOut);
         if (n == 0) return;
         if (n < 1 || n > ListedChoices(booth.ChoiceCount)) continue;
         CallerLine(ctx, "");

@@ -61,7 +61,7 @@ void ListVoters(DoorContext& ctx) {
     CallerColor(ctx, "lcyan");
     Rule(ctx);
     CallerColor(ctx, "lgreen");
-    PadWrite(ctx, "User Name", "Choice (#)", kVoterColumn);
+    PadWrite(CallerIoOf(ctx.term), "User Name", "Choice (#)", kVoterColumn);
     CallerLine(ctx, "");
     CallerColor(ctx, "lcyan");
     Rule(ctx);
@@ -74,7 +74,7 @@ void ListVoters(DoorContext& ctx) {
         int row = 0;
         for (int j = 1; j <= voters.count; ++j) {
             CallerColor(ctx, "lmagenta");
-            PadWrite(ctx, UpperCase(ShownText(voters.entries[j].VoterName)),
+            PadWrite(CallerIoOf(ctx.term), UpperCase(ShownText(voters.entries[j].VoterName)),
                      IntToStr(voters.entries[j].ChoiceNumber), kVoterColumn);
             CallerLine(ctx, "");
             if (++row == kVotersPerPage) {

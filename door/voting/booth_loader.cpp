@@ -10,7 +10,6 @@
 #include "door/records/config_file.h"
 #include "door/records/voter_file.h"
 #include "door/session/door_context.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/shown_text.h"
 #include "term/caller_io.h"
 #include "term/output.h"
@@ -73,7 +72,7 @@ BoothOpening LoadForVote(DoorContext& ctx, int16_t booth, MissingVoterFile missi
             LoadVoterFile(file, ctx.caller.name, ctx.voting.voters, ctx.voting.callerVote);
     }
     // A list cut at the limit cannot be written back without losing voters.
-    if (!withinLimit || (!ctx.voting.callerVote.HasVoted && !RoomForNewVoter(ctx))) {
+    if (!withinLimit || (!ctx.voting.callerVote.HasVoted && !RoomForNewVoter(ctx.voting))) {
         return BoothOpening::kVoterLimit;
     }
     return BoothOpening::kOpened;
@@ -124,8 +123,8 @@ BoothOpening ReadBoothFiles(DoorContext& ctx, int16_t booth, BoothReader reader,
 
 }  // namespace
 
-bool RoomForNewVoter(const DoorContext& ctx) {
-    return ctx.voting.voters.count < kMaxVoters && ctx.voting.booth.TotalVotes < kMaxVoters;
+bool RoomForNewVoter(const VotingState& voting) {
+    return voting.voters.count < kMaxVoters && voting.booth.TotalVotes < kMaxVoters;
 }
 
 BoothOpening OpenBoothFiles(DoorContext& ctx, int16_t booth, BoothReader reader) {
@@ -152,22 +151,23 @@ BoothOpening OpenBoothFiles(DoorContext& ctx, int16_t booth, BoothReader reader)
     return opening;
 }
 
-void TellBoothRefusal(DoorContext& ctx, int16_t booth, BoothOpening refusal) {
-    Terminal& t = ctx.term;
+void TellBoothRefusal(CallerIo io, const DoorConfig& config, const BoothRecord& record,
+                      int16_t booth, BoothOpening refusal) {
+    Terminal& t = io.term;
     switch (refusal) {
         case BoothOpening::kBoothMissing:
-            SetColor(t, t.CurrentChannel, "lred");
-            CallerLine(ctx, "Can't find " + ShownBoothFilePath(ctx.config, booth) +
-                                ", aborting. Please inform SysOp.");
+            SetColor(io, "lred");
+            SendLine(io, "Can't find " + ShownBoothFilePath(config, booth) +
+                             ", aborting. Please inform SysOp.");
             break;
         case BoothOpening::kNoAccess:
-            CallerLine(ctx, "You can't access this booth (#" + IntToStr(booth) + " -  " +
-                                ShownText(ctx.voting.booth.BoothName) + ")!");
-            PressAnyKey(CallerIoOf(t));
+            SendLine(io, "You can't access this booth (#" + IntToStr(booth) + " -  " +
+                             ShownText(record.BoothName) + ")!");
+            PressAnyKey(io);
             break;
         case BoothOpening::kVoterLimit:
-            CallerLine(ctx, CodeLRed(t) + std::string(kVoterLimitText));
-            PressAnyKey(CallerIoOf(t));
+            SendLine(io, CodeLRed(t) + std::string(kVoterLimitText));
+            PressAnyKey(io);
             break;
         case BoothOpening::kMustVoteFirst:
         case BoothOpening::kOpened:
@@ -175,9 +175,9 @@ void TellBoothRefusal(DoorContext& ctx, int16_t booth, BoothOpening refusal) {
     }
 }
 
-void TellVotedTwice(DoorContext& ctx) {
-    CallerLine(ctx, "You can't vote twice on this booth!");
-    PressAnyKey(CallerIoOf(ctx.term));
+void TellVotedTwice(CallerIo io) {
+    SendLine(io, "You can't vote twice on this booth!");
+    PressAnyKey(io);
 }
 
 }  // namespace ballotix

@@ -16,11 +16,11 @@
 #include "door/session/door_context.h"
 #include "door/session/log.h"
 #include "door/voting/booth_loader.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/cast_vote.h"
 #include "door/voting/choices.h"
 #include "door/voting/results.h"
 #include "door/voting/shown_text.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -99,23 +99,24 @@ VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& reque
 
 void CastVote(DoorContext& ctx, int16_t booth) {
     Terminal& t = ctx.term;
-    CallerLine(ctx, "");
-    SetColor(t, t.CurrentChannel, "lred");
-    CallerLine(ctx,
-               "Voting Booth #" + IntToStr(booth) + " " + ShownText(ctx.voting.booth.BoothName));
-    CallerLine(ctx, "");
+    const CallerIo io = CallerIoOf(t);
+    SendLine(io, "");
+    SetColor(io, "lred");
+    SendLine(io, "Voting Booth #" + IntToStr(booth) + " " + ShownText(ctx.voting.booth.BoothName));
+    SendLine(io, "");
     // The explanation lives in the door's directory, not in the data path.
     ShowDisplayFile(t, BoothFileName(ctx.config.booths[booth]) + ".DOC", Paging::kPause);
-    SetColor(t, t.CurrentChannel, "lgreen");
-    CallerLine(ctx, "Question: " + ShownText(ctx.voting.booth.Question));
-    CallerLine(ctx, "");
-    ShowChoices(ctx, ChoiceExtras::kOffered);
+    SetColor(io, "lgreen");
+    SendLine(io, "Question: " + ShownText(ctx.voting.booth.Question));
+    SendLine(io, "");
+    ShowChoices(io, ctx.voting, ChoiceExtras::kOffered);
 
-    const int16_t n = ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered);
+    const int16_t n = ChooseChoice(io, ctx.voting, VoteForcingOf(ctx.options), "Which Choice?",
+                                   ChoiceExtras::kOffered);
     VoteRequest request;
     if (ctx.voting.booth.MayAddChoice && n >= 1 && n == ctx.voting.booth.ChoiceCount + 1) {
-        if (!AddUserChoice(ctx)) {
-            CallerLine(ctx, "Incorrect Choice!");
+        if (!AddUserChoice(io, ctx.voting.booth)) {
+            SendLine(io, "Incorrect Choice!");
             return;
         }
         request.voteFor = VoteFor::kOwnChoice;
@@ -130,24 +131,24 @@ void CastVote(DoorContext& ctx, int16_t booth) {
     switch (outcome) {
         case VoteOutcome::kVoted:
         case VoteOutcome::kChanged:
-            CallerLine(ctx, "");
+            SendLine(io, "");
             WriteLog(ctx, (outcome == VoteOutcome::kChanged ? "User changed vote on booth #"
                                                             : "User voted on booth #") +
                               IntToStr(booth));
-            SetColor(t, t.CurrentChannel, "lwhite");
+            SetColor(io, "lwhite");
             ShowResults(ctx, booth, ResultsWalk::kOneBooth);
             break;
         case VoteOutcome::kBoothMissing:
-            TellBoothRefusal(ctx, booth, BoothOpening::kBoothMissing);
+            TellBoothRefusal(io, ctx.config, ctx.voting.booth, booth, BoothOpening::kBoothMissing);
             break;
         case VoteOutcome::kVotedTwice:
-            TellVotedTwice(ctx);
+            TellVotedTwice(io);
             break;
         case VoteOutcome::kIncorrectChoice:
-            CallerLine(ctx, "Incorrect Choice!");
+            SendLine(io, "Incorrect Choice!");
             break;
         case VoteOutcome::kVoterLimit:
-            TellBoothRefusal(ctx, booth, BoothOpening::kVoterLimit);
+            TellBoothRefusal(io, ctx.config, ctx.voting.booth, booth, BoothOpening::kVoterLimit);
             break;
     }
 }

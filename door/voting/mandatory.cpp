@@ -14,23 +14,25 @@ namespace ballotix {
 namespace {
 
 void ShowBulletin(Terminal& t, std::string_view name) {
+    const CallerIo io = CallerIoOf(t);
     ShowDisplayFile(t, name, Paging::kNone);
-    SendLine(t, t.CurrentChannel, "");
-    PressAnyKey(CallerIoOf(t));
+    SendLine(io, "");
+    PressAnyKey(io);
 }
 
 }  // namespace
 
-MandatoryMarks BuildMandatoryMarks(const DoorContext& ctx) {
+MandatoryMarks BuildMandatoryMarks(const DoorConfig& config) {
     MandatoryMarks marks{};
-    const int count = std::min<int>(ctx.config.boothCount, kMaxBooths);
-    for (int n = 1; n <= count; ++n) marks[n] = ctx.config.booths[n].fileName.starts_with("!");
+    const int count = std::min<int>(config.boothCount, kMaxBooths);
+    for (int n = 1; n <= count; ++n) marks[n] = config.booths[n].fileName.starts_with("!");
     return marks;
 }
 
 bool MandatoryBooths(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    const MandatoryMarks marks = BuildMandatoryMarks(ctx);
+    const CallerIo io = CallerIoOf(t);
+    const MandatoryMarks marks = BuildMandatoryMarks(ctx.config);
     int marked = 0;
     for (const bool mark : marks) marked += mark ? 1 : 0;
     if (marked == 0) return true;
@@ -40,16 +42,14 @@ bool MandatoryBooths(DoorContext& ctx) {
     } else if (FileExists("MANDBULL.TXT")) {
         ShowBulletin(t, "MANDBULL.TXT");
     }
-    SendLine(
-        t, t.CurrentChannel,
-        CodeLYellow(t) + "The SysOp has requested that you vote on the following voting booths.");
-    SendLine(t, t.CurrentChannel, "");
+    SendLine(io, CodeLYellow(t) +
+                     "The SysOp has requested that you vote on the following voting booths.");
+    SendLine(io, "");
     VoteCommand(ctx, VotePass::kMandatory, marks);
 
-    const bool goOn =
-        marked < ctx.config.boothCount &&
-        AskYesNo(CallerIoOf(t), CodeLWhite(t) + "Would you like to vote on more voting topics?",
-                 DefaultAnswer::kYes);
+    const bool goOn = marked < ctx.config.boothCount &&
+                      AskYesNo(io, CodeLWhite(t) + "Would you like to vote on more voting topics?",
+                               DefaultAnswer::kYes);
     if (goOn) return true;
     QuitDoor(ctx, QuitConfirm::kWithout);
     return false;

@@ -110,7 +110,7 @@ WalkOn ShowBoothResults(DoorContext& ctx, int16_t booth, ResultsWalk walk, Resul
             return WalkOn::kNextBooth;
         case BoothOpening::kNoAccess:
         case BoothOpening::kVoterLimit:
-            TellBoothRefusal(ctx, booth, opening);
+            TellBoothRefusal(CallerIoOf(ctx.term), ctx.config, ctx.voting.booth, booth, opening);
             return WalkOn::kNextBooth;
         case BoothOpening::kOpened:
             break;

@@ -48,7 +48,7 @@ WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ResultStyle& style
         ++counter;
         const std::string votes = IntToStr(b.Choices[i].Votes);
         SetColor(t, ch, "lwhite");
-        PadWrite(ctx, ShownText(b.Choices[i].Text), votes, 42);
+        PadWrite(CallerIoOf(ctx.term), ShownText(b.Choices[i].Text), votes, 42);
         const int blanks = 9 - static_cast<int>(votes.size());
         if (blanks >= 1) SendText(t, ch, std::string(blanks, ' '));
         CallerLine(ctx, IntToStr(ResultPercent(b.Choices[i].Votes, b.TotalVotes)) + "%");
@@ -62,7 +62,7 @@ WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ResultStyle& style
     CallerLine(ctx, "");
     if (style.showGraph) return WalkOn::kNextBooth;
     CallerLine(ctx, "");
-    return ShowStatisticsAndPause(ctx, walk);
+    return ShowStatisticsAndPause(CallerIoOf(ctx.term), ctx.voting.booth, walk);
 }
 
 }  // namespace ballotix

@@ -65,7 +65,7 @@ void BarLine(DoorContext& ctx, int i) {
     const ChoiceEntry& choice = ctx.voting.booth.Choices[i];
     const std::string votes = IntToStr(choice.Votes);
     SetColor(t, ch, "lcyan");
-    PadWrite(ctx, ShownText(choice.Text), " " + votes, 30);
+    PadWrite(CallerIoOf(ctx.term), ShownText(choice.Text), " " + votes, 30);
     const int blanks = 4 - static_cast<int>(votes.size());
     if (blanks >= 1) SendText(t, ch, std::string(blanks, ' '));
     if (t.AnsiEnabled) {
@@ -128,7 +128,7 @@ void PlainGraph(DoorContext& ctx, int16_t booth) {
     CallerLine(ctx, "");
     GraphHeader(ctx, booth);
     SendText(t, ch, std::string(80, '-'));
-    PadWrite(ctx, "Choice", "Votes", 30);
+    PadWrite(CallerIoOf(ctx.term), "Choice", "Votes", 30);
     CallerLine(ctx, "");
     SendText(t, ch, std::string(80, '-'));
     CallerLine(ctx, "");
@@ -159,7 +159,7 @@ WalkOn ShowResultGraph(DoorContext& ctx, int16_t booth, ResultsWalk walk) {
     PromptKey({t, ch}, CodeLMagenta(t) + "Press any key to continue...");
     SendText(t, ch, std::string(29, '\b'));
     CallerLine(ctx, "");
-    const WalkOn on = ShowStatisticsAndPause(ctx, walk);
+    const WalkOn on = ShowStatisticsAndPause(CallerIoOf(ctx.term), ctx.voting.booth, walk);
     CallerLine(ctx, "");
     return on;
 }

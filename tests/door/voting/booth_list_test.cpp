@@ -9,6 +9,7 @@
 #include "door/session/config_loading.h"
 #include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "term/screen_model.h"
 #include "tests/harness/door_test_util.h"
@@ -57,7 +58,7 @@ TEST_F(BoothListTest, PadWriteFillsUpToTheWidthAndNeverCuts) {
                  {"abcdefg", "|", 5, "abcdefg|"},
                  {"", "x", 3, "   x"}};
     for (const Case& c : cases) {
-        PadWrite(ctx, c.text, c.tail, c.width);
+        PadWrite(CallerIoOf(ctx.term), c.text, c.tail, c.width);
         EXPECT_EQ(TakeSent(), c.sent) << c.text;
     }
 }

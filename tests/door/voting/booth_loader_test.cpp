@@ -14,6 +14,7 @@
 #include "door/voting/booth_loader.h"
 #include "door/voting/cast_vote.h"
 #include "door/voting/vote.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/session_harness.h"
@@ -198,7 +199,8 @@ TEST_F(BoothLoaderTest, PlainEntriesStillOpen) {
 
 TEST_F(BoothLoaderTest, MissingBoothFileIsToldWithItsPath) {
     EXPECT_EQ(OpenBoothFiles(ctx, 1, BoothReader::kVoteFlow), BoothOpening::kBoothMissing);
-    TellBoothRefusal(ctx, 1, BoothOpening::kBoothMissing);
+    TellBoothRefusal(CallerIoOf(ctx.term), ctx.config, ctx.voting.booth, 1,
+                     BoothOpening::kBoothMissing);
     EXPECT_EQ(h.port.sent, "Can't find SEASONS.VTE, aborting. Please inform SysOp.\r\n");
 }
 

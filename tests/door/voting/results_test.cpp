@@ -202,7 +202,7 @@ TEST_F(ResultsTest, StatisticsListEveryTopChoiceWithItsBlanks) {
         for (size_t i = 0; i < c.choices.size(); ++i) {
             ctx.voting.booth.Choices[i + 1] = ChoiceEntry{c.choices[i].votes, c.choices[i].text};
         }
-        ShowStatistics(ctx);
+        ShowStatistics(CallerIoOf(ctx.term), ctx.voting.booth);
         EXPECT_EQ(Visible(TakeSent()), Visible(c.expected)) << c.total;
     }
 }

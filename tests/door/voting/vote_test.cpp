@@ -17,6 +17,7 @@
 #include "door/voting/cast_vote.h"
 #include "door/voting/choices.h"
 #include "door/voting/vote.h"
+#include "term/caller_io.h"
 #include "term/output.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/session_harness.h"
@@ -316,7 +317,9 @@ TEST_F(VoteTest, AnswersToTheChoicePrompt) {
     };
     for (const Case& c : cases) {
         h.script.TypeRemote(c.keys);
-        EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered), c.result)
+        EXPECT_EQ(ChooseChoice(CallerIoOf(ctx.term), ctx.voting, VoteForcingOf(ctx.options),
+                               "Which Choice?", ChoiceExtras::kOffered),
+                  c.result)
             << Visible(c.keys);
         const std::string sent = TakeSent();
         EXPECT_EQ(Count(sent, "Incorrect Input!"), c.refusals) << Visible(c.keys);
@@ -329,16 +332,20 @@ TEST_F(VoteTest, ForcedVoteRepeatsEnterOnlyWhenThereIsAChoice) {
     ctx.options.forceVote = true;
     ctx.voting.booth = BoothRecord{};
 
-    ShowChoices(ctx, ChoiceExtras::kOffered);
+    ShowChoices(CallerIoOf(ctx.term), ctx.voting, ChoiceExtras::kOffered);
     EXPECT_NE(TakeSent().find("Sorry, no choices are presently available. Please inform SysOp."),
               std::string::npos);
     h.script.TypeRemote("1\r\r");
-    EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered), 0);
+    EXPECT_EQ(ChooseChoice(CallerIoOf(ctx.term), ctx.voting, VoteForcingOf(ctx.options),
+                           "Which Choice?", ChoiceExtras::kOffered),
+              0);
     EXPECT_EQ(Count(TakeSent(), "Which Choice? [1-0,L=ReList,Enter=Quit]: "), 2u);
 
     ctx.voting.booth.ChoiceCount = 2;
     h.script.TypeRemote("\r\r2\r");
-    EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered), 2);
+    EXPECT_EQ(ChooseChoice(CallerIoOf(ctx.term), ctx.voting, VoteForcingOf(ctx.options),
+                           "Which Choice?", ChoiceExtras::kOffered),
+              2);
     EXPECT_EQ(Count(TakeSent(), "Which Choice? [1-2,"), 3u);
 }
 
@@ -353,7 +360,7 @@ TEST_F(VoteTest, LongChoiceListsPauseAfterSeventeenAndForty) {
             ctx.voting.booth.Choices[i].Text = booth.choices[i - 1].text;
         ctx.voting.booth.ChoiceCount = c.choices;
         h.script.TypeRemote(std::string(c.pausesAfter.size(), 'y'));
-        ShowChoices(ctx, ChoiceExtras::kLeftOut);
+        ShowChoices(CallerIoOf(ctx.term), ctx.voting, ChoiceExtras::kLeftOut);
         const std::string sent = TakeSent();
         EXPECT_EQ(Count(sent, "Continue?"), c.pausesAfter.size()) << c.choices;
         for (int after : c.pausesAfter) {
