@@ -161,13 +161,12 @@ void WarnOfNarrowWindow(DoorContext& ctx) {
     if (t.LocalMode) return;
     const int columns = CallerWindowColumns(t.callerLine);
     if (columns >= kDrawnColumns) return;
-    const int16_t channel = t.CurrentChannel;
-    SendLine(t, channel, "");
-    SetColor(t, channel, "lwhite");
-    SendLine(t, channel,
-             "Your window is " + IntToStr(columns) +
-                 " columns wide, narrower than the 80 columns Ballotix draws for.");
-    PressAnyKey(CallerIoOf(t));
+    const CallerIo io = CallerIoOf(t);
+    SendLine(io, "");
+    SetColor(io, "lwhite");
+    SendLine(io, "Your window is " + IntToStr(columns) +
+                     " columns wide, narrower than the 80 columns Ballotix draws for.");
+    PressAnyKey(io);
 }
 
 // Under "/IM" the caller is on standard input and output whatever the drop file says of the
@@ -185,7 +184,7 @@ void ServeCallerOnStandardIo(DoorContext& ctx) {
 
 void ShowWelcomeScreens(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
+    const CallerIo io = CallerIoOf(t);
     if (ctx.options.quietStart) {
         if (ctx.config.mandatoryListed || !t.LocalMode) {
             ShowInfoScreen(ctx, InfoScreenAnsi::kKeepCallers);
@@ -193,19 +192,19 @@ void ShowWelcomeScreens(DoorContext& ctx) {
         return;
     }
     ClearScreen(t);
-    SendLine(t, channel, "");
+    SendLine(io, "");
     const bool welcomeShown = t.AnsiEnabled
                                   ? ShowFirstDisplayFile(t, {"BALLOTIX.ANS", "BALLOTIX.TXT"})
                                   : ShowFirstDisplayFile(t, {"BALLOTIX.TXT"});
-    if (!welcomeShown) ShowBanner(ctx);
-    PressAnyKey(CallerIoOf(t));
-    SendLine(t, channel, "");
+    if (!welcomeShown) ShowBanner(io);
+    PressAnyKey(io);
+    SendLine(io, "");
     const bool bulletinShown = t.AnsiEnabled
                                    ? ShowFirstDisplayFile(t, {"BLOXBULL.ANS", "BLOXBULL.TXT"})
                                    : ShowFirstDisplayFile(t, {"BLOXBULL.TXT"});
     if (bulletinShown) {
-        SendLine(t, channel, "");
-        PressAnyKey(CallerIoOf(t));
+        SendLine(io, "");
+        PressAnyKey(io);
     }
 }
 

@@ -71,8 +71,8 @@ void ReadDropFile(DoorContext& ctx) {
 }
 
 void EnterUserName(Terminal& t, CallerInfo& caller, const DoorConfig& config) {
-    t.LocalMode = true;
     const CallerIo io = CallerIoOf(t);
+    t.LocalMode = true;
     SendLine(io, "");
     SetColor(io, "lcyan");
     const std::string typed =

@@ -97,8 +97,8 @@ void ReportFailure(DoorContext& ctx, std::string_view text, FailureShown shown) 
 
 void AbortSession(DoorContext& ctx, std::string_view message, int exitCode) {
     Terminal& t = ctx.term;
-    const std::string text = CutText(message, kMaxAbortMessage);
     const CallerIo io = CallerIoOf(t);
+    const std::string text = CutText(message, kMaxAbortMessage);
     const int16_t channel = io.channel;
     if (!t.LocalMode && channel != 0 && IsChannelOpen(t, channel)) {
         // A connected caller is told why, and the line stays up so the BBS gets them back.

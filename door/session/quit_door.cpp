@@ -13,7 +13,6 @@ namespace ballotix {
 bool QuitDoor(DoorContext& ctx, QuitConfirm confirm) {
     Terminal& t = ctx.term;
     const CallerIo io = CallerIoOf(t);
-    const int16_t channel = io.channel;
     if (confirm == QuitConfirm::kAsk) {
         SendLine(io, "");
         SetColor(io, "lwhite");
@@ -22,9 +21,8 @@ bool QuitDoor(DoorContext& ctx, QuitConfirm confirm) {
     SendLine(io, "");
     SetColor(io, "lblue");
     SendLine(io, "");
-    SendLine(t, channel,
-             "Thank you for using " + CodeLRed(t) + "*Ballotix(tm)*" + CodeLBlue(t) +
-                 " the Multi-Compatible BBS voting system.");
+    SendLine(io, "Thank you for using " + CodeLRed(t) + "*Ballotix(tm)*" + CodeLBlue(t) +
+                     " the Multi-Compatible BBS voting system.");
     SetColor(io, "lmagenta");
     SendText(io, "Now returning you to ");
     SetColor(io, "lcyan");

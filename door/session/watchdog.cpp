@@ -9,6 +9,7 @@
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
 #include "door/session/quit_door.h"
+#include "term/caller_io.h"
 #include "term/local_console.h"
 #include "term/output.h"
 
@@ -34,7 +35,7 @@ void SendToPortUnchecked(Terminal& t, int16_t channel, std::string_view text) {
 
 [[noreturn]] void CarrierLost(DoorContext& ctx, int16_t channel) {
     Terminal& t = ctx.term;
-    SetColor(t, channel, "lred");
+    SetColor(CallerIo{t, channel}, "lred");
     LocalWriteLine(t, "\x07Lost carrier, exiting Ballotix...");
     LocalWriteLine(t, "");
     LocalWriteLine(t, "Taking modem off-hook...");
@@ -90,8 +91,9 @@ void SessionWatchdog(DoorContext& ctx, int16_t channel) {
                   StopwatchRead::kWithRemaining);
     ctx.minutesLeft = minutesLeft;
     if (minutesLeft <= kLastMinutes) {
-        SetColor(t, channel, "lred");
-        SendLine(t, channel, "\x07\x07 ** Your time limit has expired **");
+        const CallerIo io{t, channel};
+        SetColor(io, "lred");
+        SendLine(io, "\x07\x07 ** Your time limit has expired **");
         WriteLog(ctx, "User Time Limit Expired at " + TimeText(*ctx.term.clock));
         QuitDoor(ctx, QuitConfirm::kWithout);
     }
@@ -100,8 +102,9 @@ void SessionWatchdog(DoorContext& ctx, int16_t channel) {
     int16_t idle = 0;
     ReadStopwatch(t.stopwatch, *t.clock, kIdleSlot, 0, unused, idle, StopwatchRead::kElapsedOnly);
     if (idle >= kIdleMinutes) {
-        SetColor(t, channel, "lred");
-        SendLine(t, channel, "\x07\x07No Response in 5 Minutes...");
+        const CallerIo io{t, channel};
+        SetColor(io, "lred");
+        SendLine(io, "\x07\x07No Response in 5 Minutes...");
         WriteLog(ctx, "User Input Time Out at " + TimeText(*ctx.term.clock));
         QuitDoor(ctx, QuitConfirm::kWithout);
     }

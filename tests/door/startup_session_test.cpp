@@ -14,6 +14,7 @@
 #include "door/info_screen.h"
 #include "door/ports_file.h"
 #include "door/session/log.h"
+#include "term/caller_io.h"
 #include "tests/door/session/session_test_util.h"
 #include "tests/harness/session_harness.h"
 
@@ -242,7 +243,7 @@ TEST(Banner, FramedLinesCentredIn78Columns) {
     }
     SessionHarness h;
     h.ConnectCaller("BOB", 10);
-    EXPECT_EQ(h.Call([&] { ShowBanner(h.ctx); }), 0);
+    EXPECT_EQ(h.Call([&] { ShowBanner(CallerIoOf(h.ctx.term)); }), 0);
     std::string expected = "\r\n";
     for (const std::string& line : lines) expected += std::string(16, ' ') + line + "\r\n";
     EXPECT_EQ(h.port.sent, expected + "\r\n");
