@@ -246,7 +246,7 @@ void InstallSessionHooks(DoorContext& ctx) {
     t.hooks.sysOpKey = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
     t.hooks.statusKeyCheck = [&ctx] { StatusKeyCheck(ctx); };
     t.hooks.updateStatusClock = [&t] { UpdateStatusClock(t.screen, *t.clock); };
-    t.hooks.msUntilDeadline = [&ctx] { return WatchdogMsUntilDue(ctx); };
+    t.hooks.msUntilDeadline = [&ctx] { return WatchdogMsUntilDue(ctx.term, ctx.caller); };
     t.ansi.modeSwitched = [&ctx] { DrawStatusLine(ctx.term, ctx.status); };
     // The exit procedure hands back the one it replaced, so RunToExit runs the whole chain.
     ctx.exitProcedure = [&ctx, previous = std::move(ctx.exitProcedure)](int runErrorNumber) {
@@ -296,7 +296,7 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
     // No time has gone yet: a first prompt before any key wait shows the caller's whole time,
     // not the 0 of a watchdog that has not counted.
     ctx.minutesLeft = ctx.caller.timeLimit;
-    if (!options.useInt14 && !options.door32) ReadPortsFile(ctx);
+    if (!options.useInt14 && !options.door32) ReadPortsFile(ctx.term);
     if (!t.LocalMode) OpenCallerPort(ctx);
 
     if ((ctx.config.bbsType == 1 && !t.AnsiEnabled) || options.testMode || options.createOnly ||

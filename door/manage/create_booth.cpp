@@ -242,7 +242,7 @@ enum class AddOutcome { kAdded, kListFull, kNameTaken, kConfigProblem };
 AddOutcome AppendBooth(DoorContext& ctx, const BoothForm& form, int16_t& number,
                        ConfigProblem& problem, std::string& message) {
     DirectoryLock lock(ctx.config.dataPath, ctx.options.configFile);
-    problem = RereadConfig(ctx, message);
+    problem = RereadConfig(ctx.options, ctx.config, message);
     if (problem != ConfigProblem::kNone) return AddOutcome::kConfigProblem;
     DoorConfig& config = ctx.config;
     if (config.boothCount >= kMaxBooths) return AddOutcome::kListFull;

@@ -163,7 +163,7 @@ RemoveOutcome RemoveLocked(DoorContext& ctx, const DeletePass& pass,
                            std::vector<ErasedBooth>& erased, ConfigProblem& problem,
                            std::string& message) {
     DirectoryLock lock(ctx.config.dataPath, ctx.options.configFile);
-    problem = RereadConfig(ctx, message);
+    problem = RereadConfig(ctx.options, ctx.config, message);
     if (problem != ConfigProblem::kNone) return RemoveOutcome::kConfigProblem;
     DoorConfig& config = ctx.config;
     std::vector<BoothEntry> gone;

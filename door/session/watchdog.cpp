@@ -49,11 +49,10 @@ constexpr int64_t kMinuteMs = 60000;
 
 }  // namespace
 
-int64_t WatchdogMsUntilDue(DoorContext& ctx) {
-    Terminal& t = ctx.term;
+int64_t WatchdogMsUntilDue(Terminal& t, const CallerInfo& caller) {
     const int64_t now = t.clock->MonotonicMs();
     // The session ends once the whole minutes passed leave two or fewer.
-    const int64_t lastMinutes = static_cast<int64_t>(ctx.caller.timeLimit) - kLastMinutes;
+    const int64_t lastMinutes = static_cast<int64_t>(caller.timeLimit) - kLastMinutes;
     const int64_t timeUp = t.stopwatch.startMs[kSessionSlot] + lastMinutes * kMinuteMs;
     const int64_t idleUp = t.stopwatch.startMs[kIdleSlot] + kIdleMinutes * kMinuteMs;
     int64_t due = std::min(timeUp - now, idleUp - now);

@@ -272,7 +272,7 @@ TEST_P(PortsFileTest, MatchingLinesSetTheResources) {
     h.ctx.term.ports.driver.PortSetResources = [&](int port, uint16_t base, uint8_t irq, uint8_t) {
         set.emplace_back(port, base, irq);
     };
-    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), c.exitCode);
+    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx.term); }), c.exitCode);
     EXPECT_EQ(set, c.resources);
     EXPECT_EQ(h.ctx.term.ports.devicePath[static_cast<size_t>(c.channel - 1)], c.device);
 }
@@ -318,7 +318,7 @@ TEST(PortsFile, FifoIsNoPortsFile) {
     h.ctx.term.ports.driver.PortSetResources = [&](int, uint16_t, uint8_t, uint8_t) {
         called = true;
     };
-    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), 0);
+    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx.term); }), 0);
     EXPECT_FALSE(called);
 }
 
@@ -328,7 +328,7 @@ TEST(PortsFile, MissingFileChangesNothing) {
     h.ctx.term.ports.driver.PortSetResources = [&](int, uint16_t, uint8_t, uint8_t) {
         called = true;
     };
-    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), 0);
+    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx.term); }), 0);
     EXPECT_FALSE(called);
 }
 

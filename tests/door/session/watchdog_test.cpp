@@ -276,7 +276,7 @@ TEST_P(WatchdogDueTest, NextDeadline) {
     // Any descriptor makes the console count as there; nothing is drawn on it here.
     const int fd = c.console ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
     h.ctx.term.console.fd = fd;
-    EXPECT_EQ(WatchdogMsUntilDue(h.ctx), c.expected);
+    EXPECT_EQ(WatchdogMsUntilDue(h.ctx.term, h.ctx.caller), c.expected);
     h.ctx.term.console.fd = -1;
     if (fd >= 0) close(fd);
 }
