@@ -18,6 +18,7 @@ chain = ["base", "serial", "term", "door/records", "door/session", "door/voting"
 allowed = {folder: set(chain[: rank + 1]) for rank, folder in enumerate(chain)}
 allowed["bulletin"] = {"base", "door/records", "bulletin"}
 allowed["setup"] = {"base", "serial", "term", "door/records", "setup"}
+allowed["league"] = {"base", "door/records", "league"}
 # Tests and benchmarks sit above everything; they are not checked.
 unchecked_roots = ("tests", "bench")
 

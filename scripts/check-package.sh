@@ -22,6 +22,7 @@ trap 'rm -rf "$scratch"' EXIT
 programs=(ballotix bloxbull)
 # bxsetup belongs in the package as soon as its sources are part of the tree.
 [ -f setup/CMakeLists.txt ] && programs+=(bxsetup)
+[ -f league/CMakeLists.txt ] && programs+=(bxnet)
 
 echo "-- files in $(basename "$deb")"
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$scratch/files"

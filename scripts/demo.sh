@@ -15,10 +15,17 @@ cmake --build build --target ballotix bloxbull
 door="$PWD/build/door/ballotix"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/ballotix-demo.XXXXXX")
 # The copy goes when the session ends, however it ends: a quit, a kill or the terminal closed.
-trap 'rm -rf "$scratch"' EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# A closing terminal may hang up more than once (tmux signals the pane, then the line drops):
+# the removal is done at the first signal and ignores the rest, which could otherwise end the
+# shell or rm half way.
+remove_copy() {
+  trap '' HUP INT TERM
+  rm -rf "$scratch"
+}
+trap remove_copy EXIT
+trap 'remove_copy; exit 129' HUP
+trap 'remove_copy; exit 130' INT
+trap 'remove_copy; exit 143' TERM
 cp demo/* "$scratch"/
 echo "Sample data copied to $scratch (votes and BALLOTIX.LOG land there until the session ends)."
 cd "$scratch"

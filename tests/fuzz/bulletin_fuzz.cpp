@@ -42,8 +42,9 @@ void CheckWebOutputs(const WebBooth& booth) {
     WebResults results;
     results.booths.push_back(booth);
     WebResults bare;
-    bare.booths.push_back({booth.number, "", {}, {}});
-    bare.booths.back().choices.resize(booth.choices.size());
+    WebBooth& empty = bare.booths.emplace_back();
+    empty.number = booth.number;
+    empty.choices.resize(booth.choices.size());
     const std::string page = ResultsPage(results);
     if (CountOf(page, '<') != CountOf(ResultsPage(bare), '<')) std::abort();
     if (CountOf(page, '"') != CountOf(ResultsPage(bare), '"')) std::abort();
@@ -60,7 +61,9 @@ void ReadAsBooth(const std::string& bytes) {
         if (summary.Question.size() > 70) std::abort();
         AsciiBoothHeader(summary, 1);
         AnsiBoothHeader(summary, 1);
-        WebBooth web{1, "", summary, {}};
+        WebBooth web;
+        web.number = 1;
+        web.summary = summary;
         BulletinChoice choice;
         while (ReadNextChoice(booth, choice)) {
             if (choice.Text.size() > 70) std::abort();

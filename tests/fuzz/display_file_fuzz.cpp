@@ -1,7 +1,7 @@
 // Arbitrary bytes as a display file, shown to a CP437 caller and to a UTF-8 caller on a
 // window that may be wider than 80 columns. Nothing may crash; the CP437 caller gets the
-// file's bytes up to its end mark unchanged (line ends added on a wide window aside), and
-// everything the UTF-8 caller gets is valid UTF-8.
+// bytes of a file that is not UTF-8 up to its end mark unchanged (line ends added on a wide window
+// aside), and everything the UTF-8 caller gets is valid UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string path = fuzz::WriteScratchFile("SHOW.ANS", bytes);
     const std::string text(bytes.substr(0, bytes.find('\x1a')));
-    const bool utf8File = ClassifyDisplayText(text.substr(0, 65536)) == DisplayTextKind::kUtf8;
+    // A byte order mark in front says UTF-8 whatever follows.
+    const bool utf8File = text.starts_with("\xEF\xBB\xBF") ||
+                          ClassifyDisplayText(text.substr(0, 65536)) == DisplayTextKind::kUtf8;
 
     if (!utf8File && Show(path, LineEncoding::kCp437, 80) != text) std::abort();
     const int wide = size > 0 && (data[0] & 1) ? 132 : 80;

@@ -21,6 +21,12 @@ FileFaults& Faults() {
     return faults;
 }
 
+// Renames done since the faults were set.
+int& RenamesDone() {
+    static int done = 0;
+    return done;
+}
+
 std::string LastComponent(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -44,10 +50,12 @@ Function Real(const char* name) {
 
 void SetFileFaults(const FileFaults& faults) {
     Faults() = faults;
+    RenamesDone() = 0;
 }
 
 void ClearFileFaults() {
     Faults() = FileFaults{};
+    RenamesDone() = 0;
 }
 
 }  // namespace ballotix::test
@@ -57,6 +65,7 @@ using ballotix::test::LastComponent;
 using ballotix::test::PathOf;
 using ballotix::test::Real;
 using ballotix::test::RenameKill;
+using ballotix::test::RenamesDone;
 
 extern "C" int rename(const char* oldPath, const char* newPath) {
     static const auto real = Real<int (*)(const char*, const char*)>("rename");
@@ -65,6 +74,10 @@ extern "C" int rename(const char* oldPath, const char* newPath) {
     if (aimed && Faults().kill == RenameKill::kBefore) raise(SIGKILL);
     const int result = real(oldPath, newPath);
     if (aimed && Faults().kill == RenameKill::kAfter) raise(SIGKILL);
+    if (result == 0 && Faults().killAfterRenames != 0 &&
+        ++RenamesDone() == Faults().killAfterRenames) {
+        raise(SIGKILL);
+    }
     return result;
 }
 

@@ -25,6 +25,9 @@ struct FileFaults {
     int directorySyncError = 0;
     // Every flock of a lock file of the data directory (BALLOTIX.LCK) fails with this errno.
     int lockError = 0;
+    // The process is killed (SIGKILL) once this many renames, counted from when the faults
+    // were set, are done (0: never); for a change whose file names a test does not know.
+    int killAfterRenames = 0;
 };
 
 // Faults for what follows in this process (and in children forked after), until replaced.
