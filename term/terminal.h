@@ -21,7 +21,7 @@ namespace ballotix {
 
 constexpr int kMaxChannels = 20;
 // A waitForInput without a cap of its own: it ends on input, a hang-up, a signal or the
-// door's next deadline (msUntilDeadline), never sooner.
+// door's next deadline (hooks.msUntilDeadline), never sooner.
 constexpr int kWaitUntilDue = -1;
 
 // The driver behind the port table: a serial device, or the connection on standard input and
