@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
 
     long passes = 0;
     const int64_t start = clock.MonotonicMs();
-    t.hooks.keyWait = [&](int16_t) {
+    t.hooks.KeyWaitHook = [&](int16_t) {
         ++passes;
         if (clock.MonotonicMs() - start >= seconds * 1000L) Halt(0);
     };

@@ -238,12 +238,12 @@ void ShowWelcomeScreens(DoorContext& ctx) {
 
 void InstallSessionHooks(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    t.hooks.keyWait = [&ctx](int16_t channel) {
+    t.hooks.KeyWaitHook = [&ctx](int16_t channel) {
         SessionWatchdog(ctx, channel);
         // The time of day on the status bar keeps going while the door waits.
         UpdateStatusClock(ctx.term.screen, *ctx.term.clock);
     };
-    t.hooks.sysOpKey = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
+    t.hooks.sysOpKeyHandler = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
     t.hooks.statusKeyCheck = [&ctx] { StatusKeyCheck(ctx); };
     t.hooks.updateStatusClock = [&t] { UpdateStatusClock(t.screen, *t.clock); };
     t.hooks.msUntilDeadline = [&ctx] { return WatchdogMsUntilDue(ctx.term, ctx.caller); };

@@ -69,7 +69,7 @@ uint8_t PromptKey(CallerIo io, std::string_view prompt) {
     StartStopwatch(t.stopwatch, *t.clock, kInactivitySlot);
     uint8_t key = 0;
     for (;;) {
-        if (t.hooks.keyWait) t.hooks.keyWait(channel);
+        if (t.hooks.KeyWaitHook) t.hooks.KeyWaitHook(channel);
         // The time slice that DOS multitaskers wanted back is given to the kernel by the
         // poll() at the end of each idle pass.
         bool taken = false;
@@ -78,7 +78,7 @@ uint8_t PromptKey(CallerIo io, std::string_view prompt) {
             if (local == 0) {
                 // An extended key is the SysOp's, never an answer.
                 const uint8_t scan = ReadLocalKey(t.localKeys);
-                if (t.hooks.sysOpKey) t.hooks.sysOpKey(scan);
+                if (t.hooks.sysOpKeyHandler) t.hooks.sysOpKeyHandler(scan);
                 continue;
             }
             key = local;

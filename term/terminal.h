@@ -35,8 +35,8 @@ inline bool IsValidChannel(int16_t channel) {
 
 // What the door hangs into the terminal layer; empty hooks do nothing.
 struct DoorHooks {
-    std::function<void(int16_t channel)> keyWait;  // the session watchdog, on every key wait
-    std::function<void(uint8_t scanCode)> sysOpKey;
+    std::function<void(int16_t channel)> KeyWaitHook;  // the session watchdog, on every key wait
+    std::function<void(uint8_t scanCode)> sysOpKeyHandler;
     std::function<void()> statusKeyCheck;     // after every SendLine
     std::function<void()> updateStatusClock;  // after PromptKey took a key
     // Milliseconds until the door next has something to do while nobody types (a limit runs

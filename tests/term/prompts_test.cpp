@@ -47,7 +47,9 @@ TEST_F(PromptTest, PromptKeyAppendsOneBlankAndReturnsTheKeyAsTyped) {
 
 TEST_F(PromptTest, PromptKeySleepsInTheWaitAndRunsTheHooksInOrder) {
     std::vector<std::string> events;
-    t.hooks.keyWait = [&](int16_t channel) { events.push_back("hook " + std::to_string(channel)); };
+    t.hooks.KeyWaitHook = [&](int16_t channel) {
+        events.push_back("hook " + std::to_string(channel));
+    };
     t.hooks.updateStatusClock = [&] { events.push_back("clock"); };
     auto serve = t.waitForInput;
     t.waitForInput = [&](int maxMs) {
@@ -61,7 +63,7 @@ TEST_F(PromptTest, PromptKeySleepsInTheWaitAndRunsTheHooksInOrder) {
 
 TEST_F(PromptTest, LocalKeysComeBeforeTheCallersAndExtendedKeysGoToTheSysOp) {
     std::vector<int> scans;
-    t.hooks.sysOpKey = [&](uint8_t scan) { scans.push_back(scan); };
+    t.hooks.sysOpKeyHandler = [&](uint8_t scan) { scans.push_back(scan); };
     h.port.incoming.push_back('r');
     PushKeyWord(t.localKeys, 'l');
     EXPECT_EQ(PromptKey({t, 1}, ""), 'l');
@@ -78,7 +80,7 @@ TEST_F(PromptTest, LocalKeysComeBeforeTheCallersAndExtendedKeysGoToTheSysOp) {
 
 TEST_F(PromptTest, EveryKeyWaitRestartsTheInactivityStopwatch) {
     std::vector<int> idleMinutes;  // slot 10 as the hook sees it
-    t.hooks.keyWait = [&](int16_t) {
+    t.hooks.KeyWaitHook = [&](int16_t) {
         int16_t remaining = 0, elapsed = 0;
         ReadStopwatch(t.stopwatch, *t.clock, 10, 0, remaining, elapsed,
                       StopwatchRead::kElapsedOnly);

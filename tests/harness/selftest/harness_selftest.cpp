@@ -29,7 +29,7 @@ std::optional<int> HaltCode(F&& call) {
 TEST(KeyScriptTest, PausesRunTheClockInWaitSizedSlicesBeforeTheKey) {
     TerminalHarness h;
     std::vector<int64_t> seen;  // the clock at every pass of the wait loop
-    h.term.hooks.keyWait = [&](int16_t) { seen.push_back(h.clock.MonotonicMs()); };
+    h.term.hooks.KeyWaitHook = [&](int16_t) { seen.push_back(h.clock.MonotonicMs()); };
     h.script.Pause(250);
     h.script.Type("a");
     h.script.Type("b");
