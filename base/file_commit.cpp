@@ -24,6 +24,7 @@
 #include "base/file_replace.h"
 #include "base/halt.h"
 #include "base/os_files.h"
+#include "base/same_file.h"
 
 namespace ballotix {
 namespace {
@@ -90,8 +91,7 @@ bool IsSoundErasure(const JournalEntry& e) {
 bool SameDirectory(const std::string& a, const std::string& b) {
     struct stat sa {};
     struct stat sb {};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && SameFile(sa, sb);
 }
 
 // Erases one file of a decided change, as far as it can: a file that cannot be erased (a

@@ -14,6 +14,7 @@
 
 #include "base/halt.h"
 #include "base/os_files.h"
+#include "base/same_file.h"
 #include "base/text_file.h"
 
 namespace ballotix {
@@ -104,7 +105,7 @@ void RemoveIfLeftOver(const std::string& path) {
     struct stat held {};
     struct stat now {};
     if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        lstat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+        lstat(path.c_str(), &now) == 0 && SameFile(now, held)) {
         unlink(path.c_str());
     }
     close(fd);

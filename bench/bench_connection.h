@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "serial/connection_driver.h"
-#include "term/output.h"
+#include "term/channel.h"
 
 namespace ballotix::bench {
 
@@ -30,7 +30,7 @@ inline bool OpenBenchConnection(Terminal& t, BenchConnection& line) {
         line.state =
             InstallConnectionDriver(t.ports, ConnectionLine{line.doorFd, line.doorFd, nullptr});
     };
-    SelectPortDriver(t, PortDriverKind::kConnection);
+    InstallPortDriver(t, ConnectionOnStandardIo());
     return OpenChannel(t, 1);
 }
 

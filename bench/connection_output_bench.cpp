@@ -14,6 +14,7 @@
 
 #include "bench/bench_connection.h"
 #include "serial/connection_driver.h"
+#include "term/channel.h"
 #include "term/output.h"
 
 using namespace ballotix;

@@ -13,7 +13,7 @@
 #include "base/halt.h"
 #include "bench/bench_line.h"
 #include "bench/cpu_time.h"
-#include "term/output.h"
+#include "term/channel.h"
 #include "term/prompts.h"
 
 using namespace ballotix;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_line.h"
+#include "term/channel.h"
 #include "term/output.h"
 
 using namespace ballotix;

@@ -23,7 +23,7 @@
 
 #include "bench/cpu_time.h"
 #include "serial/serial_device_driver.h"
-#include "term/output.h"
+#include "term/channel.h"
 #include "term/prompts.h"
 
 using namespace ballotix;

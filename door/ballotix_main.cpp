@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/process_signals.h"
 #include "base/program_request.h"
 #include "base/system_log.h"
 #include "door/session/door_context.h"

@@ -5,6 +5,7 @@
 #include "door/info_screen.h"
 #include "door/session/door_context.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/output.h"
 
 namespace ballotix {

@@ -17,6 +17,8 @@
 #include "door/voting/results.h"
 #include "door/voting/vote.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
+#include "term/display_file.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

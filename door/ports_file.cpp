@@ -6,7 +6,7 @@
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/ports_file.h"
-#include "term/output.h"
+#include "term/channel.h"
 
 namespace ballotix {
 

@@ -33,7 +33,9 @@
 #include "serial/serial_device_driver.h"
 #include "term/caller_io.h"
 #include "term/caller_probe.h"
+#include "term/channel.h"
 #include "term/colors.h"
+#include "term/display_file.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
@@ -84,7 +86,7 @@ std::string DeviceGroup(const std::string& device) {
 // usual cause. Empty when the driver has no device (the connection on standard input).
 std::string PortOpenProblem(const Terminal& t, int16_t channel) {
     const SerialPorts& ports = t.ports;
-    if (t.usingInt14 || ports.openErrno == 0 || !IsValidChannel(channel)) return {};
+    if (t.usingConnectionDriver || ports.openErrno == 0 || !IsValidChannel(channel)) return {};
     const auto port = static_cast<size_t>(channel - 1);
     const std::string device = ports.devicePath[port].empty()
                                    ? DefaultDevicePath(static_cast<int>(port))
@@ -179,6 +181,21 @@ void ServeCallerOnStandardIo(DoorContext& ctx) {
     if (!IsValidChannel(t.CurrentChannel)) {
         t.CurrentChannel = 1;
         ctx.caller.channel = 1;
+    }
+}
+
+// The one place that chooses the driver behind the port table: the line DOOR32.SYS hands
+// over, the connection on standard input and output ("/IM"), or the serial devices.
+void ChoosePortDriver(DoorContext& ctx) {
+    if (ctx.options.door32) {
+        // A line that cannot be used gets no driver, so opening the port fails.
+        if (Door32LineProblem(ctx).empty()) {
+            InstallPortDriver(ctx.term, TakeDoor32Line(ctx.door32Drop));
+        }
+    } else if (ctx.options.useInt14) {
+        InstallPortDriver(ctx.term, ConnectionOnStandardIo());
+    } else {
+        InstallPortDriver(ctx.term, PortDriverChoice{});
     }
 }
 
@@ -285,14 +302,7 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
             if (options.useInt14) ServeCallerOnStandardIo(ctx);
         }
     }
-    if (!t.LocalMode) {
-        if (options.door32) {
-            SelectDoor32Driver(ctx);
-        } else {
-            SelectPortDriver(
-                t, options.useInt14 ? PortDriverKind::kConnection : PortDriverKind::kSerialDevice);
-        }
-    }
+    if (!t.LocalMode) ChoosePortDriver(ctx);
     // No time has gone yet: a first prompt before any key wait shows the caller's whole time,
     // not the 0 of a watchdog that has not counted.
     ctx.minutesLeft = ctx.caller.timeLimit;

@@ -10,10 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <iterator>
 
+#include "base/process_signals.h"
+#include "base/same_file.h"
 #include "serial/port_operations.h"
 #include "serial/port_slots.h"
 #include "serial/terminal_settings.h"
@@ -74,48 +73,9 @@ struct ConnectionState {
 
 namespace {
 
-// What a crash handler needs to put the caller's terminal back: a signal handler cannot reach
-// the driver's state, so the saved settings are copied here while the terminal is raw.
-struct CrashRestore {
-    volatile sig_atomic_t active = 0;
-    int fd = -1;
-    termios saved{};
-};
-CrashRestore gCrashRestore;
-constexpr int kCrashSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-struct sigaction gPreviousActions[std::size(kCrashSignals)];
-
-void RestoreAfterCrash(int sig) {
-    if (gCrashRestore.active) {
-        gCrashRestore.active = 0;
-        tcsetattr(gCrashRestore.fd, TCSANOW, &gCrashRestore.saved);
-    }
-    // Then whatever handled the signal before (the local console's restore, or the default).
-    for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
-        if (kCrashSignals[i] == sig) sigaction(sig, &gPreviousActions[i], nullptr);
-    }
-    raise(sig);
-}
-
-void RegisterCrashRestore(int fd, const termios& saved) {
-    static bool installed = false;
-    gCrashRestore.active = 0;
-    gCrashRestore.fd = fd;
-    gCrashRestore.saved = saved;
-    gCrashRestore.active = 1;
-    if (installed) return;
-    installed = true;
-    std::atexit([] {
-        if (gCrashRestore.active) tcsetattr(gCrashRestore.fd, TCSANOW, &gCrashRestore.saved);
-    });
-    for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
-        struct sigaction sa {};
-        sa.sa_handler = RestoreAfterCrash;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESETHAND;
-        sigaction(kCrashSignals[i], &sa, &gPreviousActions[i]);
-    }
-}
+// The caller's terminal on the process's restore list: a signal handler cannot reach the
+// driver's state, so the saved settings are copied here while the terminal is raw.
+TerminalRestore gLineRestore;
 
 // Raw mode on a terminal, keeping its speed; non-blocking reads and writes on what is no
 // socket (a socket is asked per call, so the BBS's own descriptor is left as it was).
@@ -132,7 +92,8 @@ void Prepare(LineEnd& end, TerminalSettings settings) {
         raw.c_cc[VTIME] = 0;
         SetTerminalSettings(end.fd, raw);
         end.rawSet = true;
-        RegisterCrashRestore(end.fd, end.saved);
+        ArmTerminalRestore(gLineRestore, end.fd, end.saved);
+        RegisterTerminalRestore(gLineRestore);
     }
     if (!end.socket) {
         const int flags = fcntl(end.fd, F_GETFL);
@@ -145,7 +106,7 @@ void Prepare(LineEnd& end, TerminalSettings settings) {
 
 void Restore(LineEnd& end) {
     if (end.rawSet) {
-        if (gCrashRestore.fd == end.fd) gCrashRestore.active = 0;
+        DisarmTerminalRestore(gLineRestore, end.fd);
         SetTerminalSettings(end.fd, end.saved);
         end.rawSet = false;
     }
@@ -353,15 +314,6 @@ ConnectionState::~ConnectionState() {
         Restore(out);
         Restore(in);
     }
-}
-
-bool SameOpenFile(int a, int b) {
-    if (a == b) return true;
-    struct stat sa {
-    }, sb{};
-    if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
-    if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) return sa.st_rdev == sb.st_rdev;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 ConnectionStats ConnectionStatsOf(const ConnectionState& state) {

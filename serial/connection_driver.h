@@ -50,7 +50,4 @@ struct ConnectionState;
 std::shared_ptr<ConnectionState> InstallConnectionDriver(SerialPorts& ports, ConnectionLine line);
 ConnectionStats ConnectionStatsOf(const ConnectionState& state);
 
-// Whether two descriptors lead to the same file, device or socket.
-bool SameOpenFile(int a, int b);
-
 }  // namespace ballotix

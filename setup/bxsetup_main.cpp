@@ -12,6 +12,7 @@
 
 #include "base/clock.h"
 #include "base/halt.h"
+#include "base/process_signals.h"
 #include "base/program_request.h"
 #include "setup/setup_context.h"
 #include "setup/setup_screens.h"

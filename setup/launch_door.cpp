@@ -13,7 +13,8 @@
 #include "setup/setup_context.h"
 #include "setup/ui_input.h"
 #include "term/local_console.h"
-#include "term/output.h"
+#include "term/run_external.h"
+#include "term/terminal.h"
 
 namespace ballotix {
 
@@ -134,7 +135,10 @@ void LaunchDoor(SetupContext& ctx, std::string_view switchText, std::string_view
     const std::string door = DoorProgramPath(ctx);
     const int error = door.empty()
                           ? kFileNotFound
-                          : RunProgram(ui.term, door, DoorArguments(switchText, ctx.configFile));
+                          : RunChildProgram(ui.term, kNoCallerChannel,
+                                            ChildProgram{door, ProgramSearch::kExactPath,
+                                                         DoorArguments(switchText, ctx.configFile),
+                                                         HeadlessErrors::kInherited});
     if (ctx.mouseWanted) SetMouseReports(ui.term.console, MouseMode::kReportClicks);
     DropPendingInput(ui);
 

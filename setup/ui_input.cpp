@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/halt.h"
+#include "base/process_signals.h"
 #include "term/local_console.h"
 #include "term/local_keys.h"
 

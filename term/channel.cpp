@@ -2,9 +2,9 @@
 // port index c - 1 of the driver table.
 #include "term/channel.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/same_file.h"
 #include "serial/connection_driver.h"
 #include "serial/serial_device_driver.h"
 #include "term/output.h"
@@ -35,18 +35,26 @@ void HangUp(Terminal& t, int16_t channel) {
     PortSetDtr(t.ports, channel - 1, LineState::kOn);
 }
 
-void SelectPortDriver(Terminal& t, PortDriverKind kind) {
-    t.usingInt14 = kind == PortDriverKind::kConnection;
-    // Standard input and output is a BBS's terminal at most: its size is a guess of the
-    // caller's window, which the probe measures.
-    t.callerLine.lineWidthFrom =
-        t.usingInt14 ? LineWidthFrom::kLocalTerminal : LineWidthFrom::kFarEnd;
+PortDriverChoice ConnectionOnStandardIo() {
+    PortDriverChoice choice;
+    choice.kind = PortDriverKind::kConnection;
+    choice.line = ConnectionLine{STDIN_FILENO, STDOUT_FILENO, nullptr};
+    choice.lineWidthFrom = LineWidthFrom::kLocalTerminal;
+    return choice;
+}
+
+void InstallPortDriver(Terminal& t, const PortDriverChoice& choice) {
+    t.usingConnectionDriver = choice.kind == PortDriverKind::kConnection;
+    t.callerLine.lineWidthFrom = choice.lineWidthFrom;
     if (t.portDriverSelector) {
-        t.portDriverSelector(kind);
-    } else if (kind == PortDriverKind::kConnection) {
-        // The caller's connection as the BBS hands it over: standard input and output.
-        InstallConnectionDriver(t.ports, ConnectionLine{STDIN_FILENO, STDOUT_FILENO, nullptr});
+        t.portDriverSelector(choice.kind);
+    } else if (choice.kind == PortDriverKind::kConnection) {
+        InstallConnectionDriver(t.ports, choice.line);
     } else {
+        if (choice.handedOverFd >= 0 && IsValidChannel(t.CurrentChannel)) {
+            // The BBS's open line, driven as it is: the driver neither opens nor closes it.
+            t.ports.handedOverFd[static_cast<size_t>(t.CurrentChannel - 1)] = choice.handedOverFd;
+        }
         InstallSerialDeviceDriver(t.ports);
     }
 }
@@ -72,13 +80,9 @@ namespace {
 // taking the caller's keys for local ones. The door goes headless before it opens the line,
 // so the line's settings it saves are the BBS's own.
 void LeaveConsoleOnTheLine(Terminal& t, int port) {
-    if (t.usingInt14 || !LocalConsoleActive(t.console)) return;
+    if (t.usingConnectionDriver || !LocalConsoleActive(t.console)) return;
     const std::string& named = t.ports.devicePath[static_cast<size_t>(port)];
-    const std::string path = named.empty() ? DefaultDevicePath(port) : named;
-    struct stat line {
-    }, console{};
-    if (stat(path.c_str(), &line) != 0 || fstat(t.console.fd, &console) != 0) return;
-    if (S_ISCHR(line.st_mode) && S_ISCHR(console.st_mode) && line.st_rdev == console.st_rdev) {
+    if (OpenFileIsPath(t.console.fd, named.empty() ? DefaultDevicePath(port) : named)) {
         CloseLocalConsole(t.console);
     }
 }

@@ -10,6 +10,7 @@
 #include "base/text_file.h"
 #include "base/utf8.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/display_file_reader.h"
 #include "term/output.h"
 #include "term/prompts.h"

@@ -136,36 +136,10 @@ uint8_t SequenceKey(const std::string& pending, uint8_t last) {
     return LetterKey(last);
 }
 
-// A character of the terminal's UTF-8, complete: its code page 437 byte or -1.
-int Utf8CharToCp437(const std::string& bytes) {
-    const auto lead = static_cast<uint8_t>(bytes[0]);
-    char32_t cp = 0;
-    char32_t least = 0;
-    if (bytes.size() == 2) {
-        cp = lead & 0x1F;
-        least = 0x80;
-    } else if (bytes.size() == 3) {
-        cp = lead & 0x0F;
-        least = 0x800;
-    } else {
-        cp = lead & 0x07;
-        least = 0x10000;
-    }
-    for (size_t i = 1; i < bytes.size(); ++i) cp = (cp << 6) | (bytes[i] & 0x3F);
-    if (cp < least) return -1;  // an overlong form is not a character
-    return UnicodeToCp437(cp);
-}
-
-size_t Utf8Length(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 void Clear(KeyDecoder& d) {
     d.pending.clear();
     d.overlong = false;
+    d.character = Utf8Decoder{};
 }
 
 void Begin(KeyDecoder& d, uint8_t b, int64_t nowMs) {
@@ -180,24 +154,29 @@ void FeedIdle(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& ke
     if (b == kEsc) {
         Begin(d, b, nowMs);
     } else if (d.utf8 && b >= 0x80) {
-        if (Utf8Length(b) != 0) Begin(d, b, nowMs);  // a stray continuation byte is dropped
+        // A character begins (a stray continuation byte is dropped).
+        char32_t ignored = 0;
+        if (FeedUtf8(d.character, b, ignored) == Utf8Step::kMore) d.pendingSinceMs = nowMs;
     } else {
         keys.push_back(PlainKey(b));
     }
 }
 
-void FeedUtf8(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& keys) {
-    if (b < 0x80 || b > 0xBF) {
-        // The character broke off; what came is dropped and the new byte stands on its own.
-        Clear(d);
-        FeedByte(d, b, nowMs, keys);
-        return;
+void FeedCharacter(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& keys) {
+    char32_t cp = 0;
+    switch (FeedUtf8(d.character, b, cp)) {
+        case Utf8Step::kMore:
+        case Utf8Step::kStrayByte:
+            return;
+        case Utf8Step::kChar:
+            if (const int ch = UnicodeToCp437(cp); ch >= 0)
+                keys.push_back(static_cast<uint16_t>(ch));
+            return;
+        case Utf8Step::kBroken:
+            // The character broke off; what came is dropped and the new byte stands on its own.
+            FeedByte(d, b, nowMs, keys);
+            return;
     }
-    d.pending += static_cast<char>(b);
-    if (d.pending.size() < Utf8Length(static_cast<uint8_t>(d.pending[0]))) return;
-    const int ch = Utf8CharToCp437(d.pending);
-    Clear(d);
-    if (ch >= 0) keys.push_back(static_cast<uint16_t>(ch));
 }
 
 void FeedAfterEsc(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& keys) {
@@ -305,10 +284,10 @@ void FeedSequence(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>
 }
 
 void FeedByte(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<uint16_t>& keys) {
-    if (d.pending.empty()) {
+    if (Utf8Pending(d.character)) {
+        FeedCharacter(d, b, nowMs, keys);
+    } else if (d.pending.empty()) {
         FeedIdle(d, b, nowMs, keys);
-    } else if (static_cast<uint8_t>(d.pending[0]) != kEsc) {
-        FeedUtf8(d, b, nowMs, keys);
     } else if (d.pending.size() == 1) {
         FeedAfterEsc(d, b, nowMs, keys);
     } else if (InX10Mouse(d)) {
@@ -329,7 +308,7 @@ void DecodeKeyBytes(KeyDecoder& d, std::string_view bytes, int64_t nowMs,
 }
 
 void DecodeKeyTimeout(KeyDecoder& d, int64_t nowMs, std::vector<uint16_t>& keys) {
-    if (d.pending.empty() || nowMs - d.pendingSinceMs < kLoneEscMs) return;
+    if (!DecoderHasPending(d) || nowMs - d.pendingSinceMs < kLoneEscMs) return;
     if (d.pending == "\x1b") {
         keys.push_back(kEsc);
     } else if (d.pending == "\x1bO") {
@@ -340,7 +319,11 @@ void DecodeKeyTimeout(KeyDecoder& d, int64_t nowMs, std::vector<uint16_t>& keys)
 }
 
 bool DecoderHasPending(const KeyDecoder& d) {
-    return !d.pending.empty();
+    return !d.pending.empty() || Utf8Pending(d.character);
+}
+
+size_t DecoderPendingBytes(const KeyDecoder& d) {
+    return d.pending.size() + d.character.taken;
 }
 
 }  // namespace ballotix

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace ballotix {
 
 constexpr int kLoneEscMs = 40;
@@ -27,9 +29,10 @@ struct MouseClick {
 constexpr size_t kMaxPendingClicks = 16;
 
 struct KeyDecoder {
-    std::string pending;  // an unfinished escape sequence or UTF-8 character
-    int64_t pendingSinceMs = 0;
-    bool overlong = false;  // the pending sequence outgrew any key; dropped at its end
+    std::string pending;         // an unfinished escape sequence
+    Utf8Decoder character;       // an unfinished UTF-8 character
+    int64_t pendingSinceMs = 0;  // when the unfinished sequence or character began
+    bool overlong = false;       // the pending sequence outgrew any key; dropped at its end
     // The terminal sends UTF-8: characters are turned into their code page 437 bytes and
     // characters without one are dropped. Off: bytes above 127 are keys as they come.
     bool utf8 = false;
@@ -48,5 +51,7 @@ void DecodeKeyBytes(KeyDecoder& d, std::string_view bytes, int64_t nowMs,
 // Finishes a pending sequence that has waited kLoneEscMs or more.
 void DecodeKeyTimeout(KeyDecoder& d, int64_t nowMs, std::vector<uint16_t>& keys);
 bool DecoderHasPending(const KeyDecoder& d);
+// The bytes the unfinished sequence or character holds.
+size_t DecoderPendingBytes(const KeyDecoder& d);
 
 }  // namespace ballotix

@@ -1,5 +1,5 @@
 // The local console's terminal: finding and opening it in raw mode, putting it back at every
-// end and around a child program, and the signal flags.
+// end and around a child program.
 #include "term/local_console.h"
 
 #include <fcntl.h>
@@ -7,98 +7,18 @@
 #include <locale.h>
 #include <strings.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 
 #include "term/local_console_state.h"
 
 #include "base/os_files.h"
+#include "base/same_file.h"
 
 namespace ballotix {
 
 namespace {
-
-volatile sig_atomic_t gTerminationRequested = 0;
-volatile sig_atomic_t gHangupSignalled = 0;
-volatile sig_atomic_t gResizeSignalled = 0;
-
-void RestoreAndReraise(int sig) {
-    RestoreTerminalNow();
-    // SA_RESETHAND put the default action back; the signal takes its usual effect now.
-    raise(sig);
-}
-
-void RestoreAtExit() {
-    RestoreTerminalNow();
-}
-
-void OnTerminate(int) {
-    gTerminationRequested = 1;
-}
-void OnHangup(int) {
-    gHangupSignalled = 1;
-}
-void OnResize(int) {
-    gResizeSignalled = 1;
-}
-
-void Install(int sig, void (*handler)(int), int flags) {
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = flags;
-    sigaction(sig, &sa, nullptr);
-}
-
-bool HasDefaultAction(int sig) {
-    struct sigaction old {};
-    return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL &&
-           !(old.sa_flags & SA_SIGINFO);
-}
-
-void InstallRestoreHandlers() {
-    static bool atExitRegistered = false;
-    if (!atExitRegistered) {
-        atExitRegistered = true;
-        std::atexit(RestoreAtExit);
-    }
-    for (int sig : {SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
-        Install(sig, RestoreAndReraise, SA_RESETHAND);
-    }
-    // A program that did not ask for the orderly end still gets its terminal back.
-    for (int sig : {SIGTERM, SIGHUP}) {
-        if (HasDefaultAction(sig)) Install(sig, RestoreAndReraise, SA_RESETHAND);
-    }
-}
-
-// The terminal device behind a descriptor: /dev/tty itself is only an alias of the
-// controlling terminal, so ask the kernel which one it stands for.
-bool TerminalDevice(int fd, dev_t& dev) {
-    if (!isatty(fd)) return false;
-#ifdef TIOCGDEV
-    unsigned int real = 0;
-    if (ioctl(fd, TIOCGDEV, &real) == 0) {
-        dev = static_cast<dev_t>(real);
-        return true;
-    }
-#endif
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return false;
-    dev = st.st_rdev;
-    return true;
-}
-
-bool SameDevice(int consoleFd, int callerFd) {
-    dev_t a = 0, b = 0;
-    if (TerminalDevice(consoleFd, a) && TerminalDevice(callerFd, b)) return a == b;
-    struct stat sa {
-    }, sb{};
-    if (fstat(consoleFd, &sa) != 0 || fstat(callerFd, &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
 
 // Asked of the environment's locale without switching the program's own, so that character
 // handling elsewhere keeps working on plain bytes.
@@ -128,7 +48,8 @@ bool OpenLocalConsole(LocalConsole& c, int callerFd) {
     const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     termios saved{};
-    if (!isatty(fd) || (callerFd >= 0 && SameDevice(fd, callerFd)) || tcgetattr(fd, &saved) != 0) {
+    if (!isatty(fd) || (callerFd >= 0 && SameOpenFile(fd, callerFd)) ||
+        tcgetattr(fd, &saved) != 0) {
         close(fd);
         return false;
     }
@@ -148,18 +69,16 @@ bool OpenLocalConsole(LocalConsole& c, int callerFd) {
     c.drawnBells = -1;
     c.decoder = KeyDecoder{};
     c.decoder.utf8 = c.utf8;
-    gRestore.active = 0;
-    gRestore.fd = fd;
-    gRestore.saved = saved;
-    gRestore.row = kLeaveCursor;  // nothing drawn yet: the screen is still the shell's
-    gRestore.active = 1;
-    InstallRestoreHandlers();
+    gConsoleRestore.writeText = WriteRestoreText;
+    gConsoleRestore.textArg = kLeaveCursor;  // nothing drawn yet: the screen is still the shell's
+    ArmTerminalRestore(gConsoleRestore, fd, saved);
+    RegisterTerminalRestore(gConsoleRestore);
     return true;
 }
 
 void CloseLocalConsole(LocalConsole& c) {
     if (c.fd < 0) return;
-    if (gRestore.fd == c.fd) gRestore.active = 0;
+    DisarmTerminalRestore(gConsoleRestore, c.fd);
     WriteRestoreText(c.fd, c.drawnValid ? RowAfterContent(c.drawn) : kLeaveCursor);
     tcsetattr(c.fd, TCSANOW, &c.saved);
     close(c.fd);
@@ -193,7 +112,7 @@ bool LocalConsoleSize(const LocalConsole& c, int& columns, int& rows) {
 
 void SuspendLocalConsole(LocalConsole& c) {
     if (c.fd < 0 || !c.rawMode) return;
-    if (gRestore.fd == c.fd) gRestore.active = 0;
+    DisarmTerminalRestore(gConsoleRestore, c.fd);
     WriteAll(c.fd, kPlainModesText);
     tcsetattr(c.fd, TCSANOW, &c.saved);
     c.rawMode = false;
@@ -207,43 +126,7 @@ void ResumeLocalConsole(LocalConsole& c) {
     c.drawnValid = false;  // the child drew over the screen
     c.decoder = KeyDecoder{};
     c.decoder.utf8 = c.utf8;
-    gRestore.fd = c.fd;
-    gRestore.saved = c.saved;
-    gRestore.active = 1;
-}
-
-void InstallSignalFlags() {
-    Install(SIGTERM, OnTerminate, 0);
-    Install(SIGHUP, OnHangup, 0);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
-}
-
-void InstallResizeFlag() {
-    // Restarted calls: only the waits in poll() are meant to wake, and those always do.
-    Install(SIGWINCH, OnResize, SA_RESTART);
-}
-
-bool TakeResizeSignal() {
-    if (gResizeSignalled == 0) return false;
-    gResizeSignalled = 0;
-    return true;
-}
-
-bool TerminationRequested() {
-    return gTerminationRequested != 0;
-}
-
-bool HangupSignalled() {
-    return gHangupSignalled != 0;
-}
-
-void ClearSignalFlags() {
-    gTerminationRequested = 0;
-    gHangupSignalled = 0;
-    gResizeSignalled = 0;
+    ArmTerminalRestore(gConsoleRestore, c.fd, c.saved);
 }
 
 }  // namespace ballotix

@@ -51,18 +51,4 @@ bool LocalConsoleSize(const LocalConsole& c, int& columns, int& rows);
 void SuspendLocalConsole(LocalConsole& c);
 void ResumeLocalConsole(LocalConsole& c);
 
-// SIGTERM and SIGHUP only raise flags, so that the program ends through its normal exit
-// procedure (SIGTERM) or treats the signal as carrier loss (SIGHUP) at its next key wait.
-// Installs those two handlers (without SA_RESTART, so a waiting poll() returns) and ignores
-// SIGPIPE. Programs call it at start whether or not a console opens.
-void InstallSignalFlags();
-bool TerminationRequested();
-bool HangupSignalled();
-// SIGWINCH raises a flag as well (a waiting poll() returns): the terminal changed its size.
-// TakeResizeSignal gives true once for any number of changes since it was last asked.
-void InstallResizeFlag();
-bool TakeResizeSignal();
-// Lowers both flags again (for tests that run many sessions in one process).
-void ClearSignalFlags();
-
 }  // namespace ballotix

@@ -53,7 +53,7 @@ void ReadKeyBytes(LocalConsole& c, std::vector<uint16_t>& decoded, int64_t nowMs
 void PumpLocalKeys(LocalConsole& c, LocalKeyQueue& keys, int64_t nowMs) {
     // No byte gives more than one key (a pending sequence included), so this many bytes
     // always fit.
-    const int room = QueueRoom(keys) - static_cast<int>(c.decoder.pending.size());
+    const int room = QueueRoom(keys) - static_cast<int>(DecoderPendingBytes(c.decoder));
     std::vector<uint16_t> decoded;
     ReadKeyBytes(c, decoded, nowMs, room > 0 ? static_cast<size_t>(room) : 0);
     for (uint16_t key : decoded) PushKeyWord(keys, key);

@@ -94,7 +94,7 @@ void RenderScreen(LocalConsole& c, const ScreenModel& screen, int bellCount) {
     c.drawn.cursorX = cx;
     c.drawn.cursorY = cy;
     c.drawnValid = true;
-    if (gRestore.fd == c.fd) gRestore.row = RowAfterContent(c.drawn);
+    if (gConsoleRestore.fd == c.fd) gConsoleRestore.textArg = RowAfterContent(c.drawn);
     if (!out.empty() && !WriteAll(c.fd, out)) DropConsole(c);
 }
 

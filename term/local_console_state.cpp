@@ -1,5 +1,5 @@
-// The local console's restore copy and what writes to and drops its terminal, shared by the
-// console's opening, drawing and keyboard code.
+// The local console's entry on the restore list and what writes to and drops its terminal, shared
+// by the console's opening, drawing and keyboard code.
 #include "term/local_console_state.h"
 
 #include <poll.h>
@@ -22,7 +22,7 @@ bool CellShows(const ScreenCell& cell) {
 
 }  // namespace
 
-RestoreState gRestore;
+TerminalRestore gConsoleRestore;
 
 // Plain modes, then the cursor to `row`; async-signal-safe, as the signal handlers use it.
 void WriteRestoreText(int fd, int row) {
@@ -52,13 +52,6 @@ void WriteRestoreText(int fd, int row) {
     }
 }
 
-void RestoreTerminalNow() {
-    if (!gRestore.active) return;
-    gRestore.active = 0;
-    WriteRestoreText(gRestore.fd, gRestore.row);
-    tcsetattr(gRestore.fd, TCSANOW, &gRestore.saved);
-}
-
 // The line after the last one the door's screen shows anything on (or holds the cursor in
 // mid-line), so that the shell's prompt comes below the door's last words and none of them
 // scrolls away; below the screen when its last row is taken.
@@ -78,7 +71,7 @@ int RowAfterContent(const ScreenModel& screen) {
 
 // The console's terminal went away: nothing more can be drawn or restored.
 void DropConsole(LocalConsole& c) {
-    if (gRestore.fd == c.fd) gRestore.active = 0;
+    DisarmTerminalRestore(gConsoleRestore, c.fd);
     c.lost = true;
     close(c.fd);
     c.fd = -1;

@@ -1,16 +1,10 @@
 #pragma once
 // The output channel: every byte the door shows goes to the local ANSI emulation (when
 // LocalDisplay is on) and to the caller's port (unless LocalMode, while carrier is present).
-// What shows output also needs colours, channel control and display files, so this header
-// brings in theirs.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "term/channel.h"
-#include "term/colors.h"
-#include "term/display_file.h"
-#include "term/run_external.h"
 #include "term/terminal.h"
 
 namespace ballotix {

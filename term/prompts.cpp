@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/text_helpers.h"
+#include "term/colors.h"
 #include "term/output.h"
 
 namespace ballotix {

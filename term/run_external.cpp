@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/halt.h"
+#include "base/process_signals.h"
 #include "base/text_file.h"
 #include "term/output.h"
 
@@ -72,10 +73,7 @@ struct ChildPlan {
 };
 
 [[noreturn]] void RunChild(const ChildPlan& plan, int errorFd) {
-    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGCHLD}) signal(sig, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    DefaultSignalsForChild();
     if (plan.stdinFd >= 0) dup2(plan.stdinFd, 0);
     if (plan.stdoutFd >= 0) dup2(plan.stdoutFd, 1);
     if (plan.stderrFd >= 0) dup2(plan.stderrFd, 2);
@@ -104,12 +102,8 @@ int StartAndWait(const ChildPlan& plan) {
     if (pipe2(errorPipe, O_CLOEXEC) != 0) return DosExecError(errno);
 
     // While the child runs, Ctrl-C and Ctrl-\ at the terminal are the child's, not ours.
-    struct sigaction ignore {
-    }, oldInt{}, oldQuit{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &oldInt);
-    sigaction(SIGQUIT, &ignore, &oldQuit);
+    const SavedSignalAction oldInt = IgnoreSignal(SIGINT);
+    const SavedSignalAction oldQuit = IgnoreSignal(SIGQUIT);
 
     int result = 0;
     const pid_t pid = fork();
@@ -133,8 +127,8 @@ int StartAndWait(const ChildPlan& plan) {
         }
     }
     close(errorPipe[0]);
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGQUIT, &oldQuit, nullptr);
+    PutBackSignalAction(oldQuit);
+    PutBackSignalAction(oldInt);
     return result;
 }
 
@@ -144,34 +138,17 @@ int StartAndWait(const ChildPlan& plan) {
 void TakeTerminalBack(int fd) {
     const pid_t own = getpgrp();
     if (tcgetpgrp(fd) == own) return;
-    struct sigaction ignore {
-    }, oldTtou{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGTTOU, &ignore, &oldTtou);
-    tcsetpgrp(fd, own);
-    sigaction(SIGTTOU, &oldTtou, nullptr);
+    WithSigttouIgnored([&] { tcsetpgrp(fd, own); });
 }
 
 }  // namespace
 
-int RunExternal(Terminal& t, int16_t channel, ExternalProgram which, std::string_view program,
-                std::string_view parameters) {
-    program = program.substr(0, kMaxArgument);
-    parameters = parameters.substr(0, kMaxArgument);
-
+int RunChildProgram(Terminal& t, int16_t channel, const ChildProgram& program) {
     ChildPlan plan;
-    if (which == ExternalProgram::kShell) {
-        plan.path = ShellPath();
-        plan.searchPath = plan.path.find('/') == std::string::npos;
-        plan.args.push_back(plan.path);
-    } else {
-        // The name is a file name, never a command line: no shell and no PATH search, as DOS
-        // runs a program from the directory named or the current one.
-        plan.path = OsPath(program);
-        plan.args.push_back(plan.path);
-        for (std::string& word : SplitOnBlanks(parameters)) plan.args.push_back(std::move(word));
-    }
+    plan.path = program.path;
+    plan.searchPath = program.search == ProgramSearch::kSearchPath;
+    plan.args.push_back(program.path);
+    plan.args.insert(plan.args.end(), program.args.begin(), program.args.end());
     for (std::string& arg : plan.args) plan.argv.push_back(arg.data());
     plan.argv.push_back(nullptr);
 
@@ -181,7 +158,8 @@ int RunExternal(Terminal& t, int16_t channel, ExternalProgram which, std::string
     } else {
         // Headless: standard input, output and error may be the caller's connection.
         devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-        plan.stdinFd = plan.stdoutFd = plan.stderrFd = devNull;
+        plan.stdinFd = plan.stdoutFd = devNull;
+        if (program.headlessErrors == HeadlessErrors::kDiscarded) plan.stderrFd = devNull;
     }
 
     FlushOutput(t);
@@ -205,27 +183,21 @@ int RunExternal(Terminal& t, int16_t channel, ExternalProgram which, std::string
     return result;
 }
 
-int RunProgram(Terminal& t, const std::string& path, const std::vector<std::string>& args) {
-    ChildPlan plan;
-    plan.path = path;
-    plan.args.push_back(path);
-    plan.args.insert(plan.args.end(), args.begin(), args.end());
-    for (std::string& arg : plan.args) plan.argv.push_back(arg.data());
-    plan.argv.push_back(nullptr);
-
-    int devNull = -1;
-    if (LocalConsoleActive(t.console)) {
-        plan.stdinFd = plan.stdoutFd = plan.stderrFd = t.console.fd;
+int RunExternal(Terminal& t, int16_t channel, ExternalProgram which, std::string_view program,
+                std::string_view parameters) {
+    program = program.substr(0, kMaxArgument);
+    parameters = parameters.substr(0, kMaxArgument);
+    ChildProgram child;
+    if (which == ExternalProgram::kShell) {
+        child.path = ShellPath();
+        if (child.path.find('/') == std::string::npos) child.search = ProgramSearch::kSearchPath;
     } else {
-        devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-        plan.stdinFd = plan.stdoutFd = devNull;
+        // The name is a file name, never a command line: no shell and no PATH search, as DOS
+        // runs a program from the directory named or the current one.
+        child.path = OsPath(program);
+        child.args = SplitOnBlanks(parameters);
     }
-    FlushOutput(t);
-    SuspendLocalConsole(t.console);
-    const int result = StartAndWait(plan);
-    ResumeLocalConsole(t.console);
-    if (devNull >= 0) close(devNull);
-    return result;
+    return RunChildProgram(t, channel, child);
 }
 
 }  // namespace ballotix

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/process_signals.h"
+
 namespace ballotix {
 
 void InitTerminal(Terminal& t, Clock& clock) {

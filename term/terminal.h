@@ -24,8 +24,8 @@ constexpr int kMaxChannels = 20;
 // door's next deadline (hooks.msUntilDeadline), never sooner.
 constexpr int kWaitUntilDue = -1;
 
-// The driver behind the port table: a serial device, or the connection on standard input and
-// output that the BBS hands over ("/IM").
+// The driver behind the port table: a serial device, or a connection the BBS hands over (on
+// standard input and output with "/IM", a socket with "/DOOR32").
 enum class PortDriverKind { kSerialDevice, kConnection };
 
 // Channels 1 to kMaxChannels exist; channel c is port index c - 1.
@@ -60,8 +60,8 @@ struct Terminal {
     // deadlines). The default polls the local console and the open ports; the test harness
     // advances its fake clock instead.
     std::function<void(int maxMs)> waitForInput;
-    // Installs the port driver for SelectPortDriver; empty: the connection driver on standard
-    // input and output with "/IM", else the serial-device driver. Tests keep their own.
+    // Installs the port driver for InstallPortDriver; empty: the driver start-up chose.
+    // Tests keep their own.
     std::function<void(PortDriverKind kind)> portDriverSelector;
     // Where the door's texts for the SysOp go too while there is no local console (standard
     // error under a BBS); -1: nowhere.
@@ -79,9 +79,10 @@ struct Terminal {
     std::array<bool, kMaxChannels + 1> channelOpen{};
     // The caller's terminal behind the open channel: encoding, window, keys.
     CallerLine callerLine;
-    // SelectPortDriver installed the connection on standard input and output ("/IM"), not a
-    // serial device: no device path can then be the local console's terminal.
-    bool usingInt14 = false;
+    // The connection driver is behind the port table (the connection on standard input and
+    // output, or a socket the BBS handed over), not a serial device: no device path can then
+    // be the local console's terminal.
+    bool usingConnectionDriver = false;
 
     Clock* clock = nullptr;
     Stopwatch stopwatch;

@@ -14,6 +14,7 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/choices.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

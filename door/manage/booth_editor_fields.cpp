@@ -14,7 +14,8 @@
 #include "door/records/config_file.h"
 #include "door/voting/choices.h"
 #include "term/caller_io.h"
-#include "term/output.h"
+#include "term/colors.h"
+#include "term/display_file.h"
 #include "term/prompts.h"
 
 namespace ballotix {

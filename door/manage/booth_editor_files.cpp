@@ -24,6 +24,7 @@
 #include "door/session/log.h"
 #include "door/voting/booth_loader.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -11,6 +11,7 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/shown_text.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -8,6 +8,7 @@
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -9,6 +9,7 @@
 #include "door/manage/read_number_in_range.h"
 #include "door/records/config_file.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

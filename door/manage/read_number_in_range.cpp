@@ -4,6 +4,7 @@
 #include <string>
 
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -7,6 +7,7 @@
 #include "door/records/caller.h"
 #include "door/records/config_file.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

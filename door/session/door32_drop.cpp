@@ -10,7 +10,6 @@
 #include "door/records/drop_files.h"
 #include "door/session/door_context.h"
 #include "door/session/fatal_error.h"
-#include "serial/serial_device_driver.h"
 #include "serial/telnet.h"
 #include "term/terminal.h"
 
@@ -77,20 +76,18 @@ std::string Door32LineProblem(const DoorContext& ctx) {
     return "DOOR32.SYS names a comm type that Ballotix does not know.";
 }
 
-void SelectDoor32Driver(DoorContext& ctx) {
-    if (!Door32LineProblem(ctx).empty()) return;
-    const Door32Drop& drop = ctx.door32Drop;
+PortDriverChoice TakeDoor32Line(const Door32Drop& drop) {
     const int fd = drop.handle;
-    // A shell started by the SysOp must not hold the caller's connection open.
     fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
-    SerialPorts& ports = ctx.term.ports;
+    PortDriverChoice choice;
     if (drop.commType == Door32CommType::kSerial) {
-        // The BBS's open line, driven as it is: the driver neither opens nor closes it.
-        ports.handedOverFd[static_cast<size_t>(ctx.term.CurrentChannel - 1)] = fd;
-        InstallSerialDeviceDriver(ports);
-        return;
+        choice.kind = PortDriverKind::kSerialDevice;
+        choice.handedOverFd = fd;
+    } else {
+        choice.kind = PortDriverKind::kConnection;
+        choice.line = ConnectionLine{fd, fd, MakeTelnetFilter()};
     }
-    InstallConnectionDriver(ports, ConnectionLine{fd, fd, MakeTelnetFilter()});
+    return choice;
 }
 
 }  // namespace ballotix

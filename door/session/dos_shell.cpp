@@ -9,8 +9,10 @@
 #include "door/session/local_screen.h"
 #include "door/session/status_bar.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/local_console.h"
 #include "term/output.h"
+#include "term/run_external.h"
 
 namespace ballotix {
 

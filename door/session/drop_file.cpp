@@ -12,6 +12,7 @@
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/terminal.h"

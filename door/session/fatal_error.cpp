@@ -11,6 +11,8 @@
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
 #include "term/caller_io.h"
+#include "term/channel.h"
+#include "term/colors.h"
 #include "term/output.h"
 
 namespace ballotix {

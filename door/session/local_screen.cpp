@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "serial/connection_driver.h"
+#include "base/same_file.h"
 #include "term/terminal.h"
 
 namespace ballotix {

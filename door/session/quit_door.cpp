@@ -5,6 +5,7 @@
 #include "door/session/door_context.h"
 #include "door/session/log.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -4,6 +4,7 @@
 
 #include "door/session/local_screen.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/local_console.h"
 #include "term/output.h"
 #include "term/prompts.h"

@@ -9,6 +9,7 @@
 #include "door/session/log.h"
 #include "door/session/sysop_chat.h"
 #include "term/caller_io.h"
+#include "term/channel.h"
 #include "term/local_console.h"
 #include "term/output.h"
 

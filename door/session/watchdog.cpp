@@ -4,12 +4,14 @@
 #include <string_view>
 
 #include "base/halt.h"
+#include "base/process_signals.h"
 #include "base/text_helpers.h"
 #include "door/session/door_context.h"
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
 #include "door/session/quit_door.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/local_console.h"
 #include "term/output.h"
 

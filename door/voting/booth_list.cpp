@@ -12,6 +12,7 @@
 #include "door/session/fatal_error.h"
 #include "door/voting/shown_text.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

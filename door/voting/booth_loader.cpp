@@ -12,7 +12,7 @@
 #include "door/session/door_context.h"
 #include "door/voting/shown_text.h"
 #include "term/caller_io.h"
-#include "term/output.h"
+#include "term/colors.h"
 #include "term/prompts.h"
 
 namespace ballotix {

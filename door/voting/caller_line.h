@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "door/session/door_context.h"
+#include "term/colors.h"
 #include "term/output.h"
 
 namespace ballotix {

@@ -21,7 +21,8 @@
 #include "door/voting/results.h"
 #include "door/voting/shown_text.h"
 #include "term/caller_io.h"
-#include "term/output.h"
+#include "term/colors.h"
+#include "term/display_file.h"
 #include "term/prompts.h"
 
 namespace ballotix {

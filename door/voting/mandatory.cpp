@@ -6,6 +6,8 @@
 #include "door/session/door_context.h"
 #include "door/session/quit_door.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
+#include "term/display_file.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

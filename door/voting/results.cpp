@@ -17,6 +17,7 @@
 #include "door/voting/caller_line.h"
 #include "door/voting/results_chart.h"
 #include "door/voting/results_graph.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -9,6 +9,7 @@
 #include "door/voting/results_chart.h"
 #include "door/voting/shown_text.h"
 #include "door/voting/statistics.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -12,6 +12,7 @@
 #include "door/voting/results_graph.h"
 #include "door/voting/shown_text.h"
 #include "door/voting/statistics.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/screen_model.h"

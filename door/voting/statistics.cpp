@@ -7,6 +7,7 @@
 #include "door/voting/shown_text.h"
 #include "door/voting/statistics.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

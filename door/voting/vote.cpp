@@ -14,6 +14,7 @@
 #include "door/voting/shown_text.h"
 #include "door/voting/vote.h"
 #include "term/caller_io.h"
+#include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 

@@ -84,6 +84,9 @@ std::string LongWelcomeScreen() {
 
 constexpr int64_t kMinuteMs = 60000;
 constexpr int64_t kPutMs = 10000;  // one timed put gives up after ten seconds
+// A held pty may still take a few bytes after a put gave up, while the kernel moves what it
+// holds between its two ends, so a put or two more may wait: a handful, never one per byte.
+constexpr int64_t kHeldPuts = 3;
 constexpr int64_t kHangUpMs = 8000;
 
 class StalledLineTest : public ::testing::TestWithParam<StallCase> {
@@ -185,12 +188,12 @@ TEST_P(StalledLineTest, TheSessionEndsAtItsTimeLimitWhileTheStatusClockGoesOn) {
     EXPECT_TRUE(h.ScreenHistory().find("Press any key to continue...") != std::string::npos);
     EXPECT_EQ(received.find("Press any key to continue..."), std::string::npos)
         << "the line was not held";
-    // Behind the stall within one timed put, not one per byte.
-    EXPECT_LE(promptAt - stalledAt, kPutMs + 1000);
+    // Behind the stall within a few timed puts, not one per byte.
+    EXPECT_LE(promptAt - stalledAt, kHeldPuts * kPutMs + 1000);
 
     const int64_t lasted = h.clock.MonotonicMs();
     EXPECT_GE(lasted, kMinuteMs);
-    EXPECT_LT(lasted, kMinuteMs + kPutMs + 2000);
+    EXPECT_LT(lasted, kMinuteMs + kHeldPuts * kPutMs + 2000);
     EXPECT_NE(h.ScreenHistory().find(" ** Your time limit has expired **"), std::string::npos)
         << h.ScreenText();
     // The fake day began at 13:07:00; the stall came in its first minute, the end in the next.

@@ -52,8 +52,13 @@ class DemoScratchTest(unittest.TestCase):
             os.chmod(stub, 0o755)
         self.tmp = os.path.join(self.root, "tmp")
         os.makedirs(self.tmp)
+        # In a sanitizer build the door's leak check at exit stops the process with a tracer
+        # child; the hang-up's SIGCONT can leave that tracer waiting for ever. The leak check
+        # is the other tests' business: this one is about the script.
+        asan = os.environ.get("ASAN_OPTIONS", "")
         self.pane = TmuxPane(["bash", "scripts/demo.sh"], self.repo,
-                             env={"PATH": stubs + ":/usr/bin:/bin", "TMPDIR": self.tmp})
+                             env={"PATH": stubs + ":/usr/bin:/bin", "TMPDIR": self.tmp,
+                                  "ASAN_OPTIONS": asan + (":" if asan else "") + "detect_leaks=0"})
         self.addCleanup(self.pane.close)
         self.pane.wait_for_text("Enter user name to use [Enter=quit]:")
         self.assertEqual([e[:14] for e in os.listdir(self.tmp)], ["ballotix-demo."])

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "base/utf8.h"
+#include "term/channel.h"
 #include "term/display_file.h"
 #include "term/display_file_reader.h"
-#include "term/output.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 namespace {

@@ -10,10 +10,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/process_signals.h"
 #include "base/stopwatch.h"
 #include "door/startup.h"
+#include "term/channel.h"
 #include "term/local_console.h"
-#include "term/output.h"
 
 namespace ballotix::test {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "base/halt.h"
-#include "term/output.h"
+#include "term/channel.h"
 
 namespace ballotix::test {
 

@@ -75,7 +75,9 @@ TEST(JoinTest, ByIdUnderTheConfigurationsLimit) {
 TEST(JoinTest, AFullConfigurationTakesNoMore) {
     std::vector<test::TestBooth> hundred;
     for (int i = 1; i <= kMaxBooths; ++i) {
-        hundred.push_back({"B" + std::to_string(i), "Booth", "1-01-27", "Q?", {{"Yes", 0}}});
+        std::string name = "B";  // appended, not "B" + ...: g++ 12 at -O3 warns (-Wrestrict)
+        name += std::to_string(i);
+        hundred.push_back({name, "Booth", "1-01-27", "Q?", {{"Yes", 0}}});
     }
     Pair p(hundred);
     ASSERT_EQ(test::RunBxnet(p.a, p.clock, {"share", "1"}).code, 0);

@@ -17,6 +17,7 @@
 
 #include "base/clock.h"
 #include "serial/port_slots.h"
+#include "term/channel.h"
 #include "term/output.h"
 #include "term/terminal.h"
 
@@ -412,7 +413,7 @@ TEST(ConnectionChannelTest, OpenChannelAndCarrierThroughTheTerminalLayer) {
     t.portDriverSelector = [&](PortDriverKind) {
         InstallConnectionDriver(t.ports, ConnectionLine{line.door[0], line.door[1], nullptr});
     };
-    SelectPortDriver(t, PortDriverKind::kConnection);
+    InstallPortDriver(t, ConnectionOnStandardIo());
     ASSERT_TRUE(OpenChannel(t, 1));
     EXPECT_TRUE(CarrierPresent(t, 1));
     SendText(t, 1, "hello");

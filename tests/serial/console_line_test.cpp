@@ -1,6 +1,8 @@
 // The caller's serial line is never the SysOp's console, even when the BBS made it the
 // door's controlling terminal.
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@
 #include <string>
 
 #include "serial/serial_device_driver.h"
-#include "term/output.h"
+#include "term/channel.h"
 #include "tests/harness/pty_line.h"
 #include "tests/serial/serial_test_util.h"
 
@@ -59,6 +61,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConsoleCase{"OnTheCallersLine", ConsoleOn::kTheCallersLine, false},
                       ConsoleCase{"OnAnotherTerminal", ConsoleOn::kAnotherTerminal, true}),
     [](const ::testing::TestParamInfo<ConsoleCase>& info) { return std::string(info.param.name); });
+
+// The console as the door opens it, through /dev/tty: the alias is the caller's line too.
+TEST(ConsoleLineThroughDevTty, TheDoorGoesHeadless) {
+    PtyLine line;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setsid() < 0) _exit(10);
+        const int ctty = open(line.slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (ctty < 0 || ioctl(ctty, TIOCSCTTY, 0) != 0) _exit(11);
+        FakeClock clock{LocalDateTime{}};
+        Terminal t;
+        InitTerminal(t, clock);
+        std::shared_ptr<SerialDevices> devices = InstallSerialDeviceDriver(t.ports);
+        t.ports.devicePath[0] = line.slavePath;
+        t.console.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (t.console.fd < 0) _exit(12);
+        if (!OpenChannel(t, 1)) _exit(13);
+        _exit(LocalConsoleActive(t.console) ? 14 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 }  // namespace
 }  // namespace ballotix

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "serial/serial_device_driver.h"
+#include "term/channel.h"
 #include "term/output.h"
+#include "term/run_external.h"
 #include "tests/harness/pty_line.h"
 #include "tests/harness/session_harness.h"
 #include "tests/serial/serial_test_util.h"

@@ -323,7 +323,7 @@ TEST(CallerProbeWidthTest, FarEndWinsOverALocalTerminal) {
 // "/IM": the connection on standard input and output is a local terminal's width at most.
 TEST(CallerProbeWidthTest, StandardIoIsALocalTerminal) {
     TerminalHarness h;
-    SelectPortDriver(h.term, PortDriverKind::kConnection);
+    InstallPortDriver(h.term, ConnectionOnStandardIo());
     EXPECT_EQ(h.term.callerLine.lineWidthFrom, LineWidthFrom::kLocalTerminal);
     ResetCallerLine(h.term.callerLine);
     EXPECT_EQ(h.term.callerLine.lineWidthFrom, LineWidthFrom::kLocalTerminal);

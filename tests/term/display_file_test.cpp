@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "term/display_file_reader.h"
-#include "term/output.h"
+#include "term/terminal.h"
 #include "tests/harness/session_harness.h"
 #include "tests/harness/term_test_util.h"
 #include "tests/harness/terminal_harness.h"

@@ -2,6 +2,8 @@
 // with no cap of its own: so what wakes it must never be missed. The tests read how long the
 // sleep would last instead of waiting it out: while one looks, the wait's ppoll() is the one
 // below, which records its time-out and returns at once.
+// Without the C library's inline ppoll of a fortified build, so the one below is the only one.
+#undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <functional>
 
 #include "base/clock.h"
+#include "base/process_signals.h"
 #include "term/local_console.h"
 #include "term/terminal.h"
 

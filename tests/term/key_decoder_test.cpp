@@ -184,6 +184,10 @@ TEST(KeyDecoder, Utf8TerminalTypesCodePage437) {
              {"\xe0\x82\xa2"
               "e"},
              {'e'}},
+            {"surrogate half",
+             {"\xed\xa0\x80"
+              "f"},
+             {'f'}},
             {"ASCII unchanged", {"Az\r"}, {'A', 'z', 13}},
             {"unfinished at the timeout", {"\xe2\x94"}, {}},
         },

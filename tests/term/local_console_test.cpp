@@ -1,3 +1,4 @@
+#include "base/process_signals.h"
 #include "term/local_console.h"
 
 #include <fcntl.h>

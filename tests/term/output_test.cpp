@@ -1,4 +1,8 @@
 #include "term/output.h"
+#include "term/channel.h"
+#include "term/colors.h"
+#include "term/display_file.h"
+#include "term/run_external.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

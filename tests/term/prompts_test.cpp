@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "term/output.h"
+#include "term/terminal.h"
 #include "tests/harness/term_test_util.h"
 #include "tests/harness/terminal_harness.h"
 

@@ -13,12 +13,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "base/clock.h"
 #include "term/local_console.h"
-#include "term/output.h"
+#include "term/run_external.h"
 #include "term/terminal.h"
 #include "tests/harness/session_harness.h"
 
@@ -112,6 +113,36 @@ TEST(RunExternalConsole, HeadlessChildGetsNothingOfTheDoorsStandardFiles) {
     ASSERT_FALSE(LocalConsoleActive(t.console));
     EXPECT_EQ(RunExternal(t, 1, ExternalProgram::kNamed, "WHERE.SH", ""), 0);
     EXPECT_EQ(dir.Read("WHERE.OUT"), "/dev/null /dev/null /dev/null\n");
+}
+
+// A program with no caller's line (bxsetup launching the door) keeps its standard error for
+// the child, headless too, so that what the child reports is seen; input and output are
+// still nothing of the program's.
+TEST(RunExternalConsole, HeadlessChildMayInheritStandardError) {
+    ScratchDir dir;
+    dir.WriteRaw("WHERE.SH",
+                 "#!/bin/sh\n"
+                 "a=$(readlink /proc/$$/fd/0) b=$(readlink /proc/$$/fd/1) "
+                 "c=$(readlink /proc/$$/fd/2)\n"
+                 "echo \"$a $b $c\" > WHERE.OUT\n");
+    chmod((dir.path() + "/WHERE.SH").c_str(), 0755);
+    const int errors = open((dir.path() + "/ERRORS").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(errors, 0);
+    const int savedStderr = dup(STDERR_FILENO);
+    dup2(errors, STDERR_FILENO);
+    SystemClock clock;
+    Terminal t;
+    InitTerminal(t, clock);
+    const int result = RunChildProgram(
+        t, kNoCallerChannel,
+        ChildProgram{
+            dir.path() + "/WHERE.SH", ProgramSearch::kExactPath, {}, HeadlessErrors::kInherited});
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+    close(errors);
+    EXPECT_EQ(result, 0);
+    const std::string errorsPath = std::filesystem::canonical(dir.path() + "/ERRORS").string();
+    EXPECT_EQ(dir.Read("WHERE.OUT"), "/dev/null /dev/null " + errorsPath + "\n");
 }
 
 }  // namespace

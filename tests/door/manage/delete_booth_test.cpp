@@ -10,7 +10,7 @@
 #include "door/manage/delete_booth.h"
 #include "door/session/config_loading.h"
 #include "door/session/door_context.h"
-#include "term/output.h"
+#include "term/colors.h"
 #include "tests/harness/manage_test_util.h"
 
 namespace ballotix {

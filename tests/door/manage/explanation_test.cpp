@@ -12,7 +12,7 @@
 #include "door/records/config_file.h"
 #include "door/session/door_context.h"
 #include "term/caller_io.h"
-#include "term/output.h"
+#include "term/colors.h"
 #include "tests/harness/manage_test_util.h"
 
 namespace ballotix {

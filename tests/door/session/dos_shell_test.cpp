@@ -12,9 +12,9 @@
 #include "door/session/door_context.h"
 #include "door/session/sysop_keys.h"
 #include "door/startup.h"
-#include "term/output.h"
 #include "term/prompts.h"
 #include "term/screen_model.h"
+#include "term/terminal.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {

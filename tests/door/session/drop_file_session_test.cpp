@@ -1,5 +1,8 @@
 // Start-up with a drop file: what the door takes from it, where it looks ("/P", "/O"), and
 // how it ends when the file is missing or damaged or the caller's line cannot be used.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -308,6 +311,25 @@ TEST(DropFileSession, NoCarrierAtTheStart) {
     EXPECT_GT(h.port.inputFlushes, 0);
     EXPECT_EQ(h.port.closeCount, 1) << "the exit procedure closes the port it opened";
     EXPECT_FALSE(h.port.dropLinesOnClose);
+}
+
+// The line DOOR32.SYS hands over is chosen where every other driver is: the test's port
+// stays behind the table, and the door knows the connection driver is.
+TEST(DropFileSession, Door32SocketIsChosenWithTheOtherDrivers) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    SessionHarness h;
+    WriteConfig(h, 6);
+    h.dir.WriteLines("DOOR32.SYS", {"2", std::to_string(pair[0]), "38400", "Test BBS", "17",
+                                    "Jane Roe", "JROE", "10", "30", "1", "1"});
+    h.port.carrier = false;
+    EXPECT_EQ(h.Run({"/DOOR32"}), 9);
+    EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
+              Lines({"Carrier lost on com port 3, exiting Ballotix!!"}));
+    EXPECT_EQ(h.port.closeCount, 1);
+    EXPECT_TRUE(h.ctx.term.usingConnectionDriver);
+    close(pair[0]);
+    close(pair[1]);
 }
 
 TEST(DropFileSession, PortThatWillNotOpen) {

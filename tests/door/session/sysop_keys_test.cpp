@@ -13,6 +13,7 @@
 #include "door/session/sysop_keys.h"
 #include "door/startup.h"
 #include "term/caller_io.h"
+#include "term/display_file.h"
 #include "term/output.h"
 #include "term/prompts.h"
 #include "term/screen_model.h"

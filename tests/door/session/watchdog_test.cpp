@@ -6,6 +6,7 @@
 #include <csignal>
 #include <string>
 
+#include "base/process_signals.h"
 #include "base/stopwatch.h"
 #include "door/session/log.h"
 #include "door/session/watchdog.h"

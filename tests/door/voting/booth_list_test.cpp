@@ -10,7 +10,7 @@
 #include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
 #include "term/caller_io.h"
-#include "term/output.h"
+#include "term/channel.h"
 #include "term/screen_model.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/session_harness.h"

@@ -23,7 +23,7 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/booth_loader.h"
 #include "door/voting/cast_vote.h"
-#include "term/output.h"
+#include "term/channel.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/session_harness.h"
 #include "tests/shim/file_faults.h"

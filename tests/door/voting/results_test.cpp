@@ -11,7 +11,7 @@
 #include "door/session/door_context.h"
 #include "door/voting/results.h"
 #include "door/voting/statistics.h"
-#include "term/output.h"
+#include "term/channel.h"
 #include "term/screen_model.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/session_harness.h"

@@ -13,8 +13,8 @@
 #include "door/voting/shown_text.h"
 #include "door/voting/vote.h"
 #include "term/caller_io.h"
+#include "term/channel.h"
 #include "term/local_keys.h"
-#include "term/output.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/session_harness.h"
 

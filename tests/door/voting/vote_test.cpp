@@ -18,7 +18,7 @@
 #include "door/voting/choices.h"
 #include "door/voting/vote.h"
 #include "term/caller_io.h"
-#include "term/output.h"
+#include "term/channel.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/session_harness.h"
 
