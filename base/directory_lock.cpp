@@ -80,10 +80,17 @@ DirectoryLock::DirectoryLock(std::string_view dosDirectory, std::string_view dos
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) RaiseRunError(kAccessDenied);
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    // A reader makes no lock file where no change was ever made (and so none is being made),
-    // unless it is to finish one that was cut short.
-    const int create = use == LockUse::kChange || JournalThere(dosDirectory) ? O_CREAT : 0;
+    const int create = use == LockUse::kChange ? O_CREAT : 0;
     int fd = OpenRetrying(path.c_str(), O_RDWR | create | kFlags, 0666);
+    // A reader makes no lock file where no change was ever made (and so none is being made),
+    // unless it is to finish one that was cut short. The journal is looked for only then.
+    if (fd < 0 && errno == ENOENT && use == LockUse::kRead) {
+        if (JournalThere(dosDirectory)) {
+            fd = OpenRetrying(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+        } else {
+            errno = ENOENT;
+        }
+    }
     // flock needs no write access: a lock file another user made, or one in a directory that
     // takes no changes, is locked all the same.
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
@@ -113,15 +120,20 @@ DirectoryLock::DirectoryLock(std::string_view dosDirectory, std::string_view dos
     };
     if (use == LockUse::kChange) {
         lock(LOCK_EX);
+        BeginSharedListings(listings_);
         FinishInterruptedChange(dosDirectory, path, dosConfigFile);
     } else {
         // No change lands while the reader reads; one that a killed writer left is finished
         // first, by the exclusive lock, so the reader sees the old state or the new one.
         lock(LOCK_SH);
+        BeginSharedListings(listings_);
         for (int tries = 0; tries < kMaxRollForwards && JournalThere(dosDirectory); ++tries) {
+            // Each change of the lock lets it go for a moment: others may change anything.
             lock(LOCK_EX);
+            DropSharedListings();
             const bool finished = FinishInterruptedChange(dosDirectory, path, dosConfigFile);
             lock(LOCK_SH);
+            DropSharedListings();
             // A journal that cannot be completed (a directory this user may not change) is
             // left to a lock holder who can.
             if (!finished) break;
@@ -131,6 +143,7 @@ DirectoryLock::DirectoryLock(std::string_view dosDirectory, std::string_view dos
 }
 
 DirectoryLock::~DirectoryLock() {
+    EndSharedListings(listings_);
     if (fd_ >= 0) close(fd_);
 }
 

@@ -3,6 +3,8 @@
 // files that one change writes together are read.
 #include <string_view>
 
+#include "base/directory_listing.h"
+
 namespace ballotix {
 
 // The lock file's name in the data directory. It is never replaced by a rename.
@@ -25,7 +27,9 @@ enum class LockUse {
 // left half done (RecoverInterruptedCommits of base/file_commit.h) and removes the temporary
 // files killed writers left of the files the lock guards: booth, voter and journal files in
 // the data directory, the configuration file in its directory, the explanation (.DOC) files
-// in the working directory, and the targets of those of them that are symbolic links.
+// in the working directory, and the targets of those of them that are symbolic links. While
+// it is held, the lookups of names without regard to case and the sweeps read each directory
+// once (base/directory_listing.h).
 class DirectoryLock {
   public:
     // dosDirectory is a data path as the configuration gives it ("" = current directory);
@@ -45,6 +49,7 @@ class DirectoryLock {
 
   private:
     int fd_ = -1;
+    SharedListings listings_;
 };
 
 }  // namespace ballotix

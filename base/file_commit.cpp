@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/directory_listing.h"
 #include "base/file_replace.h"
 #include "base/halt.h"
 #include "base/os_files.h"
@@ -333,13 +334,16 @@ int CommitChange(std::string_view dosDataDirectory, const std::vector<TextOutFil
 int TryCommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
                        const std::vector<std::string>& erasures) {
     std::string failed;
-    return CommitChange(dosDataDirectory, files, erasures, failed);
+    const int err = CommitChange(dosDataDirectory, files, erasures, failed);
+    DropSharedListings();  // files made, renamed and removed
+    return err;
 }
 
 void CommitTextFiles(std::string_view dosDataDirectory, const std::vector<TextOutFile>& files,
                      const std::vector<std::string>& erasures) {
     std::string failed;
     const int err = CommitChange(dosDataDirectory, files, erasures, failed);
+    DropSharedListings();  // files made, renamed and removed
     // Named by what failed: the file that may not be replaced, the directory that is full
     // or takes no changes, the journal that is in the way.
     if (err != 0) RaiseRunError(err, failed, errno);
@@ -353,6 +357,9 @@ bool RecoverInterruptedCommits(std::string_view dosDataDirectory) {
         // A journal that is there but cannot be read may name any of the temporary files.
         return !Exists(journal);
     }
+    // The renames and removals below change directories, and nothing below lists one: what
+    // was read of them goes now and is read again when next asked for.
+    DropSharedListings();
     std::vector<JournalEntry> entries;
     if (ParseJournal(text, entries)) {
         // A temporary file that is gone was renamed before the crash.

@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "base/directory_listing.h"
 #include "base/halt.h"
 #include "base/os_files.h"
 #include "base/same_file.h"
@@ -71,6 +72,7 @@ int CreateLockedTemp(const std::string& target, std::string& path) {
         name.push_back('\0');
         const int fd = mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) return -1;
+        DropSharedListings();
         int locked;
         do {
             locked = flock(fd, LOCK_EX);
@@ -107,6 +109,7 @@ void RemoveIfLeftOver(const std::string& path) {
     if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         lstat(path.c_str(), &now) == 0 && SameFile(now, held)) {
         unlink(path.c_str());
+        DropSharedListings();
     }
     close(fd);
 }
@@ -115,19 +118,16 @@ void RemoveIfLeftOver(const std::string& path) {
 // entries that may be symbolic links.
 void ScanDirectory(const std::string& dir, const FinalNameFilter& belongs,
                    std::vector<std::string>& temps, std::vector<std::string>* links) {
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return;
-    while (const dirent* e = readdir(d)) {
-        const std::string_view name(e->d_name);
+    ListDirectory(dir, [&](const DirectoryEntry& e) {
+        const std::string_view name(e.name);
         const std::string_view final = FinalNameOfTemp(name);
         if (!final.empty()) {
             if (belongs(final)) temps.emplace_back(name);
-        } else if (links != nullptr && (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) &&
-                   name != "." && name != ".." && belongs(name)) {
+        } else if (links != nullptr && (e.type == DT_LNK || e.type == DT_UNKNOWN) &&
+                   belongs(name)) {
             links->emplace_back(name);
         }
-    }
-    closedir(d);
+    });
 }
 
 }  // namespace
@@ -208,7 +208,10 @@ int WriteHeldTempFile(const std::string& target, std::string_view data, HeldTemp
 }
 
 void DiscardTempFile(HeldTempFile& temp) {
-    if (!temp.path.empty()) unlink(temp.path.c_str());
+    if (!temp.path.empty()) {
+        unlink(temp.path.c_str());
+        DropSharedListings();
+    }
     ReleaseTempFile(temp);
     temp.path.clear();
 }

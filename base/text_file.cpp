@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/directory_listing.h"
 #include "base/file_commit.h"
 #include "base/file_replace.h"
 #include "base/halt.h"
@@ -42,15 +43,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 // is none. Among several, the first in byte order, so the choice does not depend on the
 // order in which the file system lists them.
 std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return {};
     std::string best;
-    while (const dirent* e = readdir(d)) {
-        const std::string_view entry(e->d_name);
-        if (entry == "." || entry == "..") continue;
-        if (SameIgnoringCase(entry, name) && (best.empty() || entry < best)) best = entry;
-    }
-    closedir(d);
+    ListDirectory(dir, [&](const DirectoryEntry& e) {
+        if (SameIgnoringCase(e.name, name) && (best.empty() || e.name < best)) best = e.name;
+    });
     return best;
 }
 
@@ -271,8 +267,10 @@ int TryCommitTextFile(const TextOutFile& file) {
     HeldTempFile temp;
     if (err == 0) err = WriteHeldTempFile(target, file.data, temp);
     if (err != 0) return err;
-    if (rename(temp.path.c_str(), target.c_str()) != 0) {
-        const int renameErr = errno;
+    const int renamed = rename(temp.path.c_str(), target.c_str());
+    const int renameErr = errno;
+    DropSharedListings();
+    if (renamed != 0) {
         DiscardTempFile(temp);
         return DosErrorFromErrno(renameErr, FileAccess::kWrite);
     }
@@ -295,6 +293,7 @@ int AppendToTextFile(std::string_view dosName, std::string_view text, MissingFil
     int flags = O_RDWR | O_APPEND | O_CLOEXEC;
     if (missing == MissingFile::kCreate) flags |= O_CREAT;
     const int fd = OpenRetrying(path.c_str(), flags, 0666);
+    if (missing == MissingFile::kCreate) DropSharedListings();  // it may be a new file
     if (fd < 0) return DosErrorForName(errno, path, FileAccess::kWrite);
     const auto fail = [&](int err, FileAccess access) {
         close(fd);
@@ -321,7 +320,10 @@ int AppendToTextFile(std::string_view dosName, std::string_view text, MissingFil
 
 int EraseFile(std::string_view dosName) {
     const std::string path = OsPath(dosName);
-    if (unlink(path.c_str()) != 0) return DosErrorForName(errno, path, FileAccess::kWrite);
+    const int removed = unlink(path.c_str());
+    const int err = errno;
+    DropSharedListings();
+    if (removed != 0) return DosErrorForName(err, path, FileAccess::kWrite);
     return 0;
 }
 

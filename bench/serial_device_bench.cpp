@@ -23,6 +23,7 @@
 
 #include "bench/cpu_time.h"
 #include "serial/serial_device_driver.h"
+#include "serial/serial_device_state.h"
 #include "term/channel.h"
 #include "term/prompts.h"
 
@@ -94,7 +95,8 @@ int Throughput() {
         PortPutCharTimeout(t.ports, 0, static_cast<uint8_t>('a' + i % 26), kPutTicks);
     }
     FlushOutput(t);
-    while (received < kBytes && PortTransmitCount(*devices, 0) > 0) FlushOutput(t);
+    const DevicePort* port = Find(*devices, 0);
+    while (received < kBytes && port != nullptr && port->tx.count > 0) FlushOutput(t);
     caller.join();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

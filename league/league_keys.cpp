@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/directory_listing.h"
 #include "base/os_files.h"
 #include "base/text_file.h"
 #include "league/league_text.h"
@@ -41,8 +42,9 @@ bool MakeKeyFile(const std::string& path, BoardKeys& keys, std::string& problem)
     if (fd >= 0) close(fd);
     sodium_memzero(text.data(), text.size());
     if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    DropSharedListings();  // the lookups of the lock held read the directory again
     if (!ok) {
-        unlink(temp.c_str());
         problem = path + ": cannot be made (" + std::strerror(err != 0 ? err : errno) + ")";
         return false;
     }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <map>
 
+#include "base/directory_listing.h"
 #include "base/directory_lock.h"
 #include "base/file_commit.h"
 #include "base/file_replace.h"
@@ -104,6 +105,7 @@ void MoveAside(BxnetContext& ctx, const Board& board, const InboundPacket& packe
                const std::string& sender, const PacketCheck& check) {
     const std::string dir = BadDir(board);
     mkdir(dir.c_str(), 0700);
+    DropSharedListings();  // the lookups of the lock held read the directories again
     std::string name = packet.name;
     for (int n = 1; !FileAbsent(dir + "/" + name) || !FileAbsent(dir + "/" + name + ".why"); ++n) {
         name = packet.name + "." + std::to_string(n);
@@ -118,6 +120,7 @@ void MoveAside(BxnetContext& ctx, const Board& board, const InboundPacket& packe
         }
         unlink(packet.Path().c_str());
     }
+    DropSharedListings();
     LogLeague(ctx, board, "refused " + packet.Path() + " from " + sender + ": " + reason);
 }
 
@@ -157,6 +160,7 @@ bool CommitBatch(BxnetContext& ctx, Board& board, Batch& batch) {
     // Strictly after the commit: a packet whose removal a kill prevents is seen next time.
     for (const InboundPacket& p : batch.applied) {
         unlink(p.Path().c_str());
+        DropSharedListings();
         Step(ctx, "removed " + p.name);
     }
     SyncDirectory(batch.applied.front().dir);

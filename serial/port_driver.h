@@ -104,11 +104,10 @@ struct SerialPorts {
     // Open-port slots 1 to kMaxOpenPorts; entry true while a port holds it.
     bool openPortSlots[kMaxOpenPorts + 1] = {};
     uint16_t lastError = kPortOk;
-    // errno of the last failed open of a device (0: none), so the door can say why.
+    // Why the serial-device driver's last PortOpen found no line: errno of opening the device
+    // or of taking the settings of the line (ENOTTY: no serial line there); 0 when that open
+    // found its line, or failed for another reason. The door names the device with it.
     int openErrno = 0;
-    // COM3/COM4 address selection: 0 PS/2 values, 1 AT values, 2 decide at open, 3 the table
-    // as PortSetResources left it.
-    uint8_t addressSelection = 2;
 
     std::array<PortProcedures, kMaxPorts> procedures;
     // A device named for a port instead of its usual /dev/ttyS<n> (BXPORTS.INF "2 /dev/ttyUSB0").
@@ -120,7 +119,9 @@ struct SerialPorts {
         none.fill(-1);
         return none;
     }();
-    // Clock of the tick timers; none means the system clock.
+    // Clock of every wait of the ports: tick timers, waits for the line, the drain at close.
+    // Required: a port operation that waits finds none only through a fault of the program,
+    // which it reports as run-time error 204 (PortClock).
     Clock* clock = nullptr;
     // Sleeps until the port's line may take more output, or maxMs passed. Empty: poll() on
     // the driver's descriptor (the clock's sleep when it has none). Tests on a fake clock

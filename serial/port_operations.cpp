@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/halt.h"
 #include "serial/tick_timer.h"
 
 namespace ballotix {
@@ -13,6 +14,7 @@ namespace {
 // The timed put looks at the line again after at most one tick.
 constexpr int kPutWaitSliceMs = 55;
 constexpr int kMinMark = 10;
+constexpr int kInvalidPointerOperation = 204;
 
 bool IsPortIndex(int port) {
     return port >= 0 && port < kMaxPorts;
@@ -51,8 +53,8 @@ bool MarksValid(SerialPorts& ports, int port, int fullMark, int resumeMark) {
 }  // namespace
 
 Clock& PortClock(SerialPorts& ports) {
-    static SystemClock systemClock;
-    return ports.clock != nullptr ? *ports.clock : systemClock;
+    if (ports.clock == nullptr) RaiseRunError(kInvalidPointerOperation);
+    return *ports.clock;
 }
 
 bool WaitForLineAtClose(SerialPorts& ports, int port, int fd, int ms) {

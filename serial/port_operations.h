@@ -21,7 +21,9 @@ void ReportPortError(SerialPorts& ports, int port, uint16_t code);
 // take the byte, the timer expires (12923) or the port's abort function says so (12926). On
 // either error the byte is dropped, the code goes to PortError and stays the last error.
 void PortPutCharTimeout(SerialPorts& ports, int port, uint8_t byte, int ticks);
-// The clock of the ports' waits: the one set in the table, else the system clock.
+// The clock of the ports' waits, the one set in the table. A table without one raises
+// run-time error 204 (invalid pointer operation): waits never fall back to the system's clock
+// behind a test's fake one.
 Clock& PortClock(SerialPorts& ports);
 // One wait of a close for a slow line to take the last output: up to ms for `fd` to take
 // more (the ports' waitForLine instead, when set). False when the line is gone.

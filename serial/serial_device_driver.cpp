@@ -1,4 +1,4 @@
-// The serial-device driver's table entries, and what the program asks of its open ports.
+// The serial-device driver's table entries, and the kernel's UART type of an open port.
 #include "serial/serial_device_driver.h"
 
 #include <linux/serial.h>
@@ -185,15 +185,10 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
         }
         ReportPortError(*keep->ports, port, code);
     };
-    d.PortSetResources = [keep](int port, uint16_t base, uint8_t irq, uint8_t vector) {
-        if (port < 0 || port >= kMaxPorts) {
-            Report(*keep, port, kPortBadArgument);
-            return;
-        }
-        Resources& r = keep->resources[static_cast<size_t>(port)];
-        if (base != 0) r.base = base;
-        if (irq != 0) r.irq = irq;
-        if (vector != 0) r.vector = vector;
+    // On Linux the device file, not a base address or IRQ, says which line a port is: the
+    // values given are only checked for a port there is.
+    d.PortSetResources = [keep](int port, uint16_t, uint8_t, uint8_t) {
+        if (port < 0 || port >= kMaxPorts) Report(*keep, port, kPortBadArgument);
     };
     d.portLineSpeed = [keep](int port) {
         const DevicePort* p = Find(*keep, port);
@@ -204,13 +199,6 @@ std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports) {
         return p != nullptr ? static_cast<int>(RingSize(p->rx)) : 0;
     };
     return devices;
-}
-
-bool PortLineSettings(const SerialDevices& devices, int port, LineSettings& settings) {
-    const DevicePort* p = Find(devices, port);
-    if (p == nullptr) return false;
-    settings = p->line;
-    return true;
 }
 
 UartType ClassifyUart(const SerialDevices& devices, int port) {
@@ -230,26 +218,6 @@ UartType ClassifyUart(const SerialDevices& devices, int port) {
         default:
             return UartType::k16550A;  // 16550A and every later part with a FIFO
     }
-}
-
-int PortDescriptor(const SerialDevices& devices, int port) {
-    const DevicePort* p = Find(devices, port);
-    return p != nullptr ? p->fd : -1;
-}
-
-size_t PortReceiveCount(const SerialDevices& devices, int port) {
-    const DevicePort* p = Find(devices, port);
-    return p != nullptr ? p->rx.count : 0;
-}
-
-size_t PortTransmitCount(const SerialDevices& devices, int port) {
-    const DevicePort* p = Find(devices, port);
-    return p != nullptr ? p->tx.count : 0;
-}
-
-uint8_t PortTransmitBlocked(const SerialDevices& devices, int port) {
-    const DevicePort* p = Find(devices, port);
-    return p != nullptr ? static_cast<uint8_t>(p->blocked) : 0;
 }
 
 }  // namespace ballotix

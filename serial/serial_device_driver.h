@@ -14,7 +14,6 @@
 #include <string>
 
 #include "serial/port_driver.h"
-#include "serial/serial_device_line.h"
 
 namespace ballotix {
 
@@ -39,21 +38,12 @@ struct SerialDevices;
 // COM n's usual device: /dev/ttyS<n-1> for port index n - 1.
 std::string DefaultDevicePath(int port);
 
-// Fills every entry of the table with this driver. The result lets the program (and tests)
-// ask about open ports; the table keeps the driver alive without it.
+// Fills every entry of the table with this driver; the entries keep it alive. The result is
+// the driver's state, for asking the kernel about an open port (ClassifyUart).
 std::shared_ptr<SerialDevices> InstallSerialDeviceDriver(SerialPorts& ports);
 
-// Facts about an open port; false when the port is not open.
-bool PortLineSettings(const SerialDevices& devices, int port, LineSettings& settings);
 // The kernel's UART type of an open port (TIOCGSERIAL); kNoUart when it cannot tell (a pty,
 // a USB adapter).
 UartType ClassifyUart(const SerialDevices& devices, int port);
-// The port's descriptor, -1 when not open.
-int PortDescriptor(const SerialDevices& devices, int port);
-// Bytes waiting in the port's receive and transmit rings.
-size_t PortReceiveCount(const SerialDevices& devices, int port);
-size_t PortTransmitCount(const SerialDevices& devices, int port);
-// 0 free, 1 held by the modem lines, 2 held by a received XOFF.
-uint8_t PortTransmitBlocked(const SerialDevices& devices, int port);
 
 }  // namespace ballotix

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <string>
 
+#include "base/clock.h"
 #include "serial/port_operations.h"
 #include "serial/port_slots.h"
 #include "serial/serial_device_modem.h"
@@ -36,12 +37,14 @@ int TakeSlot(bool* slots, int count) {
 }
 
 // On the ports' clock, so a test on a fake one never waits. At program end the table is gone
-// (no ports): then on the system clock.
+// (no ports), and with it the session's clock may be: then on the system clock, which bounds
+// the drain whatever the line does.
 void DrainForClose(SerialDevices& s, DevicePort& p) {
     p.active = true;
     SerialPorts noTable;
+    SystemClock programEnd;
     SerialPorts& ports = s.ports != nullptr ? *s.ports : noTable;
-    Clock& clock = PortClock(ports);
+    Clock& clock = s.ports != nullptr ? PortClock(ports) : programEnd;
     const int64_t end = clock.MonotonicMs() + kCloseDrainMs;
     for (;;) {
         Pump(p);

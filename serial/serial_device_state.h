@@ -10,6 +10,7 @@
 #include "serial/byte_ring.h"
 #include "serial/port_driver.h"
 #include "serial/serial_device_driver.h"
+#include "serial/serial_device_line.h"
 
 namespace ballotix {
 
@@ -71,19 +72,10 @@ struct DevicePort {
     termios saved{};  // as the BBS left the line, for option 10h at close
 };
 
-struct Resources {
-    uint16_t base = 0;
-    uint8_t irq = 0;
-    uint8_t vector = 0;
-};
-
 struct SerialDevices {
     SerialPorts* ports = nullptr;
     std::array<std::unique_ptr<DevicePort>, kMaxPorts> open;
     std::array<bool, kInterruptSlots + 1> interruptSlots{};
-    // Base address and IRQ given for a port: stored as the system keeps them; on Linux the
-    // device file, not the address, says which line it is.
-    std::array<Resources, kMaxPorts> resources{};
 
     SerialDevices() = default;
     SerialDevices(const SerialDevices&) = delete;

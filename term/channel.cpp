@@ -22,7 +22,6 @@ constexpr int kHwResumeMark = 205;
 constexpr int kHwUseRts = 2;
 constexpr int kHwRequireCts = 8;
 constexpr int kHangUpMs = 8000;
-constexpr uint8_t kUseTableUnchanged = 3;
 constexpr uint8_t kIrqToVector = 8;
 
 }  // namespace
@@ -70,7 +69,6 @@ void SetPortResources(Terminal& t, int16_t channel, uint16_t baseAddress, uint8_
     }
     t.ports.driver.PortSetResources(port, baseAddress, irq,
                                     static_cast<uint8_t>(irq + kIrqToVector));
-    t.ports.addressSelection = kUseTableUnchanged;
 }
 
 namespace {

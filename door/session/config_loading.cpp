@@ -16,10 +16,6 @@ void LoadConfig(DoorContext& ctx) {
     }
 }
 
-void SaveConfig(DoorContext& ctx) {
-    SaveConfigFile(ctx.options.configFile, ctx.config);
-}
-
 void LoadLevels(DoorContext& ctx) {
     const std::string name = ctx.config.dataPath + "BLOXLEV.INF";
     switch (LoadLevelFile(name, ctx.levels)) {

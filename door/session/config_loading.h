@@ -7,8 +7,6 @@ struct DoorContext;
 // Reads ctx.options.configFile into ctx.config. Invalid BBS type or too many booths end the
 // door through AbortSession (exit code 2); a read failure through a RunError.
 void LoadConfig(DoorContext& ctx);
-// Rewrites ctx.options.configFile from ctx.config, atomically.
-void SaveConfig(DoorContext& ctx);
 // Reads dataPath + "BLOXLEV.INF" into ctx.levels; a missing file or an invalid level ends the
 // door through AbortSession.
 void LoadLevels(DoorContext& ctx);

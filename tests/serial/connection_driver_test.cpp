@@ -82,8 +82,12 @@ std::string ReadAll(int fd, size_t want) {
 
 class ConnectionDriverTest : public ::testing::Test {
   public:
+    // A real socket or pty with a reading thread: the waits run on the system's clock, as the
+    // door's do; the tests of time-outs put a fake one in its place for their while.
+    SystemClock systemClock;
     SerialPorts ports;
     std::shared_ptr<ConnectionState> state;
+    ConnectionDriverTest() { ports.clock = &systemClock; }
     void Install(const Line& line, std::shared_ptr<ConnectionFilter> filter = nullptr) {
         InstallStubDriver(ports);
         state = InstallConnectionDriver(ports, ConnectionLine{line.door[0], line.door[1], filter});
@@ -170,7 +174,7 @@ TEST_F(ConnectionDriverTest, ALineThatTakesNothingCostsOneTimeOutNotOnePerByte) 
     EXPECT_GE(waits, 1);
     EXPECT_LT(clock.MonotonicMs(), 1000) << "one time-out, not one per byte";
     ports.waitForLine = nullptr;
-    ports.clock = nullptr;
+    ports.clock = &systemClock;
     EXPECT_TRUE(ports.driver.PortCarrier(0));
     // Once the caller reads again, output flows again.
     std::string got;
@@ -209,7 +213,7 @@ TEST_F(ConnectionDriverTest, TheCloseWaitsOnTheClockForALineThatTakesNothing) {
     EXPECT_GE(clock.MonotonicMs() - before, kCloseDrainMs);
     EXPECT_LE(clock.MonotonicMs() - before, kCloseDrainMs + 100);
     ports.waitForLine = nullptr;
-    ports.clock = nullptr;
+    ports.clock = &systemClock;
 }
 
 TEST_F(ConnectionDriverTest, KeysComeInAndTheEndOfInputIsAHangUp) {

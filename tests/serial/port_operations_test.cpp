@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/halt.h"
 #include "serial/tick_timer.h"
 #include "tests/serial/serial_test_util.h"
 
@@ -197,6 +198,25 @@ TEST(PortErrorTest, ReportGoesToTheErrorProcedureAndTheLastErrorWord) {
 }
 
 // A timer started just before the daily wrap of the tick count, on the fake clock.
+// A table without a clock is a fault of the program: the first wait says so (run-time error
+// 204) instead of running on the system's clock behind a test's fake one.
+TEST(PortClockTest, ATableWithoutAClockIsARunErrorAtTheFirstWait) {
+    SerialPorts ports;
+    InstallStubDriver(ports);
+    ports.driver.PortTransmitReady = [](int) { return false; };  // a line that takes nothing
+    ports.driver.portFlushOutput = [](int) {};
+    try {
+        PortPutCharTimeout(ports, 0, 'x', 0);
+        ADD_FAILURE() << "the put waited without a clock";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number, 204);
+    }
+    FakeClock clock{LocalDateTime{}};
+    ports.clock = &clock;
+    PortPutCharTimeout(ports, 0, 'x', 0);
+    EXPECT_EQ(ports.lastError, kPortErrorReported + kPortTimeout) << "with one it times out";
+}
+
 TEST(TickTimerClockTest, ExpiresAtTheRightTimeAfterMidnight) {
     FakeClock clock{LocalDateTime{}};
     // Move the count to five ticks before it wraps.

@@ -21,6 +21,7 @@
 namespace ballotix {
 namespace {
 
+using test::PortDescriptor;
 using test::PtyLine;
 using test::ScratchDir;
 

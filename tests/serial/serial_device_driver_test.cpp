@@ -20,6 +20,10 @@ namespace {
 
 using test::CountOf;
 using test::kRing;
+using test::PortDescriptor;
+using test::PortReceiveCount;
+using test::PortTransmitBlocked;
+using test::PortTransmitCount;
 using test::PtyLine;
 using test::SerialLine;
 
@@ -278,9 +282,7 @@ TEST(SerialDeviceTest, TheSpeedTheBbsLeftStaysAndIsReadBack) {
     tcsetattr(bbs, TCSANOW, &tio);
 
     ASSERT_TRUE(s.Open());
-    LineSettings got;
-    ASSERT_TRUE(PortLineSettings(*s.devices, 0, got));
-    EXPECT_EQ(got.baud, 2400u);
+    EXPECT_EQ(s.ports.driver.portLineSpeed(0), 2400u);
     termios now{};
     tcgetattr(bbs, &now);
     EXPECT_EQ(cfgetospeed(&now), static_cast<speed_t>(B2400));

@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "serial/port_operations.h"
 #include "serial/serial_device_driver.h"
+#include "serial/serial_device_state.h"
 #include "term/output.h"
 #include "term/terminal.h"
 #include "tests/harness/pty_line.h"
@@ -17,6 +18,26 @@
 namespace ballotix::test {
 
 constexpr int kRing = 2048;
+
+// What the tests look at in the driver's own state of a port (serial/serial_device_state.h):
+// its descriptor (-1 when not open), the bytes waiting in its rings, and what holds its
+// transmission (0 free, 1 the modem lines, 2 a received XOFF).
+inline int PortDescriptor(const SerialDevices& devices, int port) {
+    const DevicePort* p = Find(devices, port);
+    return p != nullptr ? p->fd : -1;
+}
+inline size_t PortReceiveCount(const SerialDevices& devices, int port) {
+    const DevicePort* p = Find(devices, port);
+    return p != nullptr ? p->rx.count : 0;
+}
+inline size_t PortTransmitCount(const SerialDevices& devices, int port) {
+    const DevicePort* p = Find(devices, port);
+    return p != nullptr ? p->tx.count : 0;
+}
+inline uint8_t PortTransmitBlocked(const SerialDevices& devices, int port) {
+    const DevicePort* p = Find(devices, port);
+    return p != nullptr ? static_cast<uint8_t>(p->blocked) : 0;
+}
 
 struct SerialLine {
     FakeClock clock{LocalDateTime{1994, 1, 5, 23, 59, 0, 0}};

@@ -109,7 +109,7 @@ inline std::string Cells(const ScreenModel& s, int x, int y, int length) {
     return text;
 }
 
-// A configuration file as SaveConfig writes it: the data lines, an empty line, the comment
+// A configuration file as SaveConfigFile writes it: the data lines, an empty line, the comment
 // block and an empty line, all with CR LF.
 inline std::string SavedConfigText(const std::vector<std::string>& dataLines) {
     std::string text;

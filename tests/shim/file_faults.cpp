@@ -1,7 +1,8 @@
 // The test programs' rename, fsync and flock: each looks at the faults set for the test, then
-// calls the C library's own.
+// calls the C library's own; and their opendir, which counts the directories listed.
 #include "tests/shim/file_faults.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -41,6 +42,12 @@ std::string PathOf(int fd) {
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
+// Directories opened for listing so far.
+int& ListingsCount() {
+    static int count = 0;
+    return count;
+}
+
 template <typename Function>
 Function Real(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
@@ -58,10 +65,15 @@ void ClearFileFaults() {
     RenamesDone() = 0;
 }
 
+int DirectoriesListed() {
+    return ListingsCount();
+}
+
 }  // namespace ballotix::test
 
 using ballotix::test::Faults;
 using ballotix::test::LastComponent;
+using ballotix::test::ListingsCount;
 using ballotix::test::PathOf;
 using ballotix::test::Real;
 using ballotix::test::RenameKill;
@@ -109,4 +121,10 @@ extern "C" int flock(int fd, int operation) {
         return -1;
     }
     return real(fd, operation);
+}
+
+extern "C" DIR* opendir(const char* name) {
+    static const auto real = Real<DIR* (*)(const char*)>("opendir");
+    ++ListingsCount();
+    return real(name);
 }

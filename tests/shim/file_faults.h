@@ -1,8 +1,8 @@
 #pragma once
 // Faults of the file system for in-process tests, linked into the test programs only (never
-// into a shipped one): the tests' own definitions of rename, fsync and flock stand in front of
-// the C library's, so the code under test is the code that ships. Every call goes through to
-// the real function unless a fault set here says otherwise.
+// into a shipped one): the tests' own definitions of rename, fsync, flock and opendir stand in
+// front of the C library's, so the code under test is the code that ships. Every call goes through
+// to the real function unless a fault set here says otherwise.
 #include <string>
 
 namespace ballotix::test {
@@ -33,5 +33,9 @@ struct FileFaults {
 // Faults for what follows in this process (and in children forked after), until replaced.
 void SetFileFaults(const FileFaults& faults);
 void ClearFileFaults();
+
+// Directories this process opened for listing (opendir) so far: the tests' own opendir counts
+// them on its way to the C library's.
+int DirectoriesListed();
 
 }  // namespace ballotix::test

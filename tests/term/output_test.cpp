@@ -346,7 +346,6 @@ TEST_F(OutputTest, SetPortResourcesReopensNothingAndKeepsTheCall) {
     EXPECT_EQ(h.port.resourcesBase, 0x2E8);
     EXPECT_EQ(h.port.resourcesIrq, 5);
     EXPECT_EQ(h.port.resourcesVector, 13);
-    EXPECT_EQ(t.ports.addressSelection, 3);
 
     SetPortResources(t, 4, 0x3E8, 11);  // not open: only the table changes
     EXPECT_EQ(h.port.closeCount, 1);

@@ -14,6 +14,7 @@
 #include "door/manage/booth_editor.h"
 #include "door/manage/booth_editor_files.h"
 #include "door/manage/booth_editor_screens.h"
+#include "door/records/config_file.h"
 #include "door/session/config_loading.h"
 #include "door/session/door_context.h"
 #include "tests/door/manage/editor_test_util.h"
@@ -404,7 +405,7 @@ TEST_P(EditorLevelTest, LevelTakenOnlyFromTheRowsSet) {
     const LevelCase& c = GetParam();
     ctx.config.bbsType = static_cast<uint8_t>(c.bbsType);
     ctx.config.sysopLevel = c.sysopLevel;
-    SaveConfig(ctx);
+    SaveConfigFile(ctx.options.configFile, ctx.config);
     // A level taken is a change, which quitting offers to save.
     const std::string sent = Edit("1\r7\r" + c.answer + "\rQ" + (c.message.empty() ? "y" : ""));
     if (c.message.empty()) {
@@ -435,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EditorTest, FidoListHasTheEditorsTitleWithoutAnEmptyLineBefore) {
     ctx.config.bbsType = 1;
-    SaveConfig(ctx);
+    SaveConfigFile(ctx.options.configFile, ctx.config);
     const std::string sent = Edit("1\r7\r\rQ");
     EXPECT_NE(sent.find("7\r\n\r\nFido and Opus's access levels:\r\n"), std::string::npos)
         << Visible(sent);

@@ -351,7 +351,7 @@ TEST(ConfigFileTest, DoorLoadsAndSavesItsConfigurationFile) {
     EXPECT_EQ(h.ctx.config.boothCount, 2);
 
     h.ctx.config.boothCount = 1;
-    SaveConfig(h.ctx);
+    SaveConfigFile(h.ctx.options.configFile, h.ctx.config);
     DoorConfig reread;
     ASSERT_EQ(LoadConfigFile("OTHER.CFG", reread), ConfigProblem::kNone);
     EXPECT_EQ(reread.boothCount, 1);

@@ -134,11 +134,11 @@ TEST(DropFileSession, DorInfoOfTheNode) {
         if (c.exitCode == 0) {
             EXPECT_EQ(h.ctx.caller.name, "ANN LEE") << c.name;
         } else {
-            // The path as Linux writes it, with "/" before the file's name.
-            EXPECT_TRUE(
-                Shown(h, "Can't find " + h.dir.path() + "/node2/DORINFO1.DEF, aborting Ballotix."))
-                << c.name << "\n"
-                << h.ScreenHistory();
+            // The path as Linux writes it, with "/" before the file's name; the line is cut to
+            // its 80 characters, which a long scratch path reaches.
+            const std::string message =
+                "Can't find " + h.dir.path() + "/node2/DORINFO1.DEF, aborting Ballotix.";
+            EXPECT_TRUE(Shown(h, message.substr(0, 80))) << c.name << "\n" << h.ScreenHistory();
         }
     }
 }
