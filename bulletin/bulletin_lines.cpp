@@ -46,14 +46,15 @@ std::string AnsiBulletinTitle() {
     return Line("") + Line(std::string(kBrightMagenta) + std::string(kTitle)) + Line("");
 }
 
-std::string AsciiBoothHeader(const BoothSummary& booth, int k) {
+std::string AsciiBoothHeader(const BoothSummary& booth, int k, std::string_view leagueLine) {
     return Line("Number of Votes: " + std::to_string(booth.TotalVotes) + "   Booth " +
                 std::to_string(k) + " Created by " + Shown(booth.Creator) + " on " +
                 Shown(booth.CreatedOn) + ".") +
+           (leagueLine.empty() ? "" : Line("   " + Shown(leagueLine))) +
            Line("   The Question: " + Shown(booth.Question)) + Line("") + Line(kColumnTitles);
 }
 
-std::string AnsiBoothHeader(const BoothSummary& booth, int k) {
+std::string AnsiBoothHeader(const BoothSummary& booth, int k, std::string_view leagueLine) {
     std::string first(kBrightBlue);
     first += "Number of Votes: ";
     first += kBrightRed;
@@ -72,7 +73,9 @@ std::string AnsiBoothHeader(const BoothSummary& booth, int k) {
     question += "   The Question: ";
     question += kBrightGreen;
     question += Shown(booth.Question);
-    return Line(first) + Line(question) + Line("") +
+    const std::string league =
+        leagueLine.empty() ? "" : Line("   " + std::string(kBrightCyan) + Shown(leagueLine));
+    return Line(first) + league + Line(question) + Line("") +
            Line(std::string(kBrightCyan) + std::string(kColumnTitles));
 }
 

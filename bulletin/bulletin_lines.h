@@ -3,6 +3,7 @@
 // (creator, date, question, choices) are written without control characters.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "bulletin/bulletin_readers.h"
 
@@ -12,10 +13,10 @@ namespace ballotix {
 std::string AsciiBulletinTitle();
 std::string AnsiBulletinTitle();
 
-// The booth header of booth number k: votes, creator and date, question, an empty line and
-// the column titles.
-std::string AsciiBoothHeader(const BoothSummary& booth, int k);
-std::string AnsiBoothHeader(const BoothSummary& booth, int k);
+// The booth header of booth number k: votes, creator and date, in a league booth the line
+// naming the league and the boards counted, question, an empty line and the column titles.
+std::string AsciiBoothHeader(const BoothSummary& booth, int k, std::string_view leagueLine = {});
+std::string AnsiBoothHeader(const BoothSummary& booth, int k, std::string_view leagueLine = {});
 
 // One choice line: text in 32 columns, votes in 5, percentage in 9 with two decimals, the bar.
 std::string AsciiChoiceLine(const BulletinChoice& choice, int32_t totalVotes);

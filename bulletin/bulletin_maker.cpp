@@ -1,11 +1,17 @@
 #include "bulletin/bulletin_maker.h"
 
+#include <algorithm>
+#include <climits>
+#include <utility>
+#include <vector>
+
 #include "base/file_replace.h"
 #include "base/halt.h"
 #include "base/text_file.h"
 #include "bulletin/bulletin_lines.h"
 #include "bulletin/bulletin_readers.h"
 #include "bulletin/console_colors.h"
+#include "bulletin/league_booth.h"
 #include "bulletin/output_files.h"
 #include "bulletin/results_json.h"
 #include "bulletin/results_page.h"
@@ -71,10 +77,33 @@ std::string ListedFileName(std::string_view boothFile, std::string_view dataPath
         boothFile.substr(dataPath.size(), boothFile.size() - dataPath.size() - kExtensionLength));
 }
 
+int32_t ClampedVotes(int64_t votes) {
+    return static_cast<int32_t>(std::clamp<int64_t>(votes, INT32_MIN, INT32_MAX));
+}
+
+// A league booth shows the network totals; its choices are the network's, in their order.
+void UseLeagueTotals(BulletinContext& ctx, const BulletinLeague& league, int k,
+                     BoothSummary& summary, std::vector<BulletinChoice>& choices,
+                     LeagueTotals& totals) {
+    totals = BulletinLeagueTotals(league, k, summary, choices);
+    if (totals.found == LeagueTotalsFound::kUnreadable) {
+        ConsoleLine(ctx, "");
+        ConsoleLine(ctx, Colored(ctx, kBrightRed) + "League totals of booth " + std::to_string(k) +
+                             " not shown: " + totals.problem + Colored(ctx, kBrightBlue));
+    }
+    if (totals.found != LeagueTotalsFound::kTotals) return;
+    summary.TotalVotes = ClampedVotes(totals.totalVotes);
+    choices.clear();
+    for (const LeagueChoiceTotal& c : totals.choices) {
+        choices.push_back({ClampedVotes(c.votes), c.text});
+    }
+}
+
 // One booth's part of both bulletins, or the console error when its file cannot be opened.
 // With web set, the booth is also kept for the web page and data.
 void AddBooth(BulletinContext& ctx, BoothInput& input, std::string_view dataPath, int k,
-              TextOutFile& ascii, TextOutFile& ansi, WebResults* web) {
+              const BulletinLeague& league, TextOutFile& ascii, TextOutFile& ansi,
+              WebResults* web) {
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
     const std::string& boothFile = input.file;
@@ -88,9 +117,7 @@ void AddBooth(BulletinContext& ctx, BoothInput& input, std::string_view dataPath
                              " vote file does not exist!" + Colored(ctx, kBrightBlue));
         return;
     }
-    const BoothSummary summary = ReadBoothSummary(booth);
-    WriteText(ascii, AsciiBoothHeader(summary, k));
-    WriteText(ansi, AnsiBoothHeader(summary, k));
+    BoothSummary summary = ReadBoothSummary(booth);
     WebBooth* kept = nullptr;
     if (web != nullptr) {
         const WebBoothOptions options =
@@ -101,17 +128,27 @@ void AddBooth(BulletinContext& ctx, BoothInput& input, std::string_view dataPath
             kept->number = k;
             kept->file = ListedFileName(boothFile, dataPath);
             kept->entry = ReadWebEntry(entryLines);
-            kept->summary = summary;
             kept->options = options;
         }
     }
-    BulletinChoice choice;
-    while (ReadNextChoice(booth, choice)) {
+    std::vector<BulletinChoice> choices;
+    for (BulletinChoice choice; ReadNextChoice(booth, choice);) choices.push_back(choice);
+    LeagueTotals totals;
+    UseLeagueTotals(ctx, league, k, summary, choices, totals);
+    const std::string leagueLine =
+        totals.found == LeagueTotalsFound::kTotals ? LeagueTotalsLine(totals) : "";
+    WriteText(ascii, AsciiBoothHeader(summary, k, leagueLine));
+    WriteText(ansi, AnsiBoothHeader(summary, k, leagueLine));
+    for (const BulletinChoice& choice : choices) {
         AppendChoiceLines(choice, summary.TotalVotes, ascii.data, ansi.data);
-        if (kept != nullptr) kept->choices.push_back(choice);
     }
     WriteText(ascii, BoothFooter());
     WriteText(ansi, BoothFooter());
+    if (kept != nullptr) {
+        kept->summary = std::move(summary);
+        kept->choices = std::move(choices);
+        kept->league = std::move(totals);
+    }
 }
 
 }  // namespace
@@ -182,13 +219,20 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
         return kMissingInput;
     }
     const BulletinConfig& settings = inputs.settings;
+    std::string leagueProblem;
+    const BulletinLeague league = OpenBulletinLeague(param(1), inputs, leagueProblem);
+    if (!leagueProblem.empty()) {
+        ConsoleLine(ctx, "");
+        ConsoleLine(ctx, Colored(ctx, kBrightRed) + "League totals not shown: " + leagueProblem +
+                             Colored(ctx, kBrightBlue));
+    }
     WebResults web;
     web.bbsName = settings.bbsName;
     WriteText(ascii, AsciiBulletinTitle());
     WriteText(ansi, AnsiBulletinTitle());
     for (int k = 1; k <= settings.boothCount; ++k) {
-        AddBooth(ctx, inputs.booths[static_cast<size_t>(k - 1)], settings.dataPath, k, ascii, ansi,
-                 webAsked ? &web : nullptr);
+        AddBooth(ctx, inputs.booths[static_cast<size_t>(k - 1)], settings.dataPath, k, league,
+                 ascii, ansi, webAsked ? &web : nullptr);
     }
     if (webAsked) {
         web.made = MakeWebStamp(ctx.madeAt ? *ctx.madeAt : std::time(nullptr));

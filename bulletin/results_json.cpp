@@ -62,6 +62,30 @@ void AppendChoice(std::string& out, const BulletinChoice& choice, int totalVotes
     out += '}';
 }
 
+// A league booth's league and the boards counted in its totals, after its choices.
+void AppendLeague(std::string& out, const LeagueTotals& league) {
+    constexpr std::string_view kIndent = "      ";
+    out += ",\n";
+    AppendKey(out, kIndent, "league");
+    out += "{\"name\": ";
+    AppendJsonString(out, WebText(league.leagueName));
+    out += ", \"boothId\": ";
+    AppendJsonString(out, WebText(league.boothId));
+    out += "},\n";
+    AppendKey(out, kIndent, "boards");
+    out += "[\n";
+    for (size_t i = 0; i < league.boards.size(); ++i) {
+        const LeagueBoardTotal& board = league.boards[i];
+        out += "        {\"address\": ";
+        AppendJsonString(out, WebText(board.address));
+        out += ", \"bbsName\": ";
+        AppendJsonString(out, WebText(board.bbsName));
+        out += ", \"totalVotes\": " + std::to_string(board.totalVotes) + "}";
+        out += i + 1 < league.boards.size() ? ",\n" : "\n";
+    }
+    out += "      ]";
+}
+
 void AppendBooth(std::string& out, const WebBooth& booth) {
     constexpr std::string_view kIndent = "      ";
     out += "    {\n";
@@ -88,16 +112,17 @@ void AppendBooth(std::string& out, const WebBooth& booth) {
     out += std::to_string(booth.summary.TotalVotes) + ",\n";
     AppendKey(out, kIndent, "choices");
     if (booth.choices.empty()) {
-        out += "[]\n";
+        out += "[]";
     } else {
         out += "[\n";
         for (size_t i = 0; i < booth.choices.size(); ++i) {
             AppendChoice(out, booth.choices[i], booth.summary.TotalVotes);
             out += i + 1 < booth.choices.size() ? ",\n" : "\n";
         }
-        out += "      ]\n";
+        out += "      ]";
     }
-    out += "    }";
+    if (booth.league.found == LeagueTotalsFound::kTotals) AppendLeague(out, booth.league);
+    out += "\n    }";
 }
 
 }  // namespace

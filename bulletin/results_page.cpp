@@ -117,6 +117,11 @@ void AppendBooth(std::string& out, const WebBooth& booth) {
     AppendStored(out, s.CreatedOn);
     out +=
         ". " + std::to_string(s.TotalVotes) + (s.TotalVotes == 1 ? " vote" : " votes") + ".</p>\n";
+    if (booth.league.found == LeagueTotalsFound::kTotals) {
+        out += "<p class=\"about\">";
+        AppendStored(out, LeagueTotalsLine(booth.league));
+        out += "</p>\n";
+    }
     out += "<table>\n<caption>Votes per choice, " + BoothTitle(booth) + "</caption>\n";
     out +=
         "<thead><tr><th scope=\"col\">Choice</th><th scope=\"col\" class=\"num\">Votes</th>"

@@ -8,6 +8,7 @@
 
 #include "bulletin/bulletin_readers.h"
 #include "bulletin/web_readers.h"
+#include "league/league_totals.h"
 
 namespace ballotix {
 
@@ -18,6 +19,7 @@ struct WebBooth {
     BoothSummary summary;
     WebBoothOptions options;
     std::vector<BulletinChoice> choices;
+    LeagueTotals league{};  // found kTotals for a league booth: summary and choices its totals
 };
 
 struct WebStamp {

@@ -293,7 +293,7 @@ void DeleteBooth(DoorContext& ctx) {
             if (aborted) return;
         }
 
-        if (pass.number == kAllBooths) {
+        if (pass.number == kAllBoothsChosen) {
             if (!CountsAsSysOp(ctx)) {
                 SendLine(io, CodeLRed(t) + "Hey! Only SysOps can delete ALL booths!");
                 pass.refused = true;

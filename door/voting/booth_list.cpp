@@ -107,7 +107,7 @@ int16_t ChooseBooth(DoorContext& ctx) {
         if (first == 'L' || first == 'R') {
             ListBooths(ctx);
         } else if (first == 'A') {
-            if (!ctx.EditorMode) return kAllBooths;
+            if (!ctx.EditorMode) return kAllBoothsChosen;
         } else if (first >= '1' && first <= '9') {
             const auto number = ParseNumberToken(answer, INT32_MIN, INT32_MAX);
             if (!number || *number > kHighestBoothAnswer) {

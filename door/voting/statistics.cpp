@@ -38,8 +38,8 @@ void ShowStatistics(CallerIo io, const BoothRecord& b) {
     }
 }
 
-WalkOn ShowStatisticsAndPause(CallerIo io, const BoothRecord& booth, ResultsWalk walk) {
-    ShowStatistics(io, booth);
+WalkOn ShowStatisticsAndPause(CallerIo io, const BoothRecord& shown, ResultsWalk walk) {
+    ShowStatistics(io, shown);
     SendLine(io, "");
     if (walk == ResultsWalk::kAllBooths) {
         return AskContinue(io, DefaultAnswer::kYes) ? WalkOn::kNextBooth : WalkOn::kEndWalk;

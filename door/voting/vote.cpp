@@ -96,7 +96,7 @@ void VoteCommand(DoorContext& ctx, VotePass pass, const MandatoryMarks& marks) {
                 listed = true;
             }
             booth = ChooseBooth(ctx);
-            if (booth == kAllBooths) {
+            if (booth == kAllBoothsChosen) {
                 allMode = true;
                 booth = 0;
             }

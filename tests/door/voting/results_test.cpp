@@ -11,6 +11,7 @@
 #include "door/session/door_context.h"
 #include "door/voting/results.h"
 #include "door/voting/statistics.h"
+#include "term/caller_io.h"
 #include "term/channel.h"
 #include "term/screen_model.h"
 #include "tests/harness/door_test_util.h"
@@ -116,7 +117,7 @@ TEST_F(ResultsTest, AnsiGotoXYSendsOnlyPositionsOnTheScreen) {
                  {5, 26, ""},
                  {5, 0, ""}};
     for (const Case& c : cases) {
-        AnsiGotoXY(ctx, c.column, c.row);
+        AnsiGotoXY(CallerIoOf(ctx.term), c.column, c.row);
         EXPECT_EQ(Visible(TakeSent()), Visible(c.sent)) << c.column << "," << c.row;
     }
 }
