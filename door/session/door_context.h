@@ -1,6 +1,7 @@
 #pragma once
-// Everything one run of the door holds: passed by reference to every operation, so tests can
-// run many whole sessions in one process.
+// Everything one run of the door holds, so tests can run many whole sessions in one process.
+// The session's owner: the commands that need the whole session take it; screens and prompts
+// take the caller handle (term/caller_io.h) and the parts they read or change.
 #include <array>
 #include <cstdint>
 #include <functional>
