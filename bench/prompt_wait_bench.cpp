@@ -36,13 +36,13 @@ int main(int argc, char** argv) {
 
     long passes = 0;
     const int64_t start = clock.MonotonicMs();
-    t.KeyWaitHook = [&](int16_t) {
+    t.hooks.KeyWaitHook = [&](int16_t) {
         ++passes;
         if (clock.MonotonicMs() - start >= seconds * 1000L) Halt(0);
     };
     const double cpuBefore = CpuMs();
     try {
-        PromptKey(t, 1, "Your choice?");
+        PromptKey({t, 1}, "Your choice?");
     } catch (const ProgramHalt&) {
     }
     const double cpu = CpuMs() - cpuBefore;

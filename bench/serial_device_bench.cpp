@@ -130,7 +130,7 @@ int IdleWait(int seconds) {
     });
     const double cpuBefore = CpuMs();
     const auto start = std::chrono::steady_clock::now();
-    const uint8_t key = PromptKey(t, 1, "");
+    const uint8_t key = PromptKey({t, 1}, "");
     const auto returned = std::chrono::steady_clock::now();
     const double waited = std::chrono::duration<double>(returned - start).count();
     const double cpu = CpuMs() - cpuBefore;

@@ -4,6 +4,7 @@
 
 #include "door/info_screen.h"
 #include "door/session/door_context.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 
@@ -23,9 +24,9 @@ std::string FramedLine(std::string_view text) {
     return line + "|";
 }
 
-void SendCentered(Terminal& t, std::string_view text, int width) {
+void SendCentered(CallerIo io, std::string_view text, int width) {
     const int blanks = (width - static_cast<int>(text.size())) / 2;
-    SendLine(t, t.CurrentChannel, std::string(blanks > 0 ? blanks : 0, ' ') + std::string(text));
+    SendLine(io, std::string(blanks > 0 ? blanks : 0, ' ') + std::string(text));
 }
 
 }  // namespace
@@ -34,21 +35,21 @@ void ShowInfoScreen(DoorContext& ctx, InfoScreenAnsi ansi) {
     if (ctx.infoScreenShown) return;
     ctx.infoScreenShown = true;
     Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
+    const CallerIo io = CallerIoOf(t);
     if (ansi == InfoScreenAnsi::kSwitchOn) t.AnsiEnabled = true;
-    SetColor(t, channel, "lcyan");
-    SendLine(t, channel, "");
-    SendText(t, channel, "*Ballotix(tm)* ");
-    SendLine(t, channel, " Version 3.50 4/2/94 by the Ballotix team");
-    SendLine(t, channel, "Copyright (c) 1989-94 the Ballotix team. All rights reserved.");
-    SetColor(t, channel, "white");
+    SetColor(io, "lcyan");
+    SendLine(io, "");
+    SendText(io, "*Ballotix(tm)* ");
+    SendLine(io, " Version 3.50 4/2/94 by the Ballotix team");
+    SendLine(io, "Copyright (c) 1989-94 the Ballotix team. All rights reserved.");
+    SetColor(io, "white");
     if (t.LocalMode) {
-        SendLine(t, channel, ">>Local Mode Activated<<");
+        SendLine(io, ">>Local Mode Activated<<");
         ctx.caller.timeLimit = 100;
     }
-    if (ctx.options.createOnly) SendLine(t, channel, ">>Create ONLY Mode Activated<<");
-    if (ctx.options.editOnly) SendLine(t, channel, ">>Edit ONLY Mode Activated<<");
-    if (ctx.options.deleteOnly) SendLine(t, channel, ">>Delete ONLY Mode Activated<<");
+    if (ctx.options.createOnly) SendLine(io, ">>Create ONLY Mode Activated<<");
+    if (ctx.options.editOnly) SendLine(io, ">>Edit ONLY Mode Activated<<");
+    if (ctx.options.deleteOnly) SendLine(io, ">>Delete ONLY Mode Activated<<");
 }
 
 std::array<std::string, 10> BannerLines() {
@@ -66,11 +67,10 @@ std::array<std::string, 10> BannerLines() {
     };
 }
 
-void ShowBanner(DoorContext& ctx) {
-    Terminal& t = ctx.term;
-    SendLine(t, t.CurrentChannel, "");
-    for (const std::string& line : BannerLines()) SendCentered(t, line, kBannerWidth);
-    SendLine(t, t.CurrentChannel, "");
+void ShowBanner(CallerIo io) {
+    SendLine(io, "");
+    for (const std::string& line : BannerLines()) SendCentered(io, line, kBannerWidth);
+    SendLine(io, "");
 }
 
 }  // namespace ballotix

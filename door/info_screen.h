@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "term/caller_io.h"
+
 namespace ballotix {
 struct DoorContext;
 
@@ -11,7 +13,7 @@ struct DoorContext;
 // a caller without ANSI never gets an escape code.
 enum class InfoScreenAnsi { kSwitchOn, kKeepCallers };
 void ShowInfoScreen(DoorContext& ctx, InfoScreenAnsi ansi = InfoScreenAnsi::kSwitchOn);
-void ShowBanner(DoorContext& ctx);
+void ShowBanner(CallerIo io);
 // The ten lines of the start-up banner, each 46 characters wide, before centring.
 std::array<std::string, 10> BannerLines();
 

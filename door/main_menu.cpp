@@ -16,6 +16,7 @@
 #include "door/voting/booth_list.h"
 #include "door/voting/results.h"
 #include "door/voting/vote.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/display_file.h"
 #include "term/output.h"
@@ -38,35 +39,43 @@ int16_t Level(int32_t level) {
 
 uint8_t PromptForCommand(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
+    const CallerIo io = CallerIoOf(t);
     for (;;) {
-        SetColor(t, channel, "lyellow");
-        SendText(t, channel, "<" + ctx.caller.name + ">");
-        SetColor(t, channel, "lred");
-        SendLine(t, channel, " (Access=" + LevelText(ctx) + ")");
-        SetColor(t, channel, "lcyan");
+        SetColor(io, "lyellow");
+        SendText(io, "<" + ctx.caller.name + ">");
+        SetColor(io, "lred");
+        SendLine(io, " (Access=" + LevelText(ctx.config, ctx.caller.accessLevel) + ")");
+        SetColor(io, "lcyan");
         const std::string minutes = IntToStr(ctx.minutesLeft);
-        SendText(t, channel, "(" + minutes + " min. left)");
-        SetColor(t, channel, "lblue");
-        const uint8_t key = UpperKey(PromptKey(t, channel, " Ballotix Command [?=help]: "));
-        SetColor(t, channel, "lwhite");
-        SendLine(t, channel, std::string(1, static_cast<char>(key)));
+        SendText(io, "(" + minutes + " min. left)");
+        SetColor(io, "lblue");
+        const uint8_t key = UpperKey(PromptKey(io, " Ballotix Command [?=help]: "));
+        SetColor(io, "lwhite");
+        SendLine(io, std::string(1, static_cast<char>(key)));
         if (InCommandSet(key)) return key;
     }
 }
 
 void ListCommand(DoorContext& ctx) {
-    if (!HasAccess(ctx, Refusal::kShow, Level(ctx.levels.list)) || ctx.options.hideList) return;
+    const CallerIo io = CallerIoOf(ctx.term);
+    if (!HasAccess(ctx.caller, io, Refusal::kShow, Level(ctx.levels.list)) || ctx.options.hideList)
+        return;
     ClearScreen(ctx.term);
     ListBooths(ctx);
-    PressAnyKey(ctx.term);
+    PressAnyKey(io);
 }
 
 // A booth-management command: the operation, then a pause before the menu comes back.
 void ManageCommand(DoorContext& ctx, int32_t level, const std::function<void()>& operation) {
-    if (!HasAccess(ctx, Refusal::kShow, Level(level))) return;
+    const CallerIo io = CallerIoOf(ctx.term);
+    if (!HasAccess(ctx.caller, io, Refusal::kShow, Level(level))) return;
     operation();
-    PressAnyKey(ctx.term);
+    PressAnyKey(io);
+}
+
+// One command of the help page: its key in quotes and what it does.
+void SendHelpCommand(CallerIo io, char key, std::string_view text) {
+    SendLine(io, std::string("  \"") + key + "\" - " + std::string(text));
 }
 
 bool ShowMenuFile(DoorContext& ctx) {
@@ -81,17 +90,18 @@ bool ShowMenuFile(DoorContext& ctx) {
 
 void MainMenu(DoorContext& ctx) {
     Terminal& t = ctx.term;
+    const CallerIo io = CallerIoOf(t);
     for (;;) {
-        SendLine(t, t.CurrentChannel, "");
+        SendLine(io, "");
         if (!ctx.ExpertMode) ShowMenu(ctx);
         switch (PromptForCommand(ctx)) {
             case '?':
             case 'H':
                 ClearScreen(t);
-                ShowHelp(ctx);
+                ShowHelp(io, ctx.options);
                 break;
             case 'V':
-                if (HasAccess(ctx, Refusal::kShow, Level(ctx.levels.vote))) {
+                if (HasAccess(ctx.caller, io, Refusal::kShow, Level(ctx.levels.vote))) {
                     VoteCommand(ctx, VotePass::kCommand, MandatoryMarks{});
                 }
                 break;
@@ -99,13 +109,14 @@ void MainMenu(DoorContext& ctx) {
                 ListCommand(ctx);
                 break;
             case 'R':
-                if (HasAccess(ctx, Refusal::kShow, Level(ctx.levels.results))) ResultsCommand(ctx);
+                if (HasAccess(ctx.caller, io, Refusal::kShow, Level(ctx.levels.results)))
+                    ResultsCommand(ctx);
                 break;
             case 'A':
                 t.AnsiEnabled = !t.AnsiEnabled;
                 break;
             case 'F':
-                ShowVersionInfo(ctx);
+                ShowVersionInfo(io);
                 break;
             case 'E':
                 ManageCommand(ctx, ctx.levels.edit, [&] { RunBoothEditor(ctx); });
@@ -132,112 +143,103 @@ void ShowMenu(DoorContext& ctx) {
     if (ShowMenuFile(ctx)) return;
 
     Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
-    const auto line = [&](std::string_view text) { SendLine(t, channel, text); };
-    const auto color = [&](std::string_view keyword) { SetColor(t, channel, keyword); };
+    const CallerIo io = CallerIoOf(t);
     // A command the caller may not use is left out of the menu, silently.
     const auto allowed = [&](int32_t level) {
-        return HasAccess(ctx, Refusal::kSilent, Level(level));
+        return HasAccess(ctx.caller, io, Refusal::kSilent, Level(level));
     };
 
-    line("");
+    SendLine(io, "");
     ClearScreen(t);
-    color("lgreen");
-    line("                      ---------*Ballotix(tm)*----------");
-    color("lblue");
-    line("                      -=-=-=-=-=-=Commands=-=-=-=-=-=-");
-    color("lcyan");
-    line("");
-    SendText(t, channel, "            <?> Ballotix User");
-    color("lred");
-    SendText(t, channel, " Help");
-    color("lcyan");
-    line("   <F> Version of *Ballotix*");
-    line("");
-    if (allowed(ctx.levels.vote)) line("                      <V> Vote on available booths  ");
+    SetColor(io, "lgreen");
+    SendLine(io, "                      ---------*Ballotix(tm)*----------");
+    SetColor(io, "lblue");
+    SendLine(io, "                      -=-=-=-=-=-=Commands=-=-=-=-=-=-");
+    SetColor(io, "lcyan");
+    SendLine(io, "");
+    SendText(io, "            <?> Ballotix User");
+    SetColor(io, "lred");
+    SendText(io, " Help");
+    SetColor(io, "lcyan");
+    SendLine(io, "   <F> Version of *Ballotix*");
+    SendLine(io, "");
+    if (allowed(ctx.levels.vote))
+        SendLine(io, "                      <V> Vote on available booths  ");
     if (allowed(ctx.levels.list) && !ctx.options.hideList) {
-        line("                      <L> List available voting booths  ");
+        SendLine(io, "                      <L> List available voting booths  ");
     }
-    if (allowed(ctx.levels.results)) line("                      <R> Results on voting topics  ");
-    line("");
-    color("lmagenta");
-    if (allowed(ctx.levels.edit)) line("                      <E> Edit a booth  ");
-    if (allowed(ctx.levels.create)) line("                      <C> Create a new booth  ");
-    if (allowed(ctx.levels.remove)) line("                      <D> Delete a booth  ");
-    color("lcyan");
-    line("");
-    line("    <A> Ansi Color ON/OFF  <X> Expert mode ON/OFF  <Q> Quit Ballotix");
-    line("");
-    color("lred");
-    line("");
-    color("lblue");
-    line("                      -=-=-=-=-=-=--------=-=-=-=-=-=-");
-    color("lgreen");
-    line("                      --------------------------------");
-    line("");
+    if (allowed(ctx.levels.results))
+        SendLine(io, "                      <R> Results on voting topics  ");
+    SendLine(io, "");
+    SetColor(io, "lmagenta");
+    if (allowed(ctx.levels.edit)) SendLine(io, "                      <E> Edit a booth  ");
+    if (allowed(ctx.levels.create)) SendLine(io, "                      <C> Create a new booth  ");
+    if (allowed(ctx.levels.remove)) SendLine(io, "                      <D> Delete a booth  ");
+    SetColor(io, "lcyan");
+    SendLine(io, "");
+    SendLine(io, "    <A> Ansi Color ON/OFF  <X> Expert mode ON/OFF  <Q> Quit Ballotix");
+    SendLine(io, "");
+    SetColor(io, "lred");
+    SendLine(io, "");
+    SetColor(io, "lblue");
+    SendLine(io, "                      -=-=-=-=-=-=--------=-=-=-=-=-=-");
+    SetColor(io, "lgreen");
+    SendLine(io, "                      --------------------------------");
+    SendLine(io, "");
 }
 
-void ShowHelp(DoorContext& ctx) {
-    Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
-    const auto line = [&](std::string_view text) { SendLine(t, channel, text); };
-    const auto command = [&](char key, std::string_view text) {
-        line(std::string("  \"") + key + "\" - " + std::string(text));
-    };
-
-    SetColor(t, channel, "lyellow");
-    line("-----*Ballotix User Help*-----------------------------------------------");
-    SetColor(t, channel, "lgreen");
-    line("Ballotix(tm) is a voting system written for an array of online");
-    line("bulletin board systems. The function of this program is to provide");
-    line("voting on certain topics chosen by the SysOp and/or the users. The");
-    line("available commands are: ?,V,L,R,E,C,D,A,F,X,Q. ");
-    command('?', "Displays this help screen.");
-    command('V', "Allows you to vote on the available topics.");
-    line("        (votes can be changed in some booths by re-entering them again)");
-    if (!ctx.options.hideList) command('L', "Lists current voting booths.");
-    command('R', "Displays the results of the available voting booths.");
-    command('E', "Allows you to edit every aspect of any voting booth. ");
-    command('C', "Allows you to create a new voting booth.             ");
-    command('D', "Allows you to delete an exisiting voting booth.      ");
-    command('A', "Toggles ANSI Color on/off (normally only for IBM compatibles).");
-    command('F', "Displays version number of Ballotix(tm) and other related information.");
-    command('X', "Enables/disables the showing of the command menu at the main prompt.");
-    command('Q', "Terminates the program and returns you to the main BBS.");
-    line("These commands do not require the use of RETURN or ENTER.");
-    line("Thank you for using Ballotix.");
-    SetColor(t, channel, "lyellow");
-    line(std::string(73, '-'));
-    PressAnyKey(t);
+void ShowHelp(CallerIo io, const SessionOptions& options) {
+    SetColor(io, "lyellow");
+    SendLine(io, "-----*Ballotix User Help*-----------------------------------------------");
+    SetColor(io, "lgreen");
+    SendLine(io, "Ballotix(tm) is a voting system written for an array of online");
+    SendLine(io, "bulletin board systems. The function of this program is to provide");
+    SendLine(io, "voting on certain topics chosen by the SysOp and/or the users. The");
+    SendLine(io, "available commands are: ?,V,L,R,E,C,D,A,F,X,Q. ");
+    SendHelpCommand(io, '?', "Displays this help screen.");
+    SendHelpCommand(io, 'V', "Allows you to vote on the available topics.");
+    SendLine(io, "        (votes can be changed in some booths by re-entering them again)");
+    if (!options.hideList) SendHelpCommand(io, 'L', "Lists current voting booths.");
+    SendHelpCommand(io, 'R', "Displays the results of the available voting booths.");
+    SendHelpCommand(io, 'E', "Allows you to edit every aspect of any voting booth. ");
+    SendHelpCommand(io, 'C', "Allows you to create a new voting booth.             ");
+    SendHelpCommand(io, 'D', "Allows you to delete an exisiting voting booth.      ");
+    SendHelpCommand(io, 'A', "Toggles ANSI Color on/off (normally only for IBM compatibles).");
+    SendHelpCommand(io, 'F',
+                    "Displays version number of Ballotix(tm) and other related information.");
+    SendHelpCommand(io, 'X',
+                    "Enables/disables the showing of the command menu at the main prompt.");
+    SendHelpCommand(io, 'Q', "Terminates the program and returns you to the main BBS.");
+    SendLine(io, "These commands do not require the use of RETURN or ENTER.");
+    SendLine(io, "Thank you for using Ballotix.");
+    SetColor(io, "lyellow");
+    SendLine(io, std::string(73, '-'));
+    PressAnyKey(io);
 }
 
-void ShowVersionInfo(DoorContext& ctx) {
-    Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
-    const auto line = [&](std::string_view text) { SendLine(t, channel, text); };
-
-    ClearScreen(t);
-    SetColor(t, channel, "lwhite");
-    line("");
-    SendText(t, channel, "*Ballotix(tm)* Voting System ");
-    line(" Version 3.50 4/2/94");
-    SetColor(t, channel, "lcyan");
-    line("Written for Fido, Opus, QuickBBS, RemoteAccess, WildCat, RBBS, PCBoard,");
-    line("WWIV and other Bulletin Board Systems.");
-    SetColor(t, channel, "lblue");
-    line("Copyright (c) 1989-1994 the Ballotix team.");
-    SetColor(t, channel, "lgreen");
-    line("Written by the Ballotix team, with thanks to everyone who helped:");
-    SetColor(t, channel, "magenta");
-    line("");
-    line("  the SysOps who tried the early versions on their boards,");
-    line("  the callers who voted, and sent in their ideas and bug reports.");
-    SetColor(t, channel, "lwhite");
-    line("");
-    line("For more information call:");
-    line("  the SysOp of the board you are on, who can reach the Ballotix team;");
-    line("  new versions come from the Ballotix team with the program's sources.");
-    PressAnyKey(t);
+void ShowVersionInfo(CallerIo io) {
+    ClearScreen(io.term);
+    SetColor(io, "lwhite");
+    SendLine(io, "");
+    SendText(io, "*Ballotix(tm)* Voting System ");
+    SendLine(io, " Version 3.50 4/2/94");
+    SetColor(io, "lcyan");
+    SendLine(io, "Written for Fido, Opus, QuickBBS, RemoteAccess, WildCat, RBBS, PCBoard,");
+    SendLine(io, "WWIV and other Bulletin Board Systems.");
+    SetColor(io, "lblue");
+    SendLine(io, "Copyright (c) 1989-1994 the Ballotix team.");
+    SetColor(io, "lgreen");
+    SendLine(io, "Written by the Ballotix team, with thanks to everyone who helped:");
+    SetColor(io, "magenta");
+    SendLine(io, "");
+    SendLine(io, "  the SysOps who tried the early versions on their boards,");
+    SendLine(io, "  the callers who voted, and sent in their ideas and bug reports.");
+    SetColor(io, "lwhite");
+    SendLine(io, "");
+    SendLine(io, "For more information call:");
+    SendLine(io, "  the SysOp of the board you are on, who can reach the Ballotix team;");
+    SendLine(io, "  new versions come from the Ballotix team with the program's sources.");
+    PressAnyKey(io);
 }
 
 }  // namespace ballotix

@@ -6,7 +6,6 @@
 #include "base/text_file.h"
 #include "base/text_helpers.h"
 #include "door/ports_file.h"
-#include "door/session/door_context.h"
 #include "term/channel.h"
 
 namespace ballotix {
@@ -36,7 +35,7 @@ int32_t NumberField(std::string_view token, int32_t maxValue) {
     return *value;
 }
 
-void ApplyPortsLine(DoorContext& ctx, std::string_view line) {
+void ApplyPortsLine(Terminal& t, std::string_view line) {
     if (line.empty() || line[0] == ';') return;  // a comment
     size_t pos = 0;
     while (pos < line.size() && IsBlank(line[pos])) ++pos;
@@ -49,7 +48,6 @@ void ApplyPortsLine(DoorContext& ctx, std::string_view line) {
         if (port <= kMaxChannels) port = port * 10 + (line[pos] - '0');
         ++pos;
     }
-    Terminal& t = ctx.term;
     if (port != t.CurrentChannel || !IsValidChannel(t.CurrentChannel)) return;
 
     // The device the serial-device driver opens for this port: a later line overrides an
@@ -69,15 +67,15 @@ void ApplyPortsLine(DoorContext& ctx, std::string_view line) {
 
 }  // namespace
 
-void ReadPortsFile(DoorContext& ctx) {
-    ReadPortsFile(ctx, kPortsFile);
+void ReadPortsFile(Terminal& t) {
+    ReadPortsFile(t, kPortsFile);
 }
 
-void ReadPortsFile(DoorContext& ctx, std::string_view dosName) {
+void ReadPortsFile(Terminal& t, std::string_view dosName) {
     if (!FileExists(dosName)) return;
     TextInFile file;
     OpenTextInOrFail(file, dosName, kMaxPortsFileBytes);
-    while (!AtEof(file)) ApplyPortsLine(ctx, ReadTextLine(file));
+    while (!AtEof(file)) ApplyPortsLine(t, ReadTextLine(file));
 }
 
 }  // namespace ballotix

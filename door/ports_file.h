@@ -2,11 +2,12 @@
 // The ports file: the serial ports' settings read at start-up.
 #include <string_view>
 
-namespace ballotix {
-struct DoorContext;
+#include "term/terminal.h"
 
-void ReadPortsFile(DoorContext& ctx);
+namespace ballotix {
+
+void ReadPortsFile(Terminal& t);
 // The same for a ports file of another name (the fuzz target reads its own scratch file).
-void ReadPortsFile(DoorContext& ctx, std::string_view dosName);
+void ReadPortsFile(Terminal& t, std::string_view dosName);
 
 }  // namespace ballotix

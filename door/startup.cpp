@@ -31,6 +31,7 @@
 #include "door/session/watchdog.h"
 #include "door/voting/mandatory.h"
 #include "serial/serial_device_driver.h"
+#include "term/caller_io.h"
 #include "term/caller_probe.h"
 #include "term/channel.h"
 #include "term/colors.h"
@@ -162,13 +163,12 @@ void WarnOfNarrowWindow(DoorContext& ctx) {
     if (t.LocalMode) return;
     const int columns = CallerWindowColumns(t.callerLine);
     if (columns >= kDrawnColumns) return;
-    const int16_t channel = t.CurrentChannel;
-    SendLine(t, channel, "");
-    SetColor(t, channel, "lwhite");
-    SendLine(t, channel,
-             "Your window is " + IntToStr(columns) +
-                 " columns wide, narrower than the 80 columns Ballotix draws for.");
-    PressAnyKey(t);
+    const CallerIo io = CallerIoOf(t);
+    SendLine(io, "");
+    SetColor(io, "lwhite");
+    SendLine(io, "Your window is " + IntToStr(columns) +
+                     " columns wide, narrower than the 80 columns Ballotix draws for.");
+    PressAnyKey(io);
 }
 
 // Under "/IM" the caller is on standard input and output whatever the drop file says of the
@@ -201,7 +201,7 @@ void ChoosePortDriver(DoorContext& ctx) {
 
 void ShowWelcomeScreens(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
+    const CallerIo io = CallerIoOf(t);
     if (ctx.options.quietStart) {
         if (ctx.config.mandatoryListed || !t.LocalMode) {
             ShowInfoScreen(ctx, InfoScreenAnsi::kKeepCallers);
@@ -209,19 +209,19 @@ void ShowWelcomeScreens(DoorContext& ctx) {
         return;
     }
     ClearScreen(t);
-    SendLine(t, channel, "");
+    SendLine(io, "");
     const bool welcomeShown = t.AnsiEnabled
                                   ? ShowFirstDisplayFile(t, {"BALLOTIX.ANS", "BALLOTIX.TXT"})
                                   : ShowFirstDisplayFile(t, {"BALLOTIX.TXT"});
-    if (!welcomeShown) ShowBanner(ctx);
-    PressAnyKey(t);
-    SendLine(t, channel, "");
+    if (!welcomeShown) ShowBanner(io);
+    PressAnyKey(io);
+    SendLine(io, "");
     const bool bulletinShown = t.AnsiEnabled
                                    ? ShowFirstDisplayFile(t, {"BLOXBULL.ANS", "BLOXBULL.TXT"})
                                    : ShowFirstDisplayFile(t, {"BLOXBULL.TXT"});
     if (bulletinShown) {
-        SendLine(t, channel, "");
-        PressAnyKey(t);
+        SendLine(io, "");
+        PressAnyKey(io);
     }
 }
 
@@ -255,16 +255,16 @@ void ShowWelcomeScreens(DoorContext& ctx) {
 
 void InstallSessionHooks(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    t.KeyWaitHook = [&ctx](int16_t channel) {
+    t.hooks.KeyWaitHook = [&ctx](int16_t channel) {
         SessionWatchdog(ctx, channel);
         // The time of day on the status bar keeps going while the door waits.
-        UpdateStatusClock(ctx);
+        UpdateStatusClock(ctx.term.screen, *ctx.term.clock);
     };
-    t.SysOpKeyHandler = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
-    t.StatusKeyCheck = [&ctx] { StatusKeyCheck(ctx); };
-    t.UpdateStatusClock = [&ctx] { UpdateStatusClock(ctx); };
-    t.msUntilDeadline = [&ctx] { return WatchdogMsUntilDue(ctx); };
-    t.ansi.modeSwitched = [&ctx] { DrawStatusLine(ctx); };
+    t.hooks.sysOpKeyHandler = [&ctx](uint8_t scanCode) { SysOpKeyHandler(ctx, scanCode); };
+    t.hooks.statusKeyCheck = [&ctx] { StatusKeyCheck(ctx); };
+    t.hooks.updateStatusClock = [&t] { UpdateStatusClock(t.screen, *t.clock); };
+    t.hooks.msUntilDeadline = [&ctx] { return WatchdogMsUntilDue(ctx.term, ctx.caller); };
+    t.ansi.modeSwitched = [&ctx] { DrawStatusLine(ctx.term, ctx.status); };
     // The exit procedure hands back the one it replaced, so RunToExit runs the whole chain.
     ctx.exitProcedure = [&ctx, previous = std::move(ctx.exitProcedure)](int runErrorNumber) {
         ctx.exitProcedure = previous;
@@ -306,7 +306,7 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
     // No time has gone yet: a first prompt before any key wait shows the caller's whole time,
     // not the 0 of a watchdog that has not counted.
     ctx.minutesLeft = ctx.caller.timeLimit;
-    if (!options.useInt14 && !options.door32) ReadPortsFile(ctx);
+    if (!options.useInt14 && !options.door32) ReadPortsFile(ctx.term);
     if (!t.LocalMode) OpenCallerPort(ctx);
 
     if ((ctx.config.bbsType == 1 && !t.AnsiEnabled) || options.testMode || options.createOnly ||
@@ -314,10 +314,10 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
         ShowInfoScreen(ctx);
     }
     if (options.testMode || options.createOnly) {
-        EnterUserName(ctx);
+        EnterUserName(ctx.term, ctx.caller, ctx.config);
     } else if (options.editOnly || options.deleteOnly) {
         ctx.caller.name = "SYSOP/AUTHORIZED USER";
-        ctx.caller.accessLevel = SysopLevelFor(ctx);
+        ctx.caller.accessLevel = SysopLevelFor(ctx.config);
     }
 
     const LocalDateTime now = t.clock->Now();
@@ -328,7 +328,7 @@ void RunSession(DoorContext& ctx, const std::vector<std::string>& args) {
     for (const std::string& problem : settingsRead.problems) WriteLog(ctx, problem);
 
     BuildStatusInfo(ctx, ctx.caller.connectSpeed);
-    DrawStatusLine(ctx);
+    DrawStatusLine(ctx.term, ctx.status);
 
     WarnOfNarrowWindow(ctx);
     if (!options.createOnly && !options.deleteOnly && !options.editOnly) ShowWelcomeScreens(ctx);

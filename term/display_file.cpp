@@ -9,6 +9,7 @@
 #include "base/cp437.h"
 #include "base/text_file.h"
 #include "base/utf8.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/display_file_reader.h"
 #include "term/output.h"
@@ -36,11 +37,11 @@ void ShowByte(Showing& s, uint8_t ch) {
     SendChar(t, t.CurrentChannel, ch);
     // As after every line sent: an Alt key the SysOp typed meanwhile acts, any other key is
     // dropped rather than taken as the next answer.
-    if (ch == '\n' && t.StatusKeyCheck) t.StatusKeyCheck();
+    if (ch == '\n' && t.hooks.statusKeyCheck) t.hooks.statusKeyCheck();
     if (ch != '\r') return;
     ++s.lines;
     if (s.lines == kLinesPerPage && s.paging == Paging::kPause) {
-        s.stop = !AskContinue(t, DefaultAnswer::kYes);
+        s.stop = !AskContinue(CallerIoOf(t), DefaultAnswer::kYes);
         s.lines = 0;
     }
 }
@@ -126,7 +127,7 @@ void ShowDisplayFile(Terminal& t, std::string_view fileName, Paging paging) {
         }
     }
     if (!s.stop) ShowPendingAsCp437(s, utf8);
-    if (paging == Paging::kPause && s.lines > 0) PressAnyKey(t);
+    if (paging == Paging::kPause && s.lines > 0) PressAnyKey(CallerIoOf(t));
 }
 
 bool ShowFirstDisplayFile(Terminal& t, std::initializer_list<std::string_view> names) {

@@ -34,7 +34,7 @@ void SendLine(Terminal& t, int16_t channel, std::string_view text) {
     // A line of 254 or 255 characters loses part or all of its line end, as it always has.
     if (line.size() > kMaxLine) line.resize(kMaxLine);
     SendText(t, channel, line);
-    if (t.StatusKeyCheck) t.StatusKeyCheck();
+    if (t.hooks.statusKeyCheck) t.hooks.statusKeyCheck();
 }
 
 void ClearScreen(Terminal& t) {

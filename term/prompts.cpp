@@ -36,14 +36,14 @@ std::string WithTrailingBlank(std::string_view prompt) {
 
 // Backspace in a line editor: the last character goes from the text and from the screen; on
 // empty text nothing happens.
-void EraseLastChar(Terminal& t, int16_t channel, std::string& text) {
+void EraseLastChar(CallerIo io, std::string& text) {
     if (text.empty()) return;
-    SendText(t, channel, kErase);
+    SendText(io, kErase);
     text.pop_back();
 }
 
-void SendBackspaces(Terminal& t, int count) {
-    SendText(t, t.CurrentChannel, std::string(static_cast<size_t>(count), '\b'));
+void SendBackspaces(CallerIo io, int count) {
+    SendText(io, std::string(static_cast<size_t>(count), '\b'));
 }
 
 // Waits for Y, N or Enter (the default); any other key rings the bell.
@@ -51,24 +51,26 @@ const char* QuestionSuffix(DefaultAnswer defaultAnswer) {
     return defaultAnswer == DefaultAnswer::kYes ? " [Y,n]: " : " [y,N]: ";
 }
 
-bool WaitYesNo(Terminal& t, DefaultAnswer defaultAnswer) {
+bool WaitYesNo(CallerIo io, DefaultAnswer defaultAnswer) {
     for (;;) {
-        const uint8_t key = UpperKey(PromptKey(t, t.CurrentChannel, ""));
+        const uint8_t key = UpperKey(PromptKey(io, ""));
         if (key == 'Y') return true;
         if (key == 'N') return false;
         if (key == kReturn) return defaultAnswer == DefaultAnswer::kYes;
-        SendChar(t, t.CurrentChannel, kBell);
+        SendChar(io, kBell);
     }
 }
 
 }  // namespace
 
-uint8_t PromptKey(Terminal& t, int16_t channel, std::string_view prompt) {
-    SendText(t, channel, WithTrailingBlank(prompt));
+uint8_t PromptKey(CallerIo io, std::string_view prompt) {
+    Terminal& t = io.term;
+    const int16_t channel = io.channel;
+    SendText(io, WithTrailingBlank(prompt));
     StartStopwatch(t.stopwatch, *t.clock, kInactivitySlot);
     uint8_t key = 0;
     for (;;) {
-        if (t.KeyWaitHook) t.KeyWaitHook(channel);
+        if (t.hooks.KeyWaitHook) t.hooks.KeyWaitHook(channel);
         // The time slice that DOS multitaskers wanted back is given to the kernel by the
         // poll() at the end of each idle pass.
         bool taken = false;
@@ -77,7 +79,7 @@ uint8_t PromptKey(Terminal& t, int16_t channel, std::string_view prompt) {
             if (local == 0) {
                 // An extended key is the SysOp's, never an answer.
                 const uint8_t scan = ReadLocalKey(t.localKeys);
-                if (t.SysOpKeyHandler) t.SysOpKeyHandler(scan);
+                if (t.hooks.sysOpKeyHandler) t.hooks.sysOpKeyHandler(scan);
                 continue;
             }
             key = local;
@@ -89,97 +91,99 @@ uint8_t PromptKey(Terminal& t, int16_t channel, std::string_view prompt) {
         // Nothing there: sleep until input arrives, the line hangs up or the hook is due.
         t.waitForInput(kWaitUntilDue);
     }
-    if (t.UpdateStatusClock) t.UpdateStatusClock();
+    if (t.hooks.updateStatusClock) t.hooks.updateStatusClock();
     return key;
 }
 
-void DrawInputField(Terminal& t, int16_t channel, int width) {
+void DrawInputField(CallerIo io, int width) {
+    Terminal& t = io.term;
     if (!t.AnsiEnabled) return;
     const std::string cell = CodeFieldBlue(t) + " ";
-    for (int i = 0; i < width; ++i) SendText(t, channel, cell);
-    for (int i = 0; i < width; ++i) SendChar(t, channel, kBackspace);
-    SetColor(t, channel, "lwhite");
+    for (int i = 0; i < width; ++i) SendText(io, cell);
+    for (int i = 0; i < width; ++i) SendChar(io, kBackspace);
+    SetColor(io, "lwhite");
 }
 
-std::string InputLine(Terminal& t, int16_t channel, std::string_view prompt, int16_t maxLen,
-                      InputField field) {
+std::string InputLine(CallerIo io, std::string_view prompt, int16_t maxLen, InputField field) {
+    Terminal& t = io.term;
     const std::string shown = WithTrailingBlank(prompt);
-    SendText(t, channel, shown);
-    if (field == InputField::kShown) DrawInputField(t, channel, maxLen);
+    SendText(io, shown);
+    if (field == InputField::kShown) DrawInputField(io, maxLen);
     // A line holds 255 characters at the most, whatever room the caller asks for.
     const int limit = std::min<int>(maxLen, kMaxLineText);
     std::string text;
     for (;;) {
-        const uint8_t key = PromptKey(t, channel, "");
+        const uint8_t key = PromptKey(io, "");
         if (key == kReturn) break;
         if (key == kLineFeed) continue;
         if (key == kBackspace || key == kDelete) {
-            EraseLastChar(t, channel, text);
+            EraseLastChar(io, text);
         } else if (key == kCtrlX) {
-            SendLine(t, channel, "^X" + CodeBackBlack(t));
-            SendText(t, channel, shown);
-            if (field == InputField::kShown) DrawInputField(t, channel, maxLen);
+            SendLine(io, "^X" + CodeBackBlack(t));
+            SendText(io, shown);
+            if (field == InputField::kShown) DrawInputField(io, maxLen);
             text.clear();
         } else if (static_cast<int>(text.size()) < limit) {
-            SendChar(t, channel, key);
+            SendChar(io, key);
             text += static_cast<char>(key);
         }
     }
-    SendLine(t, channel, CodeBackBlack(t));
+    SendLine(io, CodeBackBlack(t));
     return text;
 }
 
-std::string InputLineAlt(Terminal& t, int16_t channel, std::string_view prompt, int width) {
+std::string InputLineAlt(CallerIo io, std::string_view prompt, int width) {
+    Terminal& t = io.term;
     const std::string shown = WithTrailingBlank(prompt);
-    SendText(t, channel, shown);
-    DrawInputField(t, channel, width);
+    SendText(io, shown);
+    DrawInputField(io, width);
     std::string text;
     for (;;) {
-        const uint8_t key = UpperKey(PromptKey(t, channel, ""));
+        const uint8_t key = UpperKey(PromptKey(io, ""));
         if (key == kReturn) break;
         if (key == kLineFeed) continue;
         if (key == kBackspace || key == kDelete) {
-            EraseLastChar(t, channel, text);
+            EraseLastChar(io, text);
             continue;
         }
         if (key == kCtrlX) {
-            SendLine(t, channel, std::string(1, static_cast<char>(kCtrlX)));
-            SendText(t, channel, shown);
+            SendLine(io, std::string(1, static_cast<char>(kCtrlX)));
+            SendText(io, shown);
             text.clear();
             continue;
         }
         const bool letter = key >= 'A' && key <= 'Z';
         // After a digit 1..9 a number is being typed: a letter would make no command.
         if (letter && !text.empty() && text.back() >= '1' && text.back() <= '9') continue;
-        SendChar(t, channel, key);
+        SendChar(io, key);
         text += static_cast<char>(key);
         if (letter || key == '=') {
-            SendChar(t, channel, kReturn);
+            SendChar(io, kReturn);
             break;
         }
     }
-    SendLine(t, channel, CodeBackBlack(t));
+    SendLine(io, CodeBackBlack(t));
     return text;
 }
 
-bool AskYesNo(Terminal& t, std::string_view prompt, DefaultAnswer defaultAnswer) {
+bool AskYesNo(CallerIo io, std::string_view prompt, DefaultAnswer defaultAnswer) {
     std::string question(prompt.substr(0, kMaxQuestion));
     question += QuestionSuffix(defaultAnswer);
-    SendText(t, t.CurrentChannel, question);
-    const bool yes = WaitYesNo(t, defaultAnswer);
-    SendLine(t, t.CurrentChannel, yes ? "Yes" : "No");
+    SendText(io, question);
+    const bool yes = WaitYesNo(io, defaultAnswer);
+    SendLine(io, yes ? "Yes" : "No");
     return yes;
 }
 
-YesNoQuit AskYesNoQuit(Terminal& t, std::string_view prompt, YesNoQuit defaultAnswer) {
+YesNoQuit AskYesNoQuit(CallerIo io, std::string_view prompt, YesNoQuit defaultAnswer) {
     // Indexed by the answer: kNo, kYes, kQuit.
     static constexpr const char* kSuffix[] = {" [y,N,quit]: ", " [Y,n,quit]: ", " [y,n,Quit]: "};
     static constexpr const char* kEcho[] = {"No", "Yes", "Quit"};
     std::string question(prompt.substr(0, kMaxQuestion));
     question += kSuffix[static_cast<int>(defaultAnswer)];
-    SendText(t, t.CurrentChannel, question);
+    SendText(io, question);
     for (;;) {
-        const uint8_t key = UpperKey(PromptKey(t, t.CurrentChannel, ""));
+        const uint8_t key = UpperKey(PromptKey(io, ""));
         YesNoQuit answer;
         if (key == 'N') {
             answer = YesNoQuit::kNo;
@@ -190,34 +194,34 @@ YesNoQuit AskYesNoQuit(Terminal& t, std::string_view prompt, YesNoQuit defaultAn
         } else if (key == kReturn) {
             answer = defaultAnswer;
         } else {
-            SendChar(t, t.CurrentChannel, kBell);
+            SendChar(io, kBell);
             continue;
         }
-        SendLine(t, t.CurrentChannel, kEcho[static_cast<int>(answer)]);
+        SendLine(io, kEcho[static_cast<int>(answer)]);
         return answer;
     }
 }
 
-bool AskContinue(Terminal& t, DefaultAnswer defaultAnswer) {
-    SendText(t, t.CurrentChannel, CodeLWhite(t) + "Continue?" + QuestionSuffix(defaultAnswer));
-    const bool yes = WaitYesNo(t, defaultAnswer);
+bool AskContinue(CallerIo io, DefaultAnswer defaultAnswer) {
+    SendText(io, CodeLWhite(io.term) + "Continue?" + QuestionSuffix(defaultAnswer));
+    const bool yes = WaitYesNo(io, defaultAnswer);
     // The next output overwrites the question.
-    SendBackspaces(t, kContinueWidth);
+    SendBackspaces(io, kContinueWidth);
     return yes;
 }
 
-void PressAnyKey(Terminal& t) {
-    SendLine(t, t.CurrentChannel, "");
-    SetColor(t, t.CurrentChannel, "lmagenta");
-    PromptKey(t, t.CurrentChannel, kPressAnyKey);
-    SendBackspaces(t, kPressAnyKeyWidth);
+void PressAnyKey(CallerIo io) {
+    SendLine(io, "");
+    SetColor(io, "lmagenta");
+    PromptKey(io, kPressAnyKey);
+    SendBackspaces(io, kPressAnyKeyWidth);
 }
 
-bool AskAbort(Terminal& t, std::string_view verb, AbortQuestion question) {
-    SendLine(t, t.CurrentChannel, "");
-    SetColor(t, t.CurrentChannel, "lwhite");
+bool AskAbort(CallerIo io, std::string_view verb, AbortQuestion question) {
+    SendLine(io, "");
+    SetColor(io, "lwhite");
     if (question == AbortQuestion::kSkip) return true;
-    return AskYesNo(t, "Abort " + std::string(verb.substr(0, kMaxQuestion)) + " this booth?",
+    return AskYesNo(io, "Abort " + std::string(verb.substr(0, kMaxQuestion)) + " this booth?",
                     DefaultAnswer::kNo);
 }
 

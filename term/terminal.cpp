@@ -69,7 +69,7 @@ void PollForInput(Terminal& t, int maxMs) {
         // Output a slow caller has not taken yet: wake as soon as the line takes more.
         if (const int fd = d.portOutputWaitFd(channel - 1); fd >= 0) watch(fd, POLLOUT);
     }
-    if (t.msUntilDeadline) limit(t.msUntilDeadline());
+    if (t.hooks.msUntilDeadline) limit(t.hooks.msUntilDeadline());
     // A lone ESC becomes the Esc key only once the decoder has waited for what might follow.
     if (DecoderHasPending(t.console.decoder)) limit(kLoneEscMs);
     // Bytes held as a possible cursor report become keys when the rest does not come.

@@ -21,7 +21,7 @@ namespace ballotix {
 
 constexpr int kMaxChannels = 20;
 // A waitForInput without a cap of its own: it ends on input, a hang-up, a signal or the
-// door's next deadline (msUntilDeadline), never sooner.
+// door's next deadline (hooks.msUntilDeadline), never sooner.
 constexpr int kWaitUntilDue = -1;
 
 // The driver behind the port table: a serial device, or a connection the BBS hands over (on
@@ -32,6 +32,17 @@ enum class PortDriverKind { kSerialDevice, kConnection };
 inline bool IsValidChannel(int16_t channel) {
     return channel >= 1 && channel <= kMaxChannels;
 }
+
+// What the door hangs into the terminal layer; empty hooks do nothing.
+struct DoorHooks {
+    std::function<void(int16_t channel)> KeyWaitHook;  // the session watchdog, on every key wait
+    std::function<void(uint8_t scanCode)> sysOpKeyHandler;
+    std::function<void()> statusKeyCheck;     // after every SendLine
+    std::function<void()> updateStatusClock;  // after PromptKey took a key
+    // Milliseconds until the door next has something to do while nobody types (a limit runs
+    // out, the status clock turns a minute); the default wait sleeps no longer. Empty: none.
+    std::function<int64_t()> msUntilDeadline;
+};
 
 struct Terminal {
     Terminal() = default;
@@ -44,18 +55,11 @@ struct Terminal {
     bool AnsiEnabled = true;
     int16_t CurrentChannel = 1;
 
-    // Hooks the door fills; empty ones do nothing.
-    std::function<void(int16_t channel)> KeyWaitHook;  // the session watchdog
-    std::function<void(uint8_t scanCode)> SysOpKeyHandler;
-    std::function<void()> StatusKeyCheck;     // after every SendLine
-    std::function<void()> UpdateStatusClock;  // after PromptKey took a key
+    DoorHooks hooks;
     // Waits until input may be there or maxMs passed (kWaitUntilDue: no limit but the
     // deadlines). The default polls the local console and the open ports; the test harness
     // advances its fake clock instead.
     std::function<void(int maxMs)> waitForInput;
-    // Milliseconds until the door next has something to do while nobody types (a limit runs
-    // out, the status clock turns a minute); the default wait sleeps no longer. Empty: none.
-    std::function<int64_t()> msUntilDeadline;
     // Installs the port driver for InstallPortDriver; empty: the driver start-up chose.
     // Tests keep their own.
     std::function<void(PortDriverKind kind)> portDriverSelector;

@@ -12,8 +12,8 @@
 #include "door/manage/voter_editing.h"
 #include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/choices.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -47,36 +47,35 @@ int16_t MinutesLeft(DoorContext& ctx) {
 // for an empty one).
 std::string AskCommand(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
+    const CallerIo io = CallerIoOf(t);
     for (;;) {
         const int16_t minutes = MinutesLeft(ctx);
-        if (ctx.ExpertMode) CallerLine(ctx, "");
-        std::string answer = InputLineAlt(t, channel,
+        if (ctx.ExpertMode) SendLine(io, "");
+        std::string answer = InputLineAlt(io,
                                           CodeLCyan(t) + "(" + IntToStr(minutes) + " min. left) " +
                                               CodeLBlue(t) + "Booth Editor Command [?=help]: ",
                                           2);
-        CallerColor(ctx, "lwhite");
+        SetColor(io, "lwhite");
         if (answer.empty()) answer.push_back('.');
         answer = UpperCase(answer);
         if (IsKnownCommand(answer[0])) return answer;
-        SendText(t, channel, "\x07 Huh? Type \"?\" for help.\x07");
-        PromptKey(t, channel, "");
+        SendText(io, "\x07 Huh? Type \"?\" for help.\x07");
+        PromptKey(io, "");
         std::string wipe;
         for (int i = 0; i < kWipedCharacters; ++i) wipe += "\b \b";
-        SendText(t, channel, wipe);
-        CallerLine(ctx, "");
+        SendText(io, wipe);
+        SendLine(io, "");
     }
 }
 
 // A text typed for a booth field, as other callers will see it: no control bytes.
-std::string TypedField(DoorContext& ctx, std::string_view prompt, int16_t maxLen) {
-    return StripControlChars(
-        InputLine(ctx.term, ctx.term.CurrentChannel, prompt, maxLen, InputField::kShown));
+std::string TypedField(CallerIo io, std::string_view prompt, int16_t maxLen) {
+    return StripControlChars(InputLine(io, prompt, maxLen, InputField::kShown));
 }
 
-void SetField(DoorContext& ctx, EditorPass& pass, std::string& field, std::string_view prompt,
+void SetField(CallerIo io, EditorPass& pass, std::string& field, std::string_view prompt,
               int16_t maxLen) {
-    const std::string answer = TypedField(ctx, prompt, maxLen);
+    const std::string answer = TypedField(io, prompt, maxLen);
     if (answer.empty()) return;
     field = answer;
     pass.changed = true;
@@ -89,34 +88,35 @@ std::string YesNoText(bool yes) {
 }  // namespace
 
 void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_view answer) {
-    BoothRecord& booth = ctx.booth;
+    BoothRecord& booth = ctx.voting.booth;
     Terminal& t = ctx.term;
+    const CallerIo io = CallerIoOf(t);
     switch (c) {
         case '.':
             break;
         case '0':
-            RenameBooth(ctx, pass);
+            RenameBooth(io, ctx.config, pass);
             break;
         case '1':
             if (answer.size() == 1) {
-                SetField(ctx, pass, booth.BoothName, "Enter new booth name:", kBoothNameLength);
+                SetField(io, pass, booth.BoothName, "Enter new booth name:", kBoothNameLength);
             } else if (answer[1] == '0') {
                 pass.mandatoryText =
-                    YesNoText(AskYesNo(t, "Make this booth mandatory?", DefaultAnswer::kNo));
+                    YesNoText(AskYesNo(io, "Make this booth mandatory?", DefaultAnswer::kNo));
                 pass.changed = true;
             }
             break;
         case '2':
-            SetField(ctx, pass, booth.Creator, "Enter new creator name:", kCreatorLength);
+            SetField(io, pass, booth.Creator, "Enter new creator name:", kCreatorLength);
             break;
         case '3':
             // The date is taken as typed, without a check of its form.
-            SetField(ctx, pass, booth.CreatedOn,
+            SetField(io, pass, booth.CreatedOn,
                      "Enter new creation date [Format MM-DD-YY]:", kCreatedOnLength);
             break;
         case '4': {
-            CallerLine(ctx, "Enter new description:");
-            const std::string text = TypedField(ctx, ">", kLongTextLength);
+            SendLine(io, "Enter new description:");
+            const std::string text = TypedField(io, ">", kLongTextLength);
             if (!text.empty()) {
                 pass.entry.description = CutText(text, kDescriptionLength);
                 ctx.config.booths[pass.boothNumber].description = pass.entry.description;
@@ -125,31 +125,31 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             break;
         }
         case '5':
-            CallerLine(ctx, "Enter new question:");
-            SetField(ctx, pass, booth.Question, ">", kLongTextLength);
+            SendLine(io, "Enter new question:");
+            SetField(io, pass, booth.Question, ">", kLongTextLength);
             break;
         case '6':
-            ChangeVotes(ctx, pass);
+            ChangeVotes(io, ctx.voting, pass);
             break;
         case '7':
-            ChangeMinimumLevel(ctx, pass);
+            ChangeMinimumLevel(io, ctx.config, ctx.voting, pass);
             break;
         case '8':
-            booth.MayAddChoice = AskYesNo(t, "Can users add choices?", DefaultAnswer::kNo);
+            booth.MayAddChoice = AskYesNo(io, "Can users add choices?", DefaultAnswer::kNo);
             booth.AddChoiceText = YesNoText(booth.MayAddChoice);
             pass.changed = true;
             break;
         case '9':
-            booth.MayChangeVote = AskYesNo(t, "Can users change votes?", DefaultAnswer::kNo);
+            booth.MayChangeVote = AskYesNo(io, "Can users change votes?", DefaultAnswer::kNo);
             booth.ChangeVoteText = YesNoText(booth.MayChangeVote);
             pass.changed = true;
             break;
         case '?':
         case 'H':
-            ShowEditorHelp(ctx);
+            ShowEditorHelp(io);
             break;
         case 'A':
-            AddChoice(ctx);
+            AddChoice(io, ctx.voting);
             pass.changed = true;
             break;
         case 'C':
@@ -157,50 +157,50 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
             pass.leaveBooth = true;
             break;
         case 'D':
-            DeleteChoice(ctx);
+            DeleteChoice(io, ctx.voting);
             pass.changed = true;
             break;
         case 'E':
-            EditChoice(ctx);
+            EditChoice(io, ctx.voting);
             pass.changed = true;
             break;
         case 'L':
-            ShowChoices(ctx, ChoiceExtras::kLeftOut);
-            PressAnyKey(t);
+            ShowChoices(io, ctx.voting, ChoiceExtras::kLeftOut);
+            PressAnyKey(io);
             break;
         case 'M':
             t.AnsiEnabled = !t.AnsiEnabled;
             break;
         case 'O':
-            ModifyExplanation(ctx, pass);
+            ModifyExplanation(io, pass);
             break;
         case 'Q':
             SaveBoothChanges(ctx, pass);
             pass.quit = true;
             break;
         case 'R':
-            ShowEditorResults(ctx, pass.boothNumber);
+            ShowEditorResults(io, ctx.voting.booth, pass.boothNumber);
             break;
         case 'S':
             pass.changed = true;
             SaveBoothChanges(ctx, pass);
             break;
         case 'T':
-            DeleteExplanation(ctx, pass);
+            DeleteExplanation(io, pass);
             break;
         case 'U':
-            ListVoters(ctx);
-            PressAnyKey(t);
+            ListVoters(io, ctx.voting.voters);
+            PressAnyKey(io);
             break;
         case 'V':
-            ViewExplanation(ctx, pass);
+            ViewExplanation(io, pass);
             break;
         case 'X':
             ctx.ExpertMode = !ctx.ExpertMode;
             break;
         case '*':
             // A reset alone is no change: only S (or another change) makes a save write it.
-            ResetBooth(ctx);
+            ResetBooth(io, ctx.voting);
             break;
         default:
             break;
@@ -208,28 +208,29 @@ void RunEditorCommand(DoorContext& ctx, EditorPass& pass, char c, std::string_vi
 }
 
 PassEnd EditBooth(DoorContext& ctx) {
+    const CallerIo io = CallerIoOf(ctx.term);
     EditorPass pass;
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lgreen");
-    CallerLine(ctx, "<Editing>");
+    SendLine(io, "");
+    SetColor(io, "lgreen");
+    SendLine(io, "<Editing>");
     ListBooths(ctx);
 
     for (;;) {
         pass.boothNumber = ChooseBooth(ctx);
         if (pass.boothNumber > 0) break;
-        if (AskAbort(ctx.term, "editing", AbortQuestion::kAsk)) return PassEnd::kQuit;
+        if (AskAbort(io, "editing", AbortQuestion::kAsk)) return PassEnd::kQuit;
     }
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lwhite");
-    CallerText(ctx, "One Second...");
+    SendLine(io, "");
+    SetColor(io, "lwhite");
+    SendText(io, "One Second...");
 
     if (!LoadEditorBooth(ctx, pass)) return PassEnd::kQuit;
-    CallerLine(ctx, "OK.");
+    SendLine(io, "OK.");
 
     while (!pass.leaveBooth && !pass.quit) {
-        if (!ctx.ExpertMode) ShowEditorScreen(ctx, pass);
+        if (!ctx.ExpertMode) ShowEditorScreen(io, ctx.voting.booth, pass);
         const std::string answer = AskCommand(ctx);
-        CallerLine(ctx, "");
+        SendLine(io, "");
         RunEditorCommand(ctx, pass, answer[0], answer);
     }
     return pass.quit ? PassEnd::kQuit : PassEnd::kNextBooth;

@@ -11,9 +11,9 @@
 #include "door/manage/level_prompts.h"
 #include "door/manage/short_name.h"
 #include "door/manage/voter_editing.h"
-#include "door/session/door_context.h"
-#include "door/voting/caller_line.h"
+#include "door/records/config_file.h"
 #include "door/voting/choices.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/display_file.h"
 #include "term/prompts.h"
@@ -41,64 +41,62 @@ std::optional<int32_t> DecimalNumber(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
-void NoExplanation(DoorContext& ctx) {
-    CallerLine(ctx, "");
-    CallerLine(ctx, "No .DOC file currently exists!");
-    PressAnyKey(ctx.term);
+void NoExplanation(CallerIo io) {
+    SendLine(io, "");
+    SendLine(io, "No .DOC file currently exists!");
+    PressAnyKey(io);
 }
 
 }  // namespace
 
-std::optional<int32_t> ReadLevelNumber(DoorContext& ctx, std::string_view prompt,
-                                       EmptyAnswer empty) {
+std::optional<int32_t> ReadLevelNumber(CallerIo io, std::string_view prompt, EmptyAnswer empty) {
     std::string shown(prompt);
     if (shown.empty() || shown.back() != ' ') shown += ' ';
-    const std::string answer =
-        InputLine(ctx.term, ctx.term.CurrentChannel, shown, kLevelAnswerLength, InputField::kShown);
+    const std::string answer = InputLine(io, shown, kLevelAnswerLength, InputField::kShown);
     if (answer.empty() && empty == EmptyAnswer::kAllowed) return -1;
     const std::optional<int32_t> value = DecimalNumber(answer);
     if (!value) {
-        CallerColor(ctx, "lred");
-        CallerLine(ctx, "Incorrect Input!");
+        SetColor(io, "lred");
+        SendLine(io, "Incorrect Input!");
     }
     return value;
 }
 
-void EraseFileReporting(DoorContext& ctx, std::string_view name) {
-    if (EraseFile(name) != 0) CallerLine(ctx, "Cannot delete file: " + CutText(name, 80));
+void EraseFileReporting(CallerIo io, std::string_view name) {
+    if (EraseFile(name) != 0) SendLine(io, "Cannot delete file: " + CutText(name, 80));
 }
 
-void RenameBooth(DoorContext& ctx, EditorPass& pass) {
-    Terminal& t = ctx.term;
-    CallerColor(ctx, "lwhite");
+void RenameBooth(CallerIo io, const DoorConfig& config, EditorPass& pass) {
+    Terminal& t = io.term;
+    SetColor(io, "lwhite");
     const std::string name =
-        InputLine(t, t.CurrentChannel, "Enter new file name [.VTE assumed]:", kFileNameLength,
-                  InputField::kShown);
+        InputLine(io, "Enter new file name [.VTE assumed]:", kFileNameLength, InputField::kShown);
     if (name.empty()) return;
     // The name becomes a path: it must stay a plain name inside the data directory.
     // The refusals wait for a key: the editor screen drawn next would push them away unread.
     if (HasForbiddenNameCharacter(name)) {
-        CallerColor(ctx, "lred");
-        CallerLine(ctx, kInvalidName);
-        PressAnyKey(t);
+        SetColor(io, "lred");
+        SendLine(io, kInvalidName);
+        PressAnyKey(io);
         return;
     }
     // Two list entries naming one pair of files would mix two booths' votes.
-    if (UpperCase(name) != UpperCase(pass.sourceName) && IsListedBoothName(ctx.config, name)) {
-        CallerColor(ctx, "lred");
-        CallerLine(ctx, "");
-        CallerLine(ctx, "That .VTE file already exists!");
-        PressAnyKey(t);
+    if (UpperCase(name) != UpperCase(pass.sourceName) && IsListedBoothName(config, name)) {
+        SetColor(io, "lred");
+        SendLine(io, "");
+        SendLine(io, "That .VTE file already exists!");
+        PressAnyKey(io);
         return;
     }
-    const std::string newBooth = ctx.config.dataPath + name + ".VTE";
-    const std::string oldBooth = ctx.config.dataPath + pass.workingName + ".VTE";
+    const std::string newBooth = config.dataPath + name + ".VTE";
+    const std::string oldBooth = config.dataPath + pass.workingName + ".VTE";
     const bool sameFile = UpperCase(OsPath(newBooth)) == UpperCase(OsPath(oldBooth));
     if (!sameFile && FileExists(newBooth) &&
-        !AskYesNo(t, CodeLRed(t) + "This file already exists. Overwrite it?", DefaultAnswer::kNo)) {
+        !AskYesNo(io, CodeLRed(t) + "This file already exists. Overwrite it?",
+                  DefaultAnswer::kNo)) {
         return;
     }
-    if (!sameFile && AskYesNo(t, CodeLGreen(t) + "Delete old file (" + pass.workingName + ")?",
+    if (!sameFile && AskYesNo(io, CodeLGreen(t) + "Delete old file (" + pass.workingName + ")?",
                               DefaultAnswer::kYes)) {
         pass.pendingErase.push_back(oldBooth);
     }
@@ -106,23 +104,22 @@ void RenameBooth(DoorContext& ctx, EditorPass& pass) {
     pass.changed = true;
 }
 
-void ChangeVotes(DoorContext& ctx, EditorPass& pass) {
-    Terminal& t = ctx.term;
+void ChangeVotes(CallerIo io, VotingState& voting, EditorPass& pass) {
     for (;;) {
         const int16_t n =
-            ChooseChoice(ctx, "Enter choice to change amount of votes on", ChoiceExtras::kLeftOut);
+            ChooseChoice(io, voting, VoteForcing::kMayQuit,
+                         "Enter choice to change amount of votes on", ChoiceExtras::kLeftOut);
         if (n == 0) break;
-        if (n < 1 || n > ListedChoices(ctx.booth.ChoiceCount)) continue;
+        if (n < 1 || n > ListedChoices(voting.booth.ChoiceCount)) continue;
         for (;;) {
-            CallerColor(ctx, "lwhite");
+            SetColor(io, "lwhite");
             const uint8_t key = UpperKey(
-                PromptKey(t, t.CurrentChannel,
-                          "I)ncrease or D)ecrease the votes on this booth? [Enter=quit]: "));
-            CallerLine(ctx, std::string(1, static_cast<char>(key)));
+                PromptKey(io, "I)ncrease or D)ecrease the votes on this booth? [Enter=quit]: "));
+            SendLine(io, std::string(1, static_cast<char>(key)));
             if (key == 'I') {
-                AddVoter(ctx, n);
+                AddVoter(io, voting, n);
             } else if (key == 'D') {
-                DeleteVoter(ctx, n);
+                DeleteVoter(io, voting, n);
             } else {
                 break;
             }
@@ -131,52 +128,53 @@ void ChangeVotes(DoorContext& ctx, EditorPass& pass) {
     pass.changed = true;
 }
 
-void ChangeMinimumLevel(DoorContext& ctx, EditorPass& pass) {
-    const LevelRule rule = LevelRuleFor(ctx.config, LevelPromptUse::kEditor);
-    ShowLevelList(ctx, rule, LevelPromptUse::kEditor);
-    const std::optional<int32_t> value = ReadLevelNumber(ctx, rule.prompt, EmptyAnswer::kAllowed);
+void ChangeMinimumLevel(CallerIo io, const DoorConfig& config, VotingState& voting,
+                        EditorPass& pass) {
+    const LevelRule rule = LevelRuleFor(config, LevelPromptUse::kEditor);
+    ShowLevelList(io, rule, LevelPromptUse::kEditor);
+    const std::optional<int32_t> value = ReadLevelNumber(io, rule.prompt, EmptyAnswer::kAllowed);
     if (!value) return;
     // An empty answer (-1) is in no row's set either.
     if (!LevelAccepted(rule, *value)) {
-        CallerLine(ctx, "Incorrect Value!");
+        SendLine(io, "Incorrect Value!");
         return;
     }
-    ctx.booth.MinAccess = *value;
+    voting.booth.MinAccess = *value;
     pass.changed = true;
 }
 
-void ModifyExplanation(DoorContext& ctx, const EditorPass& pass) {
+void ModifyExplanation(CallerIo io, const EditorPass& pass) {
     const std::string file = ExplanationFileName(pass.workingName);
     ExplanationText text;
     if (FileExists(file)) {
-        LoadExplanation(ctx, file, text);
+        LoadExplanation(io, file, text);
     } else {
-        EnterExplanationText(ctx, text, EntryMode::kNew, 1);
+        EnterExplanationText(io, text, EntryMode::kNew, 1);
     }
-    ExplanationEditor(ctx, file, text, NumberMessages::kCurrentColor);
+    ExplanationEditor(io, file, text, NumberMessages::kCurrentColor);
 }
 
-void DeleteExplanation(DoorContext& ctx, const EditorPass& pass) {
+void DeleteExplanation(CallerIo io, const EditorPass& pass) {
     const std::string file = ExplanationFileName(pass.workingName);
     if (!FileExists(file)) {
-        NoExplanation(ctx);
+        NoExplanation(io);
         return;
     }
-    if (!AskYesNo(ctx.term, "Are you sure you want to delete the .DOC file?", DefaultAnswer::kYes))
+    if (!AskYesNo(io, "Are you sure you want to delete the .DOC file?", DefaultAnswer::kYes))
         return;
-    CallerText(ctx, "Deleting " + file + "...");
-    EraseFileReporting(ctx, file);
-    CallerLine(ctx, "OK.");
-    CallerLine(ctx, "");
+    SendText(io, "Deleting " + file + "...");
+    EraseFileReporting(io, file);
+    SendLine(io, "OK.");
+    SendLine(io, "");
 }
 
-void ViewExplanation(DoorContext& ctx, const EditorPass& pass) {
+void ViewExplanation(CallerIo io, const EditorPass& pass) {
     const std::string file = ExplanationFileName(pass.workingName);
     if (!FileExists(file)) {
-        NoExplanation(ctx);
+        NoExplanation(io);
         return;
     }
-    ShowDisplayFile(ctx.term, file, Paging::kPause);
+    ShowDisplayFile(io.term, file, Paging::kPause);
 }
 
 }  // namespace ballotix

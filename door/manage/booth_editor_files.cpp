@@ -23,7 +23,7 @@
 #include "door/session/fatal_error.h"
 #include "door/session/log.h"
 #include "door/voting/booth_loader.h"
-#include "door/voting/caller_line.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -46,7 +46,7 @@ int ListedBooths(int16_t boothCount) {
 }
 
 bool MayEdit(const DoorContext& ctx, const BoothRecord& booth) {
-    return IsBoothCreator(ctx, booth) || CountsAsSysOp(ctx);
+    return IsBoothCreator(ctx.caller, booth) || CountsAsSysOp(ctx);
 }
 
 // The booth and voter list in the form they are written, so that two reads compare equal
@@ -136,9 +136,9 @@ SaveAttempt TryWriteBooth(DoorContext& ctx, EditorPass& pass, bool entryMayBeGon
     TextOutFile configFile{ctx.options.configFile, {}};
     WriteConfigFile(configFile, fresh);
     TextOutFile boothFile{BoothPathOf(ctx, pass.workingName), {}};
-    SaveBooth(boothFile, ctx.booth);
+    SaveBooth(boothFile, ctx.voting.booth);
     TextOutFile voterFile{VoterPathOf(ctx, pass.workingName), {}};
-    WriteVoterList(voterFile, ctx.booth.TotalVotes, ctx.voters);
+    WriteVoterList(voterFile, ctx.voting.booth.TotalVotes, ctx.voting.voters);
     // The old booth file of a rename goes in the same change as the booth under its new name.
     const std::string written = UpperCase(OsPath(boothFile.dosName));
     std::vector<std::string> erasures;
@@ -158,6 +158,7 @@ SaveAttempt TryWriteBooth(DoorContext& ctx, EditorPass& pass, bool entryMayBeGon
 
 // Drops the pass's edits and loads the booth again as it now stands.
 void ReloadBooth(DoorContext& ctx, EditorPass& pass) {
+    const CallerIo io = CallerIoOf(ctx.term);
     DoorConfig fresh;
     std::string message;
     if (LoadConfigFile(ctx.options.configFile, fresh, message) != ConfigProblem::kNone) {
@@ -166,11 +167,11 @@ void ReloadBooth(DoorContext& ctx, EditorPass& pass) {
     ctx.config = std::move(fresh);
     EditorPass again;
     again.boothNumber = FindBoothEntry(ctx.config, pass.sourceName, pass.boothNumber);
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lwhite");
-    CallerText(ctx, "One Second...");
+    SendLine(io, "");
+    SetColor(io, "lwhite");
+    SendText(io, "One Second...");
     if (again.boothNumber == 0) {
-        CallerLine(ctx, "Can't find " + pass.sourceName + ".VTE!");
+        SendLine(io, "Can't find " + pass.sourceName + ".VTE!");
         pass.quit = true;
         return;
     }
@@ -178,7 +179,7 @@ void ReloadBooth(DoorContext& ctx, EditorPass& pass) {
         pass.quit = true;
         return;
     }
-    CallerLine(ctx, "OK.");
+    SendLine(io, "OK.");
     pass = std::move(again);
 }
 
@@ -196,6 +197,7 @@ int16_t FindBoothEntry(const DoorConfig& config, std::string_view name, int16_t 
 }
 
 bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass) {
+    const CallerIo io = CallerIoOf(ctx.term);
     const BoothEntry& listed = ctx.config.booths[pass.boothNumber];
     pass.mandatoryText = !listed.fileName.empty() && listed.fileName[0] == '!' ? "yes" : "no";
     pass.workingName = BoothFileName(listed);
@@ -207,28 +209,28 @@ bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass) {
     LoadOutcome outcome = LoadOutcome::kLoaded;
     if (OpenBoothFiles(ctx, pass.boothNumber, BoothReader::kBoothOnly) != BoothOpening::kOpened) {
         outcome = LoadOutcome::kMissing;
-    } else if (!MayEdit(ctx, ctx.booth)) {
+    } else if (!MayEdit(ctx, ctx.voting.booth)) {
         outcome = LoadOutcome::kRefused;
     } else if (OpenBoothFiles(ctx, pass.boothNumber, BoothReader::kEditor) !=
                BoothOpening::kOpened) {
         outcome = LoadOutcome::kMissing;  // gone since, on another node
-    } else if (!MayEdit(ctx, ctx.booth)) {
+    } else if (!MayEdit(ctx, ctx.voting.booth)) {
         outcome = LoadOutcome::kRefused;
     } else {
-        pass.seen = BoothFilesSeen{BoothText(ctx.booth),
-                                   VoterText(ctx.booth.TotalVotes, ctx.voters), listed};
+        pass.seen =
+            BoothFilesSeen{BoothText(ctx.voting.booth),
+                           VoterText(ctx.voting.booth.TotalVotes, ctx.voting.voters), listed};
     }
 
     switch (outcome) {
         case LoadOutcome::kLoaded:
             return true;
         case LoadOutcome::kMissing:
-            CallerLine(ctx, "Can't find " + pass.workingName + ".VTE!");
+            SendLine(io, "Can't find " + pass.workingName + ".VTE!");
             break;
         case LoadOutcome::kRefused:
-            CallerLine(ctx, "");
-            CallerLine(ctx,
-                       "Sorry, you can't edit booths you didn't create unless you're a SysOp.");
+            SendLine(io, "");
+            SendLine(io, "Sorry, you can't edit booths you didn't create unless you're a SysOp.");
             break;
     }
     pass.quit = true;
@@ -237,7 +239,7 @@ bool LoadEditorBooth(DoorContext& ctx, EditorPass& pass) {
 
 void SaveBoothChanges(DoorContext& ctx, EditorPass& pass) {
     Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
+    const CallerIo io = CallerIoOf(t);
     // Every call, before anything is asked; the mark is never doubled.
     pass.entry.fileName =
         CutText((pass.mandatoryText == "yes" ? "!" : "") + pass.workingName, kEntryNameLength);
@@ -245,8 +247,8 @@ void SaveBoothChanges(DoorContext& ctx, EditorPass& pass) {
         ctx.config.booths[pass.boothNumber].fileName = pass.entry.fileName;
     }
     if (!pass.changed) return;
-    CallerLine(ctx, "");
-    if (!AskYesNo(t, "Save new changes?", DefaultAnswer::kYes)) return;
+    SendLine(io, "");
+    if (!AskYesNo(io, "Save new changes?", DefaultAnswer::kYes)) return;
 
     bool entryMayBeGone = false;
     for (;;) {
@@ -257,23 +259,23 @@ void SaveBoothChanges(DoorContext& ctx, EditorPass& pass) {
         }
         // Nothing saved: said, and left on the screen until a key.
         if (attempt.outcome == SaveOutcome::kListFull) {
-            CallerLine(ctx, CodeLRed(t) + "Sorry, you can not create more than 100 booths.");
-            PressAnyKey(t);
+            SendLine(io, CodeLRed(t) + "Sorry, you can not create more than 100 booths.");
+            PressAnyKey(io);
             return;
         }
         if (attempt.outcome == SaveOutcome::kNameTaken) {
-            CallerLine(ctx, "");
-            CallerLine(ctx, CodeLRed(t) + "Another caller has listed a booth as " +
-                                pass.workingName + " meanwhile; nothing was saved.");
-            PressAnyKey(t);
+            SendLine(io, "");
+            SendLine(io, CodeLRed(t) + "Another caller has listed a booth as " + pass.workingName +
+                             " meanwhile; nothing was saved.");
+            PressAnyKey(io);
             return;
         }
         // Another node voted on, edited or deleted the booth since this pass read it.
-        CallerLine(ctx, "");
-        SetColor(t, channel, "lred");
-        CallerLine(ctx, "Another caller changed this booth while you were editing.");
-        SetColor(t, channel, "lwhite");
-        if (!AskYesNo(t, "Write your changes over theirs?", DefaultAnswer::kNo)) {
+        SendLine(io, "");
+        SetColor(io, "lred");
+        SendLine(io, "Another caller changed this booth while you were editing.");
+        SetColor(io, "lwhite");
+        if (!AskYesNo(io, "Write your changes over theirs?", DefaultAnswer::kNo)) {
             ReloadBooth(ctx, pass);
             return;
         }
@@ -282,16 +284,16 @@ void SaveBoothChanges(DoorContext& ctx, EditorPass& pass) {
         entryMayBeGone = true;
     }
 
-    CallerLine(ctx, "");
-    SendText(t, channel, CodeLBlue(t) + "Editing " + ctx.options.configFile + "...");
-    CallerLine(ctx, CodeLRed(t) + "Finished!");
-    CallerLine(ctx, "");
-    SendText(t, channel, CodeLBlue(t) + "Editing " + pass.workingName + ".VTE...");
-    CallerLine(ctx, CodeLRed(t) + "Finished!");
-    CallerLine(ctx, "");
-    SendText(t, channel, CodeLBlue(t) + "Editing " + pass.workingName + ".DAT...");
+    SendLine(io, "");
+    SendText(io, CodeLBlue(t) + "Editing " + ctx.options.configFile + "...");
+    SendLine(io, CodeLRed(t) + "Finished!");
+    SendLine(io, "");
+    SendText(io, CodeLBlue(t) + "Editing " + pass.workingName + ".VTE...");
+    SendLine(io, CodeLRed(t) + "Finished!");
+    SendLine(io, "");
+    SendText(io, CodeLBlue(t) + "Editing " + pass.workingName + ".DAT...");
     WriteLog(ctx, "User edited booth #" + IntToStr(pass.boothNumber));
-    CallerLine(ctx, CodeLRed(t) + "Finished!");
+    SendLine(io, CodeLRed(t) + "Finished!");
     pass.changed = false;
 }
 

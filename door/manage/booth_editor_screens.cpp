@@ -7,10 +7,10 @@
 #include "base/text_helpers.h"
 #include "door/manage/booth_editor.h"
 #include "door/manage/booth_editor_screens.h"
-#include "door/session/door_context.h"
+#include "door/records/booth_file.h"
 #include "door/voting/booth_list.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/shown_text.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -25,55 +25,54 @@ constexpr int kFirstResultPage = 10;
 constexpr int kResultPage = 21;
 
 // Left text, blanks up to the width (none when it is that long), right text, line end.
-void TwoColumns(DoorContext& ctx, std::string_view left, std::string_view right, int width) {
-    PadWrite(ctx, left, right, width);
-    CallerLine(ctx, "");
+void TwoColumns(CallerIo io, std::string_view left, std::string_view right, int width) {
+    PadWrite(io, left, right, width);
+    SendLine(io, "");
 }
 
 }  // namespace
 
-void ShowEditorScreen(DoorContext& ctx, const EditorPass& pass) {
-    const BoothRecord& booth = ctx.booth;
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lblue");
-    CallerLine(ctx, "Booth #" + IntToStr(pass.boothNumber));
-    CallerColor(ctx, "lgreen");
-    CallerLine(ctx, "");
-    CallerLine(ctx, "0)  File name: " + pass.workingName);
-    CallerLine(ctx, "1)  Booth Name: " + ShownText(booth.BoothName));
-    CallerLine(ctx, "2)  Created by: " + ShownText(booth.Creator));
-    CallerLine(ctx, "3)  Created on: " + ShownText(booth.CreatedOn));
-    CallerLine(ctx, "4)  Description: " + ShownText(pass.entry.description));
-    CallerLine(ctx, "5)  Question: " + ShownText(booth.Question));
-    CallerLine(ctx, "6)  Total votes: " + IntToStr(booth.TotalVotes));
-    TwoColumns(ctx, "7)  Minimum access level: " + IntToStr(booth.MinAccess),
+void ShowEditorScreen(CallerIo io, const BoothRecord& booth, const EditorPass& pass) {
+    SendLine(io, "");
+    SetColor(io, "lblue");
+    SendLine(io, "Booth #" + IntToStr(pass.boothNumber));
+    SetColor(io, "lgreen");
+    SendLine(io, "");
+    SendLine(io, "0)  File name: " + pass.workingName);
+    SendLine(io, "1)  Booth Name: " + ShownText(booth.BoothName));
+    SendLine(io, "2)  Created by: " + ShownText(booth.Creator));
+    SendLine(io, "3)  Created on: " + ShownText(booth.CreatedOn));
+    SendLine(io, "4)  Description: " + ShownText(pass.entry.description));
+    SendLine(io, "5)  Question: " + ShownText(booth.Question));
+    SendLine(io, "6)  Total votes: " + IntToStr(booth.TotalVotes));
+    TwoColumns(io, "7)  Minimum access level: " + IntToStr(booth.MinAccess),
                "8)  Can users add choices? " + ShownText(booth.AddChoiceText), kSecondColumn);
-    TwoColumns(ctx, "9)  Can users change votes? " + ShownText(booth.ChangeVoteText),
+    TwoColumns(io, "9)  Can users change votes? " + ShownText(booth.ChangeVoteText),
                "10) Is this booth mandatory? " + pass.mandatoryText, kSecondColumn);
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lyellow");
-    CallerLine(ctx, "A)dd a choice                             D)elete a choice");
-    CallerLine(ctx, "E)dit a choice                            L)ist choices");
-    CallerLine(ctx, "U)sers who have voted                     S)ave all changes");
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lwhite");
-    CallerLine(ctx, "Dele(T)e .DOC file    V)iew .DOC file     M(O)dify/Create .DOC");
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lcyan");
-    CallerLine(ctx, "R)esults              *)Reset booth       C)hange booth");
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lmagenta");
-    CallerLine(ctx, "M)ode - ANSI ON/OFF   X)pert mode ON/OFF  Q)uit Booth Editor");
-    CallerLine(ctx, "");
+    SendLine(io, "");
+    SetColor(io, "lyellow");
+    SendLine(io, "A)dd a choice                             D)elete a choice");
+    SendLine(io, "E)dit a choice                            L)ist choices");
+    SendLine(io, "U)sers who have voted                     S)ave all changes");
+    SendLine(io, "");
+    SetColor(io, "lwhite");
+    SendLine(io, "Dele(T)e .DOC file    V)iew .DOC file     M(O)dify/Create .DOC");
+    SendLine(io, "");
+    SetColor(io, "lcyan");
+    SendLine(io, "R)esults              *)Reset booth       C)hange booth");
+    SendLine(io, "");
+    SetColor(io, "lmagenta");
+    SendLine(io, "M)ode - ANSI ON/OFF   X)pert mode ON/OFF  Q)uit Booth Editor");
+    SendLine(io, "");
 }
 
-void ShowEditorHelp(DoorContext& ctx) {
+void ShowEditorHelp(CallerIo io) {
     const std::string title = "-----*Booth-Editor Help*";
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lblue");
-    CallerLine(ctx, title + std::string(kHelpWidth - title.size(), '-'));
-    CallerColor(ctx, "lgreen");
-    CallerLine(ctx, "");
+    SendLine(io, "");
+    SetColor(io, "lblue");
+    SendLine(io, title + std::string(kHelpWidth - title.size(), '-'));
+    SetColor(io, "lgreen");
+    SendLine(io, "");
     for (const char* line : {
              " The booth editor is one of the most unique features of Ballotix.",
              "It allows you edit every aspect of any existing voting booth you ",
@@ -88,13 +87,13 @@ void ShowEditorHelp(DoorContext& ctx) {
              "to the present list of choices. As always, 'Q' lets you quit the",
              "editor. Thank you for using *Ballotix*!",
          }) {
-        CallerLine(ctx, line);
+        SendLine(io, line);
     }
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lblue");
-    CallerLine(ctx, std::string(kHelpWidth, '-'));
-    CallerLine(ctx, "");
-    PressAnyKey(ctx.term);
+    SendLine(io, "");
+    SetColor(io, "lblue");
+    SendLine(io, std::string(kHelpWidth, '-'));
+    SendLine(io, "");
+    PressAnyKey(io);
 }
 
 int32_t EditorPercent(int32_t votes, int32_t total) {
@@ -107,45 +106,44 @@ int32_t EditorPercent(int32_t votes, int32_t total) {
     return static_cast<int32_t>((numerator < 0) != (denominator < 0) ? -magnitude : magnitude);
 }
 
-void ShowEditorResults(DoorContext& ctx, int16_t boothNumber) {
-    Terminal& t = ctx.term;
-    const BoothRecord& booth = ctx.booth;
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lcyan");
-    CallerLine(ctx, "This Question has been answered " + CodeLBlue(t) + IntToStr(booth.TotalVotes) +
-                        CodeLCyan(t) + " time(s).");
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lred");
-    CallerLine(ctx, "Booth #" + IntToStr(boothNumber) + ": " + ShownText(booth.BoothName));
-    CallerLine(ctx, "");
-    CallerColor(ctx, "white");
-    CallerLine(ctx, "Created by " + CodeLWhite(t) + ShownText(booth.Creator) + CodeWhite(t) +
-                        " on " + CodeLWhite(t) + ShownText(booth.CreatedOn) + CodeWhite(t) + ".");
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lblue");
-    CallerLine(ctx, "Question: " + ShownText(booth.Question));
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lgreen");
-    CallerLine(ctx, "Choice------------------------------------Votes----Percent");
-    CallerLine(ctx, "======                                    =====    =======");
-    CallerColor(ctx, "lwhite");
-    CallerLine(ctx, "");
+void ShowEditorResults(CallerIo io, const BoothRecord& booth, int16_t boothNumber) {
+    Terminal& t = io.term;
+    SendLine(io, "");
+    SetColor(io, "lcyan");
+    SendLine(io, "This Question has been answered " + CodeLBlue(t) + IntToStr(booth.TotalVotes) +
+                     CodeLCyan(t) + " time(s).");
+    SendLine(io, "");
+    SetColor(io, "lred");
+    SendLine(io, "Booth #" + IntToStr(boothNumber) + ": " + ShownText(booth.BoothName));
+    SendLine(io, "");
+    SetColor(io, "white");
+    SendLine(io, "Created by " + CodeLWhite(t) + ShownText(booth.Creator) + CodeWhite(t) + " on " +
+                     CodeLWhite(t) + ShownText(booth.CreatedOn) + CodeWhite(t) + ".");
+    SendLine(io, "");
+    SetColor(io, "lblue");
+    SendLine(io, "Question: " + ShownText(booth.Question));
+    SendLine(io, "");
+    SetColor(io, "lgreen");
+    SendLine(io, "Choice------------------------------------Votes----Percent");
+    SendLine(io, "======                                    =====    =======");
+    SetColor(io, "lwhite");
+    SendLine(io, "");
 
     int row = 0;
     const int32_t choices = ListedChoices(booth.ChoiceCount);
     for (int j = 1; j <= choices; ++j) {
         ++row;
-        CallerColor(ctx, "lwhite");
+        SetColor(io, "lwhite");
         const std::string votes = IntToStr(booth.Choices[j].Votes);
-        PadWrite(ctx, ShownText(booth.Choices[j].Text), votes, kResultColumn);
-        SendText(t, t.CurrentChannel, std::string(votes.size() == 1 ? 8 : 7, ' '));
-        CallerLine(ctx, IntToStr(EditorPercent(booth.Choices[j].Votes, booth.TotalVotes)) + "%");
+        PadWrite(io, ShownText(booth.Choices[j].Text), votes, kResultColumn);
+        SendText(io, std::string(votes.size() == 1 ? 8 : 7, ' '));
+        SendLine(io, IntToStr(EditorPercent(booth.Choices[j].Votes, booth.TotalVotes)) + "%");
         if ((row == kFirstResultPage && j == kFirstResultPage) || row == kResultPage) {
-            if (!AskContinue(t, DefaultAnswer::kYes)) break;
+            if (!AskContinue(io, DefaultAnswer::kYes)) break;
             row = 0;
         }
     }
-    PressAnyKey(t);
+    PressAnyKey(io);
 }
 
 }  // namespace ballotix

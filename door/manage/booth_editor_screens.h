@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "door/manage/booth_editor.h"
+#include "term/caller_io.h"
 
 namespace ballotix {
-struct DoorContext;
+struct BoothRecord;
 
-void ShowEditorScreen(DoorContext& ctx, const EditorPass& pass);
-void ShowEditorHelp(DoorContext& ctx);
-void ShowEditorResults(DoorContext& ctx, int16_t booth);
+void ShowEditorScreen(CallerIo io, const BoothRecord& booth, const EditorPass& pass);
+void ShowEditorHelp(CallerIo io);
+void ShowEditorResults(CallerIo io, const BoothRecord& booth, int16_t boothNumber);
 // votes * 100 / total rounded to nearest, halves away from zero; 0 when total is 0.
 int32_t EditorPercent(int32_t votes, int32_t total);
 

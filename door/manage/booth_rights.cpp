@@ -10,12 +10,12 @@ constexpr size_t kCreatorLength = 35;
 
 }  // namespace
 
-std::string CreatorNameOf(const DoorContext& ctx) {
-    return CutText(StripControlChars(ctx.caller.name), kCreatorLength);
+std::string CreatorNameOf(const CallerInfo& caller) {
+    return CutText(StripControlChars(caller.name), kCreatorLength);
 }
 
-bool IsBoothCreator(const DoorContext& ctx, const BoothRecord& booth) {
-    return CreatorNameOf(ctx) == booth.Creator;
+bool IsBoothCreator(const CallerInfo& caller, const BoothRecord& booth) {
+    return CreatorNameOf(caller) == booth.Creator;
 }
 
 bool CountsAsSysOp(const DoorContext& ctx) {

@@ -7,10 +7,9 @@
 #include "door/manage/vote_counts.h"
 #include "door/manage/voter_editing.h"
 #include "door/records/booth_file.h"
-#include "door/session/door_context.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/choices.h"
 #include "door/voting/shown_text.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -22,31 +21,29 @@ constexpr int16_t kChoiceTextLength = 30;
 constexpr uint8_t kEnter = 13;
 
 // A key of the choice menus, echoed on a line of its own.
-uint8_t AskKey(DoorContext& ctx, std::string_view prompt) {
-    const uint8_t key = UpperKey(PromptKey(ctx.term, ctx.term.CurrentChannel, prompt));
-    CallerLine(ctx, std::string(1, static_cast<char>(key)));
+uint8_t AskKey(CallerIo io, std::string_view prompt) {
+    const uint8_t key = UpperKey(PromptKey(io, prompt));
+    SendLine(io, std::string(1, static_cast<char>(key)));
     return key;
 }
 
 // A choice text as typed, as other callers may see it: no control bytes.
-std::string TypedChoiceText(DoorContext& ctx, std::string_view prompt) {
-    return StripControlChars(InputLine(ctx.term, ctx.term.CurrentChannel, prompt, kChoiceTextLength,
-                                       InputField::kShown));
+std::string TypedChoiceText(CallerIo io, std::string_view prompt) {
+    return StripControlChars(InputLine(io, prompt, kChoiceTextLength, InputField::kShown));
 }
 
-void ShowChoiceLine(DoorContext& ctx, int16_t n) {
-    Terminal& t = ctx.term;
-    const ChoiceEntry& choice = ctx.booth.Choices[n];
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lblue");
-    SendText(t, t.CurrentChannel, "Choice #" + IntToStr(n) + ": ");
-    CallerColor(ctx, "lcyan");
-    CallerLine(ctx, ShownText(choice.Text));
-    CallerColor(ctx, "lblue");
-    SendText(t, t.CurrentChannel, "Number of votes: ");
-    CallerColor(ctx, "lcyan");
-    CallerLine(ctx, IntToStr(choice.Votes));
-    CallerLine(ctx, "");
+void ShowChoiceLine(CallerIo io, const BoothRecord& booth, int16_t n) {
+    const ChoiceEntry& choice = booth.Choices[n];
+    SendLine(io, "");
+    SetColor(io, "lblue");
+    SendText(io, "Choice #" + IntToStr(n) + ": ");
+    SetColor(io, "lcyan");
+    SendLine(io, ShownText(choice.Text));
+    SetColor(io, "lblue");
+    SendText(io, "Number of votes: ");
+    SetColor(io, "lcyan");
+    SendLine(io, IntToStr(choice.Votes));
+    SendLine(io, "");
 }
 
 // Takes choice n out of the booth and its voters out of the list; later choices and the
@@ -88,80 +85,81 @@ void RemoveChoice(BoothRecord& booth, VoterList& voters, int16_t n) {
 
 }  // namespace
 
-void AddChoice(DoorContext& ctx) {
-    BoothRecord& booth = ctx.booth;
+void AddChoice(CallerIo io, VotingState& voting) {
+    BoothRecord& booth = voting.booth;
     if (booth.ChoiceCount >= kMaxChoices) {
-        CallerLine(ctx, "");
-        CallerLine(ctx, CodeLRed(ctx.term) +
-                            "Sorry, the maximum number of choices has already been entered!");
-        PressAnyKey(ctx.term);
+        SendLine(io, "");
+        SendLine(io, CodeLRed(io.term) +
+                         "Sorry, the maximum number of choices has already been entered!");
+        PressAnyKey(io);
         return;
     }
-    ShowChoices(ctx, ChoiceExtras::kLeftOut);
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lgreen");
-    CallerLine(ctx, "<New Choice>");
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lwhite");
-    const std::string text = TypedChoiceText(ctx, "Enter new choice:");
+    ShowChoices(io, voting, ChoiceExtras::kLeftOut);
+    SendLine(io, "");
+    SetColor(io, "lgreen");
+    SendLine(io, "<New Choice>");
+    SendLine(io, "");
+    SetColor(io, "lwhite");
+    const std::string text = TypedChoiceText(io, "Enter new choice:");
     if (text.empty()) return;
     booth.ChoiceCount = ListedChoices(booth.ChoiceCount) + 1;
     booth.Choices[booth.ChoiceCount] = ChoiceEntry{0, text};
 }
 
-void EditChoice(DoorContext& ctx) {
-    BoothRecord& booth = ctx.booth;
+void EditChoice(CallerIo io, VotingState& voting) {
+    BoothRecord& booth = voting.booth;
     for (;;) {
-        CallerLine(ctx, "");
-        CallerColor(ctx, "lgreen");
-        CallerLine(ctx, "<Edit a Choice>");
-        const int16_t n = ChooseChoice(ctx, "Enter choice to edit", ChoiceExtras::kLeftOut);
+        SendLine(io, "");
+        SetColor(io, "lgreen");
+        SendLine(io, "<Edit a Choice>");
+        const int16_t n = ChooseChoice(io, voting, VoteForcing::kMayQuit, "Enter choice to edit",
+                                       ChoiceExtras::kLeftOut);
         if (n == 0) return;
         if (n < 1 || n > ListedChoices(booth.ChoiceCount)) continue;
         for (;;) {
-            ShowChoiceLine(ctx, n);
-            CallerColor(ctx, "lcyan");
-            const uint8_t key =
-                AskKey(ctx, "Edit C)hoice name or N)umber of Votes? [Enter=quit]: ");
-            CallerColor(ctx, "lwhite");
+            ShowChoiceLine(io, voting.booth, n);
+            SetColor(io, "lcyan");
+            const uint8_t key = AskKey(io, "Edit C)hoice name or N)umber of Votes? [Enter=quit]: ");
+            SetColor(io, "lwhite");
             if (key == kEnter) break;
             if (key == 'C') {
-                const std::string text = TypedChoiceText(ctx, "Enter new choice name:");
+                const std::string text = TypedChoiceText(io, "Enter new choice name:");
                 if (!text.empty()) booth.Choices[n].Text = text;
             } else if (key == 'N') {
                 for (;;) {
-                    const uint8_t key2 = AskKey(
-                        ctx, "I)ncrease or D)ecrease the votes on this booth? [Enter=quit]:");
+                    const uint8_t key2 =
+                        AskKey(io, "I)ncrease or D)ecrease the votes on this booth? [Enter=quit]:");
                     if (key2 == kEnter) break;
-                    if (key2 == 'I') AddVoter(ctx, n);
-                    if (key2 == 'D') DeleteVoter(ctx, n);
+                    if (key2 == 'I') AddVoter(io, voting, n);
+                    if (key2 == 'D') DeleteVoter(io, voting, n);
                 }
             }
         }
     }
 }
 
-void DeleteChoice(DoorContext& ctx) {
-    BoothRecord& booth = ctx.booth;
-    CallerColor(ctx, "lred");
-    CallerLine(ctx, "<Delete a Choice>");
+void DeleteChoice(CallerIo io, VotingState& voting) {
+    BoothRecord& booth = voting.booth;
+    SetColor(io, "lred");
+    SendLine(io, "<Delete a Choice>");
     for (;;) {
-        const int16_t n = ChooseChoice(ctx, "Enter choice to delete", ChoiceExtras::kLeftOut);
+        const int16_t n = ChooseChoice(io, voting, VoteForcing::kMayQuit, "Enter choice to delete",
+                                       ChoiceExtras::kLeftOut);
         if (n == 0) return;
         if (n < 1 || n > ListedChoices(booth.ChoiceCount)) continue;
-        CallerLine(ctx, "");
-        CallerColor(ctx, "lcyan");
-        CallerLine(ctx, "Choice #        : " + IntToStr(n));
-        CallerLine(ctx, "Choice Name     : " + ShownText(booth.Choices[n].Text));
-        CallerLine(ctx, "Number of Votes : " + IntToStr(booth.Choices[n].Votes));
-        CallerLine(ctx, "");
-        CallerColor(ctx, "lblue");
-        if (!AskYesNo(ctx.term, "Delete this choice?", DefaultAnswer::kYes)) continue;
-        RemoveChoice(booth, ctx.voters, n);
-        CallerLine(ctx, "");
-        CallerColor(ctx, "lred");
-        CallerText(ctx, "Choice #" + IntToStr(n) + " deleted!");
-        CallerLine(ctx, "");
+        SendLine(io, "");
+        SetColor(io, "lcyan");
+        SendLine(io, "Choice #        : " + IntToStr(n));
+        SendLine(io, "Choice Name     : " + ShownText(booth.Choices[n].Text));
+        SendLine(io, "Number of Votes : " + IntToStr(booth.Choices[n].Votes));
+        SendLine(io, "");
+        SetColor(io, "lblue");
+        if (!AskYesNo(io, "Delete this choice?", DefaultAnswer::kYes)) continue;
+        RemoveChoice(booth, voting.voters, n);
+        SendLine(io, "");
+        SetColor(io, "lred");
+        SendText(io, "Choice #" + IntToStr(n) + " deleted!");
+        SendLine(io, "");
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The booth editor's choice commands: add, edit (name or votes) and delete a choice of the
 // booth in memory, keeping the voter list in step with the counts.
-namespace ballotix {
-struct DoorContext;
+#include "door/session/voting_state.h"
+#include "term/caller_io.h"
 
-void AddChoice(DoorContext& ctx);
-void EditChoice(DoorContext& ctx);
-void DeleteChoice(DoorContext& ctx);
+namespace ballotix {
+
+void AddChoice(CallerIo io, VotingState& voting);
+void EditChoice(CallerIo io, VotingState& voting);
+void DeleteChoice(CallerIo io, VotingState& voting);
 
 }  // namespace ballotix

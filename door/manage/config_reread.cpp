@@ -5,8 +5,9 @@
 
 namespace ballotix {
 
-ConfigProblem RereadConfig(DoorContext& ctx, std::string& message) {
-    return LoadConfigFile(ctx.options.configFile, ctx.config, message);
+ConfigProblem RereadConfig(const SessionOptions& options, DoorConfig& config,
+                           std::string& message) {
+    return LoadConfigFile(options.configFile, config, message);
 }
 
 void EndOnConfigProblem(DoorContext& ctx, ConfigProblem problem, const std::string& message) {

@@ -8,8 +8,9 @@
 
 namespace ballotix {
 struct DoorContext;
+struct SessionOptions;
 
-ConfigProblem RereadConfig(DoorContext& ctx, std::string& message);
+ConfigProblem RereadConfig(const SessionOptions& options, DoorConfig& config, std::string& message);
 // Ends the door as LoadConfig does when RereadConfig found a problem.
 void EndOnConfigProblem(DoorContext& ctx, ConfigProblem problem, const std::string& message);
 

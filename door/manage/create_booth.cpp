@@ -21,7 +21,7 @@
 #include "door/session/config_loading.h"
 #include "door/session/door_context.h"
 #include "door/session/log.h"
-#include "door/voting/caller_line.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -64,51 +64,50 @@ std::string Stored(std::string_view typed, size_t width) {
     return CutText(StripControlChars(typed), width);
 }
 
-void SayListFull(DoorContext& ctx) {
-    CallerLine(ctx, CodeLRed(ctx.term) + "Sorry, you can not create more than " +
-                        IntToStr(kMaxBooths) + " booths.");
+void SayListFull(CallerIo io) {
+    SendLine(io, CodeLRed(io.term) + "Sorry, you can not create more than " + IntToStr(kMaxBooths) +
+                     " booths.");
 }
 
 // A text prompt whose empty answer asks whether to abort; empty exactly when aborted.
-std::string InputOrAbort(DoorContext& ctx, std::string_view prompt, int16_t maxLen, Step& step) {
-    Terminal& t = ctx.term;
+std::string InputOrAbort(CallerIo io, std::string_view prompt, int16_t maxLen, Step& step) {
     for (;;) {
-        std::string answer = InputLine(t, t.CurrentChannel, prompt, maxLen, InputField::kShown);
+        std::string answer = InputLine(io, prompt, maxLen, InputField::kShown);
         if (!answer.empty()) return answer;
-        if (AskAbort(t, "creating", AbortQuestion::kAsk)) {
+        if (AskAbort(io, "creating", AbortQuestion::kAsk)) {
             step = Step::kAborted;
             return answer;
         }
-        CallerLine(ctx, "");
+        SendLine(io, "");
     }
 }
 
-void ShowHeading(DoorContext& ctx) {
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lcyan");
-    CallerLine(ctx, "Create a New Booth. Press <Enter> at any prompt to quit.");
-    CallerColor(ctx, "lblue");
-    CallerLine(ctx, std::string(56, '~'));
-    CallerColor(ctx, "lgreen");
-    CallerLine(ctx, "8 chars. Max.                        [        ]");
+void ShowHeading(CallerIo io) {
+    SendLine(io, "");
+    SetColor(io, "lcyan");
+    SendLine(io, "Create a New Booth. Press <Enter> at any prompt to quit.");
+    SetColor(io, "lblue");
+    SendLine(io, std::string(56, '~'));
+    SetColor(io, "lgreen");
+    SendLine(io, "8 chars. Max.                        [        ]");
 }
 
-Step AskShortName(DoorContext& ctx, BoothForm& form) {
+Step AskShortName(CallerIo io, const DoorConfig& config, BoothForm& form) {
     Step step = Step::kGoOn;
     for (;;) {
-        CallerColor(ctx, "lwhite");
-        std::string name = InputOrAbort(ctx, "Enter a shortened name for the booth:", 8, step);
+        SetColor(io, "lwhite");
+        std::string name = InputOrAbort(io, "Enter a shortened name for the booth:", 8, step);
         if (step == Step::kAborted) return step;
         bool refused = false;
-        if (IsListedBoothName(ctx.config, name)) {
-            CallerColor(ctx, "lred");
-            CallerLine(ctx, "");
-            CallerLine(ctx, "That .VTE file already exists!");
+        if (IsListedBoothName(config, name)) {
+            SetColor(io, "lred");
+            SendLine(io, "");
+            SendLine(io, "That .VTE file already exists!");
             refused = true;
         }
         if (HasForbiddenNameCharacter(name)) {
-            CallerColor(ctx, "lred");
-            CallerLine(ctx, kInvalidName);
+            SetColor(io, "lred");
+            SendLine(io, kInvalidName);
             refused = true;
         }
         if (refused) continue;
@@ -119,58 +118,55 @@ Step AskShortName(DoorContext& ctx, BoothForm& form) {
     }
 }
 
-Step AskTexts(DoorContext& ctx, BoothForm& form) {
+Step AskTexts(CallerIo io, BoothForm& form) {
     Step step = Step::kGoOn;
-    CallerColor(ctx, "lgreen");
-    CallerText(ctx, "60 chars. Max.    [" + std::string(60, ' ') + "]");
-    CallerColor(ctx, "lwhite");
-    form.description = InputOrAbort(ctx, "Booth Description:", 60, step);
+    SetColor(io, "lgreen");
+    SendText(io, "60 chars. Max.    [" + std::string(60, ' ') + "]");
+    SetColor(io, "lwhite");
+    form.description = InputOrAbort(io, "Booth Description:", 60, step);
     if (step == Step::kAborted) return step;
 
-    CallerColor(ctx, "lgreen");
-    CallerLine(ctx, "20 chars. Max.   [                     ]");
-    CallerColor(ctx, "lwhite");
-    form.boothName = InputOrAbort(ctx, "Enter booth name:", 20, step);
+    SetColor(io, "lgreen");
+    SendLine(io, "20 chars. Max.   [                     ]");
+    SetColor(io, "lwhite");
+    form.boothName = InputOrAbort(io, "Enter booth name:", 20, step);
     return step;
 }
 
-void AskOptions(DoorContext& ctx, BoothForm& form) {
-    Terminal& t = ctx.term;
-    form.addChoices = AskYesNo(t, "Would you like users to add choices?", DefaultAnswer::kNo);
-    form.changeVotes = AskYesNo(t, "Can users change their votes?", DefaultAnswer::kNo);
-    form.mandatory = AskYesNo(t, "Is this booth mandatory?", DefaultAnswer::kNo);
+void AskOptions(CallerIo io, BoothForm& form) {
+    form.addChoices = AskYesNo(io, "Would you like users to add choices?", DefaultAnswer::kNo);
+    form.changeVotes = AskYesNo(io, "Can users change their votes?", DefaultAnswer::kNo);
+    form.mandatory = AskYesNo(io, "Is this booth mandatory?", DefaultAnswer::kNo);
 }
 
-Step AskQuestion(DoorContext& ctx, BoothForm& form) {
-    Terminal& t = ctx.term;
+Step AskQuestion(CallerIo io, BoothForm& form) {
+    Terminal& t = io.term;
     Step step = Step::kGoOn;
-    CallerLine(ctx,
-               CodeLWhite(t) + "Enter the question below. " + CodeLGreen(t) + "(70 chars. Max.)");
-    form.question = InputOrAbort(ctx, CodeLGreen(t) + ">" + CodeLWhite(t), 70, step);
+    SendLine(io, CodeLWhite(t) + "Enter the question below. " + CodeLGreen(t) + "(70 chars. Max.)");
+    form.question = InputOrAbort(io, CodeLGreen(t) + ">" + CodeLWhite(t), 70, step);
     return step;
 }
 
-void AskChoices(DoorContext& ctx, BoothForm& form) {
-    Terminal& t = ctx.term;
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lcyan");
-    CallerLine(ctx, "You may start with anywhere from 1 to 40 different choices for");
-    CallerLine(ctx, "other users to begin voting with.");
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lblue");
-    CallerLine(ctx, "Press <Enter> for any choice when you're finished.");
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lgreen");
-    CallerLine(ctx, "30 chars. Max.");
+void AskChoices(CallerIo io, BoothForm& form) {
+    SendLine(io, "");
+    SetColor(io, "lcyan");
+    SendLine(io, "You may start with anywhere from 1 to 40 different choices for");
+    SendLine(io, "other users to begin voting with.");
+    SendLine(io, "");
+    SetColor(io, "lblue");
+    SendLine(io, "Press <Enter> for any choice when you're finished.");
+    SendLine(io, "");
+    SetColor(io, "lgreen");
+    SendLine(io, "30 chars. Max.");
     int n = 0;
     bool finished = false;
     while (!finished && n != kMaxChoices) {
         ++n;
-        CallerColor(ctx, "lwhite");
-        form.choices[n] = InputLine(t, t.CurrentChannel, "Enter Choice #" + IntToStr(n) + ": ", 30,
-                                    InputField::kShown);
+        SetColor(io, "lwhite");
+        form.choices[n] =
+            InputLine(io, "Enter Choice #" + IntToStr(n) + ": ", 30, InputField::kShown);
         if (form.choices[n].empty()) {
-            if (AskYesNo(t, "Are you finished entering all the choices?", DefaultAnswer::kNo)) {
+            if (AskYesNo(io, "Are you finished entering all the choices?", DefaultAnswer::kNo)) {
                 finished = true;
             } else {
                 --n;
@@ -181,49 +177,50 @@ void AskChoices(DoorContext& ctx, BoothForm& form) {
     form.choiceCount = n;
 }
 
-void SummaryLine(DoorContext& ctx, std::string_view label, std::string_view value) {
-    CallerLine(
-        ctx, CodeLGreen(ctx.term) + std::string(label) + CodeLBlue(ctx.term) + std::string(value));
+void SummaryLine(CallerIo io, std::string_view label, std::string_view value) {
+    SendLine(io,
+             CodeLGreen(io.term) + std::string(label) + CodeLBlue(io.term) + std::string(value));
 }
 
-void ShowSummary(DoorContext& ctx, const BoothForm& form, const std::string& today) {
-    Terminal& t = ctx.term;
+void ShowSummary(CallerIo io, const DoorConfig& config, const CallerInfo& caller,
+                 const BoothForm& form, const std::string& today) {
+    Terminal& t = io.term;
     ClearScreen(t);
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lyellow");
-    CallerLine(ctx, "Booth #" + IntToStr(ctx.config.boothCount + 1));
+    SendLine(io, "");
+    SetColor(io, "lyellow");
+    SendLine(io, "Booth #" + IntToStr(config.boothCount + 1));
     // What will be stored is shown.
-    SummaryLine(ctx, "File name:      ", form.fileName);
-    SummaryLine(ctx, "Booth name:     ", Stored(form.boothName, kBoothNameLength));
-    SummaryLine(ctx, "Created by:     ", CreatorNameOf(ctx));
-    SummaryLine(ctx, "Created on:     ", today);
-    CallerLine(ctx, CodeLGreen(t) + "Description:");
-    SummaryLine(ctx, "> ", Stored(form.description, kDescriptionLength));
-    SummaryLine(ctx, "Add choices?    ", YesNo(form.addChoices, LetterCase::kCapital));
-    SummaryLine(ctx, "Change votes?   ", YesNo(form.changeVotes, LetterCase::kCapital));
-    SummaryLine(ctx, "Mandatory?      ", YesNo(form.mandatory, LetterCase::kCapital));
-    SummaryLine(ctx, "Minimum Access: ", IntToStr(form.level));
-    CallerLine(ctx, CodeLGreen(t) + "Question:");
-    SummaryLine(ctx, "> ", Stored(form.question, kQuestionLength));
-    CallerLine(ctx, "");
+    SummaryLine(io, "File name:      ", form.fileName);
+    SummaryLine(io, "Booth name:     ", Stored(form.boothName, kBoothNameLength));
+    SummaryLine(io, "Created by:     ", CreatorNameOf(caller));
+    SummaryLine(io, "Created on:     ", today);
+    SendLine(io, CodeLGreen(t) + "Description:");
+    SummaryLine(io, "> ", Stored(form.description, kDescriptionLength));
+    SummaryLine(io, "Add choices?    ", YesNo(form.addChoices, LetterCase::kCapital));
+    SummaryLine(io, "Change votes?   ", YesNo(form.changeVotes, LetterCase::kCapital));
+    SummaryLine(io, "Mandatory?      ", YesNo(form.mandatory, LetterCase::kCapital));
+    SummaryLine(io, "Minimum Access: ", IntToStr(form.level));
+    SendLine(io, CodeLGreen(t) + "Question:");
+    SummaryLine(io, "> ", Stored(form.question, kQuestionLength));
+    SendLine(io, "");
     for (int j = 1; j <= form.choiceCount; ++j) {
-        CallerColor(ctx, "lmagenta");
-        CallerLine(ctx, "Choice #" + IntToStr(j) + ": " + Stored(form.choices[j], kChoiceLength));
-        if (j == kSummaryPauseAfter) PressAnyKey(t);
+        SetColor(io, "lmagenta");
+        SendLine(io, "Choice #" + IntToStr(j) + ": " + Stored(form.choices[j], kChoiceLength));
+        if (j == kSummaryPauseAfter) PressAnyKey(io);
     }
-    CallerLine(ctx, "");
-    PressAnyKey(t);
-    CallerColor(ctx, "lred");
-    CallerLine(ctx, "Any changes must be made with the Booth Editor or to the text files.");
-    CallerColor(ctx, "lwhite");
-    CallerLine(ctx, "");
+    SendLine(io, "");
+    PressAnyKey(io);
+    SetColor(io, "lred");
+    SendLine(io, "Any changes must be made with the Booth Editor or to the text files.");
+    SetColor(io, "lwhite");
+    SendLine(io, "");
 }
 
 BoothRecord NewBoothRecord(const DoorContext& ctx, const BoothForm& form,
                            const std::string& today) {
     BoothRecord booth;
     booth.BoothName = Stored(form.boothName, kBoothNameLength);
-    booth.Creator = CreatorNameOf(ctx);
+    booth.Creator = CreatorNameOf(ctx.caller);
     booth.CreatedOn = CutText(today, 8);
     booth.AddChoiceText = YesNo(form.addChoices, LetterCase::kLower);
     booth.ChangeVoteText = YesNo(form.changeVotes, LetterCase::kLower);
@@ -246,7 +243,7 @@ enum class AddOutcome { kAdded, kListFull, kNameTaken, kConfigProblem };
 AddOutcome AppendBooth(DoorContext& ctx, const BoothForm& form, int16_t& number,
                        ConfigProblem& problem, std::string& message) {
     DirectoryLock lock(ctx.config.dataPath, ctx.options.configFile);
-    problem = RereadConfig(ctx, message);
+    problem = RereadConfig(ctx.options, ctx.config, message);
     if (problem != ConfigProblem::kNone) return AddOutcome::kConfigProblem;
     DoorConfig& config = ctx.config;
     if (config.boothCount >= kMaxBooths) return AddOutcome::kListFull;
@@ -262,7 +259,7 @@ AddOutcome AppendBooth(DoorContext& ctx, const BoothForm& form, int16_t& number,
     TextOutFile configFile{ctx.options.configFile, {}};
     WriteConfigFile(configFile, config);
     TextOutFile boothFile{config.dataPath + form.fileName, {}};
-    SaveBooth(boothFile, ctx.booth);
+    SaveBooth(boothFile, ctx.voting.booth);
     CommitTextFiles(config.dataPath, {configFile, boothFile});
     return AddOutcome::kAdded;
 }
@@ -278,10 +275,11 @@ AddOutcome AddBooth(DoorContext& ctx, const BoothForm& form, int16_t& number) {
 // Steps 13 and 14: the list, the configuration and the booth file; false when the booth
 // could not be added (the caller has been told why).
 bool WriteNewBooth(DoorContext& ctx, const BoothForm& form, const std::string& today, Step& step) {
-    ctx.booth = NewBoothRecord(ctx, form, today);
-    CallerColor(ctx, "lblue");
-    CallerLine(ctx, "");
-    CallerText(ctx, "Editing " + ctx.options.configFile + "...");
+    const CallerIo io = CallerIoOf(ctx.term);
+    ctx.voting.booth = NewBoothRecord(ctx, form, today);
+    SetColor(io, "lblue");
+    SendLine(io, "");
+    SendText(io, "Editing " + ctx.options.configFile + "...");
     int16_t number = 0;
     switch (AddBooth(ctx, form, number)) {
         case AddOutcome::kAdded:
@@ -289,66 +287,67 @@ bool WriteNewBooth(DoorContext& ctx, const BoothForm& form, const std::string& t
             break;
         case AddOutcome::kListFull:
             // Other nodes filled the list while this booth was being entered.
-            CallerLine(ctx, "");
-            SayListFull(ctx);
+            SendLine(io, "");
+            SayListFull(io);
             step = Step::kAborted;
             return false;
         case AddOutcome::kNameTaken:
             // Another node created a booth of this name meanwhile.
-            CallerColor(ctx, "lred");
-            CallerLine(ctx, "");
-            CallerLine(ctx, "That .VTE file already exists!");
+            SetColor(io, "lred");
+            SendLine(io, "");
+            SendLine(io, "That .VTE file already exists!");
             return false;
     }
-    CallerColor(ctx, "lred");
-    CallerLine(ctx, "Finished!");
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lblue");
-    CallerText(ctx, "Creating " + form.fileName + "...");
-    CallerColor(ctx, "lred");
-    CallerLine(ctx, "Finished!");
-    CallerLine(ctx, "");
+    SetColor(io, "lred");
+    SendLine(io, "Finished!");
+    SendLine(io, "");
+    SetColor(io, "lblue");
+    SendText(io, "Creating " + form.fileName + "...");
+    SetColor(io, "lred");
+    SendLine(io, "Finished!");
+    SendLine(io, "");
     WriteLog(ctx, "Created new booth #" + IntToStr(number));
-    CallerColor(ctx, "lcyan");
-    CallerText(ctx, "New booth \"");
-    CallerColor(ctx, "lblue");
-    CallerText(ctx, ctx.booth.BoothName);
-    CallerColor(ctx, "lcyan");
-    CallerLine(ctx, "\" created!");
-    CallerLine(ctx, "");
+    SetColor(io, "lcyan");
+    SendText(io, "New booth \"");
+    SetColor(io, "lblue");
+    SendText(io, ctx.voting.booth.BoothName);
+    SetColor(io, "lcyan");
+    SendLine(io, "\" created!");
+    SendLine(io, "");
     return true;
 }
 
-void OfferExplanation(DoorContext& ctx, const BoothForm& form) {
-    Terminal& t = ctx.term;
-    CallerColor(ctx, "lwhite");
-    CallerLine(ctx, "Create an extended explanation of this booth to be displayed");
-    if (!AskYesNo(t, "before the user votes (.DOC file)?", DefaultAnswer::kNo)) return;
+void OfferExplanation(CallerIo io, const BoothForm& form) {
+    Terminal& t = io.term;
+    SetColor(io, "lwhite");
+    SendLine(io, "Create an extended explanation of this booth to be displayed");
+    if (!AskYesNo(io, "before the user votes (.DOC file)?", DefaultAnswer::kNo)) return;
     ClearScreen(t);
     ExplanationText text;
-    EnterExplanationText(ctx, text, EntryMode::kNew, 1);
-    ExplanationEditor(ctx, ExplanationFileName(form.shortName), text, NumberMessages::kLightRed);
+    EnterExplanationText(io, text, EntryMode::kNew, 1);
+    ExplanationEditor(io, ExplanationFileName(form.shortName), text, NumberMessages::kLightRed);
 }
 
 // One booth, steps 3.1 to 15.
 Step CreateOneBooth(DoorContext& ctx, int32_t level) {
     Terminal& t = ctx.term;
+    const CallerIo io = CallerIoOf(t);
     BoothForm form;
     form.level = level;
-    ShowHeading(ctx);
-    if (AskShortName(ctx, form) == Step::kAborted) return Step::kAborted;
-    if (AskTexts(ctx, form) == Step::kAborted) return Step::kAborted;
-    AskOptions(ctx, form);
-    if (form.level == 0 && !AskCreateLevel(ctx, form.level)) return Step::kAborted;
-    if (AskQuestion(ctx, form) == Step::kAborted) return Step::kAborted;
-    AskChoices(ctx, form);
+    ShowHeading(io);
+    if (AskShortName(io, ctx.config, form) == Step::kAborted) return Step::kAborted;
+    if (AskTexts(io, form) == Step::kAborted) return Step::kAborted;
+    AskOptions(io, form);
+    if (form.level == 0 && !AskCreateLevel(io, ctx.config, form.level)) return Step::kAborted;
+    if (AskQuestion(io, form) == Step::kAborted) return Step::kAborted;
+    AskChoices(io, form);
 
     const std::string today = ShortDateText(t.clock->Now());
-    ShowSummary(ctx, form, today);
-    if (!AskYesNo(t, "Are you sure you want to create this booth?", DefaultAnswer::kYes))
+    ShowSummary(io, ctx.config, ctx.caller, form, today);
+    if (!AskYesNo(io, "Are you sure you want to create this booth?", DefaultAnswer::kYes))
         return Step::kGoOn;
     Step step = Step::kGoOn;
-    if (WriteNewBooth(ctx, form, today, step)) OfferExplanation(ctx, form);
+    if (WriteNewBooth(ctx, form, today, step)) OfferExplanation(io, form);
     return step;
 }
 
@@ -356,24 +355,25 @@ Step CreateOneBooth(DoorContext& ctx, int32_t level) {
 
 void CreateBooth(DoorContext& ctx, int32_t presetLevel) {
     Terminal& t = ctx.term;
+    const CallerIo io = CallerIoOf(t);
     const bool keepPreset = presetLevel != 0;
     int32_t level = presetLevel;
     // The list as other nodes have left it, for the limit and the duplicate check.
     LoadConfig(ctx);
     if (ctx.config.boothCount >= kMaxBooths) {
-        SayListFull(ctx);
+        SayListFull(io);
         return;
     }
     for (;;) {
         if (CreateOneBooth(ctx, level) == Step::kAborted) return;
-        CallerLine(ctx, "");
-        CallerColor(ctx, "lwhite");
-        if (!AskYesNo(t, "Create another booth?", DefaultAnswer::kNo)) return;
+        SendLine(io, "");
+        SetColor(io, "lwhite");
+        if (!AskYesNo(io, "Create another booth?", DefaultAnswer::kNo)) return;
         ClearScreen(t);
         if (!keepPreset) level = 0;
         LoadConfig(ctx);
         if (ctx.config.boothCount >= kMaxBooths) {
-            SayListFull(ctx);
+            SayListFull(io);
             return;
         }
     }

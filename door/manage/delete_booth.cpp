@@ -22,8 +22,8 @@
 #include "door/session/log.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/booth_loader.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/shown_text.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -55,68 +55,67 @@ struct ErasedBooth {
 
 enum class RemoveOutcome { kRemoved, kAlreadyGone, kConfigProblem };
 
-void SayNotYours(DoorContext& ctx, DeletePass& pass) {
-    CallerLine(ctx, "");
-    CallerLine(ctx, "Sorry, you can't delete booths you didn't create unless you're a SysOp.");
+void SayNotYours(CallerIo io, DeletePass& pass) {
+    SendLine(io, "");
+    SendLine(io, "Sorry, you can't delete booths you didn't create unless you're a SysOp.");
     pass.refused = true;
 }
 
-void SummaryLine(DoorContext& ctx, std::string_view label, std::string_view value) {
-    CallerLine(ctx,
-               CodeLGreen(ctx.term) + std::string(label) + CodeLBlue(ctx.term) + ShownText(value));
+void SummaryLine(CallerIo io, std::string_view label, std::string_view value) {
+    SendLine(io, CodeLGreen(io.term) + std::string(label) + CodeLBlue(io.term) + ShownText(value));
 }
 
-void ShowSummary(DoorContext& ctx, DeletePass& pass) {
-    Terminal& t = ctx.term;
-    const BoothRecord& b = ctx.booth;
+void ShowSummary(CallerIo io, const BoothRecord& b, DeletePass& pass) {
+    Terminal& t = io.term;
     const std::string name = BoothFileName(pass.entry);
     const bool mandatory = !pass.entry.fileName.empty() && pass.entry.fileName.front() == '!';
     pass.explanationExists = FileExists(ExplanationFileName(pass.entry));
-    CallerLine(ctx, "");
-    CallerLine(ctx, CodeLYellow(t) + "Booth #" + IntToStr(pass.number));
-    SummaryLine(ctx, "File name:               ", name);
-    CallerLine(ctx, CodeLGreen(t) + "Description:");
-    SummaryLine(ctx, "> ", pass.entry.description);
-    SummaryLine(ctx, "Booth Name:              ", b.BoothName);
-    SummaryLine(ctx, "Created by:              ", b.Creator);
-    SummaryLine(ctx, "Crated on:               ", b.CreatedOn);
-    CallerLine(ctx, CodeLGreen(t) + "Question:");
-    SummaryLine(ctx, "> ", b.Question);
-    SummaryLine(ctx, "Total votes:             ", IntToStr(b.TotalVotes));
-    SummaryLine(ctx, "Minimum access level:    ", IntToStr(b.MinAccess));
-    SummaryLine(ctx, "Is this booth mandatory? ", mandatory ? "yes" : "no");
-    SummaryLine(ctx, "Can users add choices?   ", b.AddChoiceText);
-    SummaryLine(ctx, "Can users change votes?  ", b.ChangeVoteText);
-    SummaryLine(ctx, "Is there a .DOC file?    ", pass.explanationExists ? "yes" : "no");
-    CallerLine(ctx, "");
+    SendLine(io, "");
+    SendLine(io, CodeLYellow(t) + "Booth #" + IntToStr(pass.number));
+    SummaryLine(io, "File name:               ", name);
+    SendLine(io, CodeLGreen(t) + "Description:");
+    SummaryLine(io, "> ", pass.entry.description);
+    SummaryLine(io, "Booth Name:              ", b.BoothName);
+    SummaryLine(io, "Created by:              ", b.Creator);
+    SummaryLine(io, "Crated on:               ", b.CreatedOn);
+    SendLine(io, CodeLGreen(t) + "Question:");
+    SummaryLine(io, "> ", b.Question);
+    SummaryLine(io, "Total votes:             ", IntToStr(b.TotalVotes));
+    SummaryLine(io, "Minimum access level:    ", IntToStr(b.MinAccess));
+    SummaryLine(io, "Is this booth mandatory? ", mandatory ? "yes" : "no");
+    SummaryLine(io, "Can users add choices?   ", b.AddChoiceText);
+    SummaryLine(io, "Can users change votes?  ", b.ChangeVoteText);
+    SummaryLine(io, "Is there a .DOC file?    ", pass.explanationExists ? "yes" : "no");
+    SendLine(io, "");
     for (int i = 1; i <= ListedChoices(b.ChoiceCount); ++i) {
-        CallerColor(ctx, "lmagenta");
-        CallerLine(ctx, "Choice #" + IntToStr(i) + " " + ShownText(b.Choices[i].Text));
-        if (i == kFirstPauseAfter || i == kSecondPauseAfter) PressAnyKey(t);
+        SetColor(io, "lmagenta");
+        SendLine(io, "Choice #" + IntToStr(i) + " " + ShownText(b.Choices[i].Text));
+        if (i == kFirstPauseAfter || i == kSecondPauseAfter) PressAnyKey(io);
     }
-    PressAnyKey(t);
+    PressAnyKey(io);
 }
 
 // A single booth: loaded and shown, or refused.
 void ExamineBooth(DoorContext& ctx, DeletePass& pass) {
-    CallerLine(ctx, "");
+    const CallerIo io = CallerIoOf(ctx.term);
+    SendLine(io, "");
     ClearScreen(ctx.term);
-    CallerColor(ctx, "lwhite");
-    CallerText(ctx, "One Second...");
+    SetColor(io, "lwhite");
+    SendText(io, "One Second...");
     if (OpenBoothFiles(ctx, pass.number, BoothReader::kBoothOnly) != BoothOpening::kOpened) {
         // The delete flow words its own refusal: the file it could not open, and no abort.
-        CallerLine(ctx, "Can't find " + ShownBoothFilePath(ctx.config, pass.number) + "!");
+        SendLine(io, "Can't find " + ShownBoothFilePath(ctx.config, pass.number) + "!");
         pass.boothFileMissing = true;
         // Without the file nobody can tell who created the booth.
-        if (!CountsAsSysOp(ctx)) SayNotYours(ctx, pass);
+        if (!CountsAsSysOp(ctx)) SayNotYours(io, pass);
         return;
     }
-    CallerLine(ctx, "OK.");
-    if (!IsBoothCreator(ctx, ctx.booth) && !CountsAsSysOp(ctx)) {
-        SayNotYours(ctx, pass);
+    SendLine(io, "OK.");
+    if (!IsBoothCreator(ctx.caller, ctx.voting.booth) && !CountsAsSysOp(ctx)) {
+        SayNotYours(io, pass);
         return;
     }
-    ShowSummary(ctx, pass);
+    ShowSummary(io, ctx.voting.booth, pass);
 }
 
 // Which of a booth's files are there to erase; each one found joins `erasures`. Whether it
@@ -165,7 +164,7 @@ RemoveOutcome RemoveLocked(DoorContext& ctx, const DeletePass& pass,
                            std::vector<ErasedBooth>& erased, ConfigProblem& problem,
                            std::string& message) {
     DirectoryLock lock(ctx.config.dataPath, ctx.options.configFile);
-    problem = RereadConfig(ctx, message);
+    problem = RereadConfig(ctx.options, ctx.config, message);
     if (problem != ConfigProblem::kNone) return RemoveOutcome::kConfigProblem;
     DoorConfig& config = ctx.config;
     std::vector<BoothEntry> gone;
@@ -210,66 +209,66 @@ RemoveOutcome RemoveBooths(DoorContext& ctx, const DeletePass& pass,
     return outcome;
 }
 
-void ReportErased(DoorContext& ctx, const ErasedBooth& erased) {
-    Terminal& t = ctx.term;
-    CallerColor(ctx, "lblue");
-    CallerText(ctx, "Deleting " + erased.baseName + ".VTE...");
-    CallerColor(ctx, "lred");
-    CallerLine(ctx, erased.boothErased ? "Finished!" : "File does not exist!");
-    CallerColor(ctx, "lblue");
-    CallerText(ctx, "Deleting " + erased.baseName + ".DAT...");
-    CallerLine(ctx, CodeLRed(t) +
-                        (erased.votersErased ? "Finished!" : "File does not exist! (no voters)"));
+void ReportErased(CallerIo io, const ErasedBooth& erased) {
+    Terminal& t = io.term;
+    SetColor(io, "lblue");
+    SendText(io, "Deleting " + erased.baseName + ".VTE...");
+    SetColor(io, "lred");
+    SendLine(io, erased.boothErased ? "Finished!" : "File does not exist!");
+    SetColor(io, "lblue");
+    SendText(io, "Deleting " + erased.baseName + ".DAT...");
+    SendLine(
+        io, CodeLRed(t) + (erased.votersErased ? "Finished!" : "File does not exist! (no voters)"));
     if (erased.explanation.empty()) return;
-    CallerColor(ctx, "lblue");
-    CallerText(ctx, "Deleting " + erased.explanation + "...");
-    CallerColor(ctx, "lred");
-    CallerLine(ctx, erased.explanationErased ? "Finished!" : "File does not exist!");
+    SetColor(io, "lblue");
+    SendText(io, "Deleting " + erased.explanation + "...");
+    SetColor(io, "lred");
+    SendLine(io, erased.explanationErased ? "Finished!" : "File does not exist!");
 }
 
 // Step 6: the warning, the confirmation and the deletion; true when booths were deleted.
 bool ConfirmAndDelete(DoorContext& ctx, DeletePass& pass) {
     Terminal& t = ctx.term;
+    const CallerIo io = CallerIoOf(t);
     const std::string& configName = ctx.options.configFile;
-    CallerColor(ctx, "lred");
+    SetColor(io, "lred");
     if (pass.all) {
-        CallerLine(ctx, "WARNING: This edits " + configName + " and kills " + CodeRed(t) + "ALL" +
-                            CodeLRed(t) + " .DAT, .VTE & .DOC files!");
+        SendLine(io, "WARNING: This edits " + configName + " and kills " + CodeRed(t) + "ALL" +
+                         CodeLRed(t) + " .DAT, .VTE & .DOC files!");
     } else {
-        CallerLine(ctx,
-                   "WARNING: This edits " + configName + " and kills the .DAT, .VTE & .DOC files!");
+        SendLine(io,
+                 "WARNING: This edits " + configName + " and kills the .DAT, .VTE & .DOC files!");
     }
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lwhite");
+    SendLine(io, "");
+    SetColor(io, "lwhite");
     const bool confirmed =
         pass.all
-            ? AskYesNo(t,
+            ? AskYesNo(io,
                        "Are you " + CodeLRed(t) + "SURE" + CodeLWhite(t) + " you want to DELETE " +
                            CodeLRed(t) + "ALL" + CodeLWhite(t) + " booths?",
                        DefaultAnswer::kNo)
-            : AskYesNo(t, "Are you sure you want to DELETE this booth?", DefaultAnswer::kNo);
+            : AskYesNo(io, "Are you sure you want to DELETE this booth?", DefaultAnswer::kNo);
     bool deleted = false;
     if (confirmed) {
-        CallerLine(ctx, "");
-        CallerColor(ctx, "lblue");
-        CallerText(ctx, "Editing " + configName + "...");
+        SendLine(io, "");
+        SetColor(io, "lblue");
+        SendText(io, "Editing " + configName + "...");
         std::vector<ErasedBooth> erased;
         if (RemoveBooths(ctx, pass, erased) == RemoveOutcome::kAlreadyGone) {
-            CallerLine(ctx, "");
-            CallerLine(ctx,
-                       CodeLRed(t) + "That booth has been deleted already; nothing was changed.");
+            SendLine(io, "");
+            SendLine(io, CodeLRed(t) + "That booth has been deleted already; nothing was changed.");
         } else {
-            CallerColor(ctx, "lred");
-            CallerLine(ctx, "Finished!");
-            CallerLine(ctx, "");
-            for (const ErasedBooth& booth : erased) ReportErased(ctx, booth);
+            SetColor(io, "lred");
+            SendLine(io, "Finished!");
+            SendLine(io, "");
+            for (const ErasedBooth& booth : erased) ReportErased(io, booth);
             WriteLog(ctx, pass.all ? std::string("User deleted ALL BOOTHS!")
                                    : "User deleted booth #" + IntToStr(pass.number));
             deleted = true;
         }
-        CallerLine(ctx, "");
+        SendLine(io, "");
     }
-    CallerColor(ctx, "lwhite");
+    SetColor(io, "lwhite");
     return deleted;
 }
 
@@ -277,25 +276,26 @@ bool ConfirmAndDelete(DoorContext& ctx, DeletePass& pass) {
 
 void DeleteBooth(DoorContext& ctx) {
     Terminal& t = ctx.term;
+    const CallerIo io = CallerIoOf(t);
     bool aborted = false;
     bool again = true;
     while (!aborted && again) {
         ClearScreen(t);
         DeletePass pass;
-        CallerLine(ctx, "");
-        CallerColor(ctx, "lgreen");
-        CallerLine(ctx, "<Deleting>");
+        SendLine(io, "");
+        SetColor(io, "lgreen");
+        SendLine(io, "<Deleting>");
         ListBooths(ctx);
         for (;;) {
             pass.number = ChooseBooth(ctx);
             if (pass.number > 0) break;
-            aborted = AskAbort(t, "deleting", AbortQuestion::kAsk);
+            aborted = AskAbort(io, "deleting", AbortQuestion::kAsk);
             if (aborted) return;
         }
 
-        if (pass.number == kAllBooths) {
+        if (pass.number == kAllBoothsChosen) {
             if (!CountsAsSysOp(ctx)) {
-                CallerLine(ctx, CodeLRed(t) + "Hey! Only SysOps can delete ALL booths!");
+                SendLine(io, CodeLRed(t) + "Hey! Only SysOps can delete ALL booths!");
                 pass.refused = true;
             } else {
                 pass.all = true;
@@ -307,15 +307,15 @@ void DeleteBooth(DoorContext& ctx) {
 
         bool deleted = false;
         if (!pass.refused) deleted = ConfirmAndDelete(ctx, pass);
-        CallerColor(ctx, "lwhite");
+        SetColor(io, "lwhite");
 
         if (pass.all) {
-            if (deleted) CallerLine(ctx, "All booths have been deleted.");
+            if (deleted) SendLine(io, "All booths have been deleted.");
             again = false;
         } else if (pass.boothFileMissing) {
             again = false;
         } else {
-            again = AskYesNo(t, CodeLWhite(t) + "Would you like to examine another booth?",
+            again = AskYesNo(io, CodeLWhite(t) + "Would you like to examine another booth?",
                              DefaultAnswer::kNo);
         }
     }

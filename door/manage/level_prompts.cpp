@@ -7,7 +7,8 @@
 
 #include "base/text_helpers.h"
 #include "door/manage/read_number_in_range.h"
-#include "door/session/door_context.h"
+#include "door/records/config_file.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -40,20 +41,18 @@ std::string RangePrompt(int32_t upperBound) {
 enum class LeadingLine { kNone, kEmpty };
 
 template <size_t N>
-void ShowList(DoorContext& ctx, LeadingLine leading, std::string_view title,
+void ShowList(CallerIo io, LeadingLine leading, std::string_view title,
               const std::array<std::string_view, N>& lines) {
-    Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
-    SetColor(t, channel, "lyellow");
-    if (leading == LeadingLine::kEmpty) SendLine(t, channel, "");
-    SendLine(t, channel, title);
-    SendLine(t, channel, kDashes);
-    SetColor(t, channel, "lgreen");
-    for (std::string_view line : lines) SendLine(t, channel, line);
-    SetColor(t, channel, "lyellow");
-    SendLine(t, channel, kDashes);
-    SetColor(t, channel, "lwhite");
-    SendLine(t, channel, "");
+    SetColor(io, "lyellow");
+    if (leading == LeadingLine::kEmpty) SendLine(io, "");
+    SendLine(io, title);
+    SendLine(io, kDashes);
+    SetColor(io, "lgreen");
+    for (std::string_view line : lines) SendLine(io, line);
+    SetColor(io, "lyellow");
+    SendLine(io, kDashes);
+    SetColor(io, "lwhite");
+    SendLine(io, "");
 }
 
 }  // namespace
@@ -100,39 +99,38 @@ bool LevelAccepted(const LevelRule& rule, int32_t value) {
     return value >= 0 && value <= rule.upperBound;
 }
 
-void ShowLevelList(DoorContext& ctx, const LevelRule& rule, LevelPromptUse use) {
+void ShowLevelList(CallerIo io, const LevelRule& rule, LevelPromptUse use) {
     switch (rule.list) {
         case LevelList::kFido:
             if (use == LevelPromptUse::kEditor) {
-                ShowList(ctx, LeadingLine::kNone, "Fido and Opus's access levels:", kFidoLines);
+                ShowList(io, LeadingLine::kNone, "Fido and Opus's access levels:", kFidoLines);
             } else {
-                ShowList(ctx, LeadingLine::kEmpty,
+                ShowList(io, LeadingLine::kEmpty,
                          "Fido and Opus 1.0x's access levels:", kFidoLines);
             }
             return;
         case LevelList::kOpus:
-            ShowList(ctx, LeadingLine::kEmpty, "Opus 1.1x's access levels:", kOpusLines);
+            ShowList(io, LeadingLine::kEmpty, "Opus 1.1x's access levels:", kOpusLines);
             return;
         case LevelList::kNone:
             return;
     }
 }
 
-bool AskCreateLevel(DoorContext& ctx, int32_t& level) {
-    Terminal& t = ctx.term;
-    const LevelRule rule = LevelRuleFor(ctx.config, LevelPromptUse::kCreate);
-    ShowLevelList(ctx, rule, LevelPromptUse::kCreate);
+bool AskCreateLevel(CallerIo io, const DoorConfig& config, int32_t& level) {
+    Terminal& t = io.term;
+    const LevelRule rule = LevelRuleFor(config, LevelPromptUse::kCreate);
+    ShowLevelList(io, rule, LevelPromptUse::kCreate);
     // The listed types take any number here and let the list decide.
     const int32_t min = rule.listedOnly ? INT32_MIN : 0;
     const int32_t max = rule.listedOnly ? INT32_MAX : rule.upperBound;
     for (;;) {
         const int32_t value =
-            ReadNumberInRange(ctx, CodeLWhite(t) + rule.prompt, EmptyAnswer::kAllowed, min, max,
+            ReadNumberInRange(io, CodeLWhite(t) + rule.prompt, EmptyAnswer::kAllowed, min, max,
                               NumberMessages::kLightRed);
         if (value == kIncorrectNumber) continue;
         if (value == kEmptyNumber) {
-            if (ctx.config.bbsType != 1 && AskAbort(t, "creating", AbortQuestion::kAsk))
-                return false;
+            if (config.bbsType != 1 && AskAbort(io, "creating", AbortQuestion::kAsk)) return false;
             continue;
         }
         if (LevelAccepted(rule, value)) {

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "term/caller_io.h"
+
 namespace ballotix {
-struct DoorContext;
 struct DoorConfig;
 
 // The create flow's rules, or the booth editor's variant (type 1's list titled "Fido and
@@ -23,11 +24,11 @@ struct LevelRule {
 LevelRule LevelRuleFor(const DoorConfig& config, LevelPromptUse use);
 bool LevelAccepted(const LevelRule& rule, int32_t value);
 // Shows list A or B as the rule says (nothing for kNone).
-void ShowLevelList(DoorContext& ctx, const LevelRule& rule, LevelPromptUse use);
+void ShowLevelList(CallerIo io, const LevelRule& rule, LevelPromptUse use);
 
 // The create flow's level loop: the list once, then the prompt until a value is accepted.
 // Returns true with the level, or false when the caller aborted (empty answer, then yes to
 // the abort question; type 1 asks again on an empty answer).
-bool AskCreateLevel(DoorContext& ctx, int32_t& level);
+bool AskCreateLevel(CallerIo io, const DoorConfig& config, int32_t& level);
 
 }  // namespace ballotix

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "door/session/door_context.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -30,13 +30,12 @@ std::optional<int32_t> DecimalValue(std::string_view text) {
 
 }  // namespace
 
-int32_t ReadNumberInRange(DoorContext& ctx, std::string_view prompt, EmptyAnswer empty, int32_t min,
+int32_t ReadNumberInRange(CallerIo io, std::string_view prompt, EmptyAnswer empty, int32_t min,
                           int32_t max, NumberMessages messages) {
-    Terminal& t = ctx.term;
+    Terminal& t = io.term;
     std::string shown(prompt.substr(0, kMaxPrompt));
     if (shown.empty() || shown.back() != ' ') shown += ' ';
-    const std::string answer =
-        InputLine(t, t.CurrentChannel, shown, kAnswerWidth, InputField::kShown);
+    const std::string answer = InputLine(io, shown, kAnswerWidth, InputField::kShown);
     if (answer.empty() && empty == EmptyAnswer::kAllowed) return kEmptyNumber;
 
     const std::optional<int32_t> number = DecimalValue(answer);
@@ -44,7 +43,7 @@ int32_t ReadNumberInRange(DoorContext& ctx, std::string_view prompt, EmptyAnswer
     const bool inRange = value >= min && value <= max;
     if (number && inRange) return value;
     const std::string color = messages == NumberMessages::kLightRed ? CodeLRed(t) : "";
-    SendLine(t, t.CurrentChannel, color + (inRange ? "Incorrect Input!" : "Incorrect Value!"));
+    SendLine(io, color + (inRange ? "Incorrect Input!" : "Incorrect Value!"));
     return kIncorrectNumber;
 }
 

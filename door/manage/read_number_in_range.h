@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "term/caller_io.h"
+
 namespace ballotix {
-struct DoorContext;
 
 // Whether an empty answer is an answer (kEmptyNumber) or a number that is not there.
 enum class EmptyAnswer { kRefused, kAllowed };
@@ -18,7 +19,7 @@ constexpr int32_t kIncorrectNumber = -3;  // a message was shown; ask again
 // One answer of up to 5 characters read as a decimal number. Not a number, or outside
 // min..max: "Incorrect Value!" when the number read (0 for a non-number) lies outside
 // min..max, else "Incorrect Input!", and kIncorrectNumber.
-int32_t ReadNumberInRange(DoorContext& ctx, std::string_view prompt, EmptyAnswer empty, int32_t min,
+int32_t ReadNumberInRange(CallerIo io, std::string_view prompt, EmptyAnswer empty, int32_t min,
                           int32_t max, NumberMessages messages);
 
 }  // namespace ballotix

@@ -5,13 +5,13 @@
 
 #include "base/text_helpers.h"
 #include "door/manage/vote_counts.h"
+#include "door/records/booth_file.h"
 #include "door/records/voter_file.h"
-#include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/booth_loader.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/choices.h"
 #include "door/voting/shown_text.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/prompts.h"
 
@@ -21,23 +21,23 @@ namespace {
 constexpr int kVotersPerPage = 20;
 constexpr int kVoterColumn = 40;
 
-void Rule(DoorContext& ctx) {
-    CallerLine(ctx, std::string(57, '~'));
+void Rule(CallerIo io) {
+    SendLine(io, std::string(57, '~'));
 }
 
 // A name typed at the voter prompts as the voter file stores it.
-std::string TypedVoterName(DoorContext& ctx, std::string_view prompt) {
-    CallerColor(ctx, "lwhite");
-    const std::string typed = InputLine(ctx.term, ctx.term.CurrentChannel, prompt,
-                                        static_cast<int16_t>(kVoterNameLength), InputField::kShown);
-    CallerLine(ctx, "");
+std::string TypedVoterName(CallerIo io, std::string_view prompt) {
+    SetColor(io, "lwhite");
+    const std::string typed =
+        InputLine(io, prompt, static_cast<int16_t>(kVoterNameLength), InputField::kShown);
+    SendLine(io, "");
     return UpperCase(StripControlChars(typed));
 }
 
-void ShowTotals(DoorContext& ctx, int16_t n) {
-    CallerLine(ctx, "Total votes for this booth: " + IntToStr(ctx.booth.TotalVotes));
-    CallerLine(ctx, "Total votes for this choice: " + IntToStr(ctx.booth.Choices[n].Votes));
-    CallerLine(ctx, "");
+void ShowTotals(CallerIo io, const BoothRecord& booth, int16_t n) {
+    SendLine(io, "Total votes for this booth: " + IntToStr(booth.TotalVotes));
+    SendLine(io, "Total votes for this choice: " + IntToStr(booth.Choices[n].Votes));
+    SendLine(io, "");
 }
 
 bool IsListCommand(const std::string& name) {
@@ -56,139 +56,138 @@ VoterSearch FindVoter(const VoterList& voters, std::string_view name) {
     return VoterSearch{};
 }
 
-void ListVoters(DoorContext& ctx) {
-    CallerColor(ctx, "lcyan");
-    Rule(ctx);
-    CallerColor(ctx, "lgreen");
-    PadWrite(ctx, "User Name", "Choice (#)", kVoterColumn);
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lcyan");
-    Rule(ctx);
-    CallerLine(ctx, "");
+void ListVoters(CallerIo io, const VoterList& voters) {
+    SetColor(io, "lcyan");
+    Rule(io);
+    SetColor(io, "lgreen");
+    PadWrite(io, "User Name", "Choice (#)", kVoterColumn);
+    SendLine(io, "");
+    SetColor(io, "lcyan");
+    Rule(io);
+    SendLine(io, "");
 
-    const VoterList& voters = ctx.voters;
     if (voters.count <= 0) {
-        CallerLine(ctx, CodeLMagenta(ctx.term) + "No votes.");
+        SendLine(io, CodeLMagenta(io.term) + "No votes.");
     } else {
         int row = 0;
         for (int j = 1; j <= voters.count; ++j) {
-            CallerColor(ctx, "lmagenta");
-            PadWrite(ctx, UpperCase(ShownText(voters.entries[j].VoterName)),
+            SetColor(io, "lmagenta");
+            PadWrite(io, UpperCase(ShownText(voters.entries[j].VoterName)),
                      IntToStr(voters.entries[j].ChoiceNumber), kVoterColumn);
-            CallerLine(ctx, "");
+            SendLine(io, "");
             if (++row == kVotersPerPage) {
-                if (!AskContinue(ctx.term, DefaultAnswer::kYes)) break;
+                if (!AskContinue(io, DefaultAnswer::kYes)) break;
                 row = 0;
             }
         }
     }
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lcyan");
-    Rule(ctx);
+    SendLine(io, "");
+    SetColor(io, "lcyan");
+    Rule(io);
 }
 
-void AddVoter(DoorContext& ctx, int16_t n) {
-    BoothRecord& booth = ctx.booth;
-    VoterList& voters = ctx.voters;
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lyellow");
-    CallerLine(ctx, "Add a name/vote:");
-    CallerLine(ctx, "Increases total number of votes and users who have voted.");
+void AddVoter(CallerIo io, VotingState& voting, int16_t n) {
+    BoothRecord& booth = voting.booth;
+    VoterList& voters = voting.voters;
+    SendLine(io, "");
+    SetColor(io, "lyellow");
+    SendLine(io, "Add a name/vote:");
+    SendLine(io, "Increases total number of votes and users who have voted.");
     for (;;) {
-        CallerLine(ctx, "");
-        CallerColor(ctx, "lcyan");
-        ShowTotals(ctx, n);
-        const std::string name = TypedVoterName(ctx, "Enter new voter name [L=list, Enter=quit]:");
+        SendLine(io, "");
+        SetColor(io, "lcyan");
+        ShowTotals(io, voting.booth, n);
+        const std::string name = TypedVoterName(io, "Enter new voter name [L=list, Enter=quit]:");
         if (name.empty()) return;
         if (IsListCommand(name)) {
-            ListVoters(ctx);
+            ListVoters(io, voting.voters);
             continue;
         }
         if (FindVoter(voters, name).found) {
-            CallerLine(ctx, "That person has already voted!");
+            SendLine(io, "That person has already voted!");
             continue;
         }
         // The list never gets a 1001st entry; the editor hears it in the vote flow's words.
         if (voters.count >= kMaxVoters) {
-            CallerLine(ctx, CodeLRed(ctx.term) + std::string(kVoterLimitText));
+            SendLine(io, CodeLRed(io.term) + std::string(kVoterLimitText));
             return;
         }
         AddToCount(booth.Choices[n].Votes, 1);
         AddToCount(booth.TotalVotes, 1);
         voters.entries[++voters.count] = VoterEntry{name, n};
-        CallerColor(ctx, "lred");
-        CallerText(ctx, "Voter #" + IntToStr(booth.TotalVotes) + ": ");
-        CallerColor(ctx, "lyellow");
-        CallerText(ctx, name);
-        CallerColor(ctx, "lred");
-        CallerLine(ctx, " Created!");
+        SetColor(io, "lred");
+        SendText(io, "Voter #" + IntToStr(booth.TotalVotes) + ": ");
+        SetColor(io, "lyellow");
+        SendText(io, name);
+        SetColor(io, "lred");
+        SendLine(io, " Created!");
     }
 }
 
-void DeleteVoter(DoorContext& ctx, int16_t n) {
-    BoothRecord& booth = ctx.booth;
-    VoterList& voters = ctx.voters;
-    CallerLine(ctx, "");
+void DeleteVoter(CallerIo io, VotingState& voting, int16_t n) {
+    BoothRecord& booth = voting.booth;
+    VoterList& voters = voting.voters;
+    SendLine(io, "");
     if (booth.Choices[n].Votes <= 0) {
-        CallerLine(ctx, "There are no voters for this booth!");
+        SendLine(io, "There are no voters for this booth!");
         return;
     }
-    CallerColor(ctx, "lyellow");
-    CallerLine(ctx, "Delete a name/vote:");
-    CallerLine(ctx, "Decreases total number of votes and users who have voted.");
+    SetColor(io, "lyellow");
+    SendLine(io, "Delete a name/vote:");
+    SendLine(io, "Decreases total number of votes and users who have voted.");
     for (;;) {
-        CallerColor(ctx, "lcyan");
-        CallerLine(ctx, "");
-        ShowTotals(ctx, n);
-        const std::string name = TypedVoterName(ctx, "Enter voter to delete [L=list, Enter=quit]:");
+        SetColor(io, "lcyan");
+        SendLine(io, "");
+        ShowTotals(io, voting.booth, n);
+        const std::string name = TypedVoterName(io, "Enter voter to delete [L=list, Enter=quit]:");
         if (name.empty()) return;
         if (IsListCommand(name)) {
-            ListVoters(ctx);
+            ListVoters(io, voting.voters);
             continue;
         }
         const VoterSearch search = FindVoter(voters, name);
         if (!search.found) {
-            CallerLine(ctx, "That user has not yet voted.");
+            SendLine(io, "That user has not yet voted.");
             continue;
         }
         if (booth.Choices[n].Votes <= 0) {
-            CallerLine(ctx, "");
-            CallerColor(ctx, "lred");
-            CallerLine(ctx, "There are no more votes for this booth!");
-            CallerLine(ctx, "");
+            SendLine(io, "");
+            SetColor(io, "lred");
+            SendLine(io, "There are no more votes for this booth!");
+            SendLine(io, "");
             continue;
         }
         // Taking away a vote the voter gave to another choice would leave both counts wrong.
         if (voters.entries[search.index].ChoiceNumber != n) {
-            CallerLine(ctx, "That user did not vote for this choice.");
+            SendLine(io, "That user did not vote for this choice.");
             continue;
         }
         for (int i = search.index; i < voters.count; ++i) voters.entries[i] = voters.entries[i + 1];
         voters.entries[voters.count--] = VoterEntry{};
         AddToCount(booth.Choices[n].Votes, -1);
         AddToCount(booth.TotalVotes, -1);
-        CallerLine(ctx, "");
-        CallerColor(ctx, "lred");
-        CallerLine(ctx, "Voter \"" + name + "\" deleted!");
-        CallerLine(ctx, "");
+        SendLine(io, "");
+        SetColor(io, "lred");
+        SendLine(io, "Voter \"" + name + "\" deleted!");
+        SendLine(io, "");
     }
 }
 
-void ResetBooth(DoorContext& ctx) {
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lgreen");
-    CallerLine(ctx, "<Reset the booth>");
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lcyan");
-    CallerLine(ctx, "This function will reset the current number of total votes to zero.");
-    CallerLine(ctx, "");
-    CallerColor(ctx, "lwhite");
-    if (!AskYesNo(ctx.term, "Reset this booth?", DefaultAnswer::kYes)) return;
-    BoothRecord& booth = ctx.booth;
+void ResetBooth(CallerIo io, VotingState& voting) {
+    SendLine(io, "");
+    SetColor(io, "lgreen");
+    SendLine(io, "<Reset the booth>");
+    SendLine(io, "");
+    SetColor(io, "lcyan");
+    SendLine(io, "This function will reset the current number of total votes to zero.");
+    SendLine(io, "");
+    SetColor(io, "lwhite");
+    if (!AskYesNo(io, "Reset this booth?", DefaultAnswer::kYes)) return;
+    BoothRecord& booth = voting.booth;
     for (int k = 1; k <= ListedChoices(booth.ChoiceCount); ++k) booth.Choices[k].Votes = 0;
     booth.TotalVotes = 0;
-    for (int i = 1; i <= ctx.voters.count && i <= kMaxVoters; ++i) ctx.voters.entries[i] = {};
-    ctx.voters.count = 0;
+    for (int i = 1; i <= voting.voters.count && i <= kMaxVoters; ++i) voting.voters.entries[i] = {};
+    voting.voters.count = 0;
 }
 
 }  // namespace ballotix

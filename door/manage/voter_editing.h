@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "door/session/voting_state.h"
+#include "term/caller_io.h"
+
 namespace ballotix {
-struct DoorContext;
 struct VoterList;
 
 struct VoterSearch {
@@ -19,11 +21,11 @@ struct VoterSearch {
 // Looks the name up among the list's entries, upper-cased against upper-cased.
 VoterSearch FindVoter(const VoterList& voters, std::string_view name);
 
-void ListVoters(DoorContext& ctx);
+void ListVoters(CallerIo io, const VoterList& voters);
 // The I and D actions on choice n.
-void AddVoter(DoorContext& ctx, int16_t n);
-void DeleteVoter(DoorContext& ctx, int16_t n);
+void AddVoter(CallerIo io, VotingState& voting, int16_t n);
+void DeleteVoter(CallerIo io, VotingState& voting, int16_t n);
 // Every count to 0 and an empty voter list, after the caller agreed.
-void ResetBooth(DoorContext& ctx);
+void ResetBooth(CallerIo io, VotingState& voting);
 
 }  // namespace ballotix

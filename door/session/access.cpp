@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "base/text_helpers.h"
-#include "door/session/door_context.h"
+#include "door/records/caller.h"
+#include "door/records/config_file.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -51,14 +53,13 @@ std::string NameOnScale(const std::array<std::pair<int32_t, std::string_view>, N
 
 }  // namespace
 
-bool HasAccess(DoorContext& ctx, Refusal refusal, int16_t requiredLevel) {
-    if (ctx.caller.accessLevel >= static_cast<int32_t>(requiredLevel)) return true;
+bool HasAccess(const CallerInfo& caller, CallerIo io, Refusal refusal, int16_t requiredLevel) {
+    if (caller.accessLevel >= static_cast<int32_t>(requiredLevel)) return true;
     if (refusal == Refusal::kShow) {
-        Terminal& t = ctx.term;
-        SendLine(t, t.CurrentChannel, "");
-        SetColor(t, t.CurrentChannel, "lred");
-        SendLine(t, t.CurrentChannel, "Sorry, that command is not available at your access level.");
-        PressAnyKey(t);
+        SendLine(io, "");
+        SetColor(io, "lred");
+        SendLine(io, "Sorry, that command is not available at your access level.");
+        PressAnyKey(io);
     }
     return false;
 }
@@ -71,25 +72,25 @@ std::string OpusLevelName(int32_t level) {
     return NameOnScale(kOpusLevels, level);
 }
 
-std::string LevelText(const DoorContext& ctx) {
-    switch (ctx.config.bbsType) {
+std::string LevelText(const DoorConfig& config, int32_t accessLevel) {
+    switch (config.bbsType) {
         case 1:
-            return FidoLevelName(ctx.caller.accessLevel);
+            return FidoLevelName(accessLevel);
         case 4:
-            return OpusLevelName(ctx.caller.accessLevel);
+            return OpusLevelName(accessLevel);
         default:
-            return IntToStr(ctx.caller.accessLevel);
+            return IntToStr(accessLevel);
     }
 }
 
-int32_t SysopLevelFor(const DoorContext& ctx) {
-    switch (ctx.config.bbsType) {
+int32_t SysopLevelFor(const DoorConfig& config) {
+    switch (config.bbsType) {
         case 1:
             return 10;
         case 4:
             return 208;
         default:
-            return ctx.config.sysopLevel;
+            return config.sysopLevel;
     }
 }
 

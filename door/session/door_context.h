@@ -1,6 +1,7 @@
 #pragma once
-// Everything one run of the door holds: passed by reference to every operation, so tests can
-// run many whole sessions in one process.
+// Everything one run of the door holds, so tests can run many whole sessions in one process.
+// The session's owner: the commands that need the whole session take it; screens and prompts
+// take the caller handle (term/caller_io.h) and the parts they read or change.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -15,19 +16,11 @@
 #include "door/records/door_settings.h"
 #include "door/records/level_file.h"
 #include "door/records/voter_file.h"
+#include "door/session/status_bar.h"
+#include "door/session/voting_state.h"
 #include "term/terminal.h"
 
 namespace ballotix {
-
-// What the local status bar shows.
-struct StatusInfo {
-    std::string name;       // 45
-    std::string levelText;  // 45
-    int32_t speed = 0;
-    uint16_t channel = 1;
-    bool inChat = false;
-    bool inShell = false;  // while the SysOp's shell is being run
-};
 
 struct DoorContext {
     DoorContext() = default;
@@ -38,9 +31,7 @@ struct DoorContext {
     DoorConfig config;
     CommandLevels levels;
     CallerInfo caller;
-    BoothRecord booth;  // the current booth
-    VoterList voters;   // its voters
-    CallerVote callerVote;
+    VotingState voting;  // the current booth, its voters, the caller's vote
     Terminal term;
     StatusInfo status;
 

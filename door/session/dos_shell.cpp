@@ -6,9 +6,9 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "door/session/door_context.h"
 #include "door/session/local_screen.h"
 #include "door/session/status_bar.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/local_console.h"
 #include "term/output.h"
@@ -32,15 +32,15 @@ std::string CurrentDirectory() {
 
 }  // namespace
 
-void DosShell(DoorContext& ctx) {
-    Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
+void DosShell(Terminal& t, StatusInfo& status) {
+    const CallerIo io = CallerIoOf(t);
+    const int16_t channel = io.channel;
     // A second Alt-J typed while the shell is being started is not a second shell.
-    if (ctx.status.inShell) return;
-    ctx.status.inShell = true;
+    if (status.inShell) return;
+    status.inShell = true;
 
     ClearWindow(t.screen);
-    SendLine(t, channel, CodeLWhite(t) + "Please wait a moment...");
+    SendLine(io, CodeLWhite(t) + "Please wait a moment...");
     Delay(t, kWaitMessageMs);
     LocalTextColor(t, kLightMagenta);
     LocalWriteLine(t, "Ballotix DOS shell.");
@@ -59,11 +59,11 @@ void DosShell(DoorContext& ctx) {
         // The directory is gone; the door goes on from wherever it is.
     }
 
-    SendText(t, channel, CodeLWhite(t) + "Thanks for waiting.");
-    if (ctx.status.inChat) SetColor(t, channel, "lcyan");
+    SendText(io, CodeLWhite(t) + "Thanks for waiting.");
+    if (status.inChat) SetColor(io, "lcyan");
     SetCursorVisible(t.screen, CursorVisibility::kShown);
-    DrawStatusLine(ctx);
-    ctx.status.inShell = false;
+    DrawStatusLine(t, status);
+    status.inShell = false;
 }
 
 }  // namespace ballotix

@@ -11,6 +11,7 @@
 #include "door/session/fatal_error.h"
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -70,27 +71,26 @@ void ReadDropFile(DoorContext& ctx) {
     if (facts.showChannel) LocalWriteLine(t, IntToStr(facts.caller.channel));
 }
 
-void EnterUserName(DoorContext& ctx) {
-    Terminal& t = ctx.term;
+void EnterUserName(Terminal& t, CallerInfo& caller, const DoorConfig& config) {
+    const CallerIo io = CallerIoOf(t);
     t.LocalMode = true;
-    const int16_t channel = t.CurrentChannel;
-    SendLine(t, channel, "");
-    SetColor(t, channel, "lcyan");
-    const std::string typed = InputLine(
-        t, channel, "Enter user name to use [Enter=quit]:", kMaxTypedName, InputField::kShown);
+    SendLine(io, "");
+    SetColor(io, "lcyan");
+    const std::string typed =
+        InputLine(io, "Enter user name to use [Enter=quit]:", kMaxTypedName, InputField::kShown);
     // The name goes into voter files that other callers' sessions show: no control bytes.
     const std::string name = UpperCase(StripControlChars(typed));
     if (name.empty()) {
-        SetColor(t, channel, "lwhite");
-        SendLine(t, channel, "");
-        SendLine(t, channel, "Thanks for using Ballotix.");
+        SetColor(io, "lwhite");
+        SendLine(io, "");
+        SendLine(io, "Thanks for using Ballotix.");
         Halt(0);
     }
-    ctx.caller.name = name;
-    SendLine(t, channel, "");
-    SendLine(t, channel, "Okay. All records will be recorded using the name " + name + ".");
-    ctx.caller.accessLevel = SysopLevelFor(ctx);
-    PressAnyKey(t);
+    caller.name = name;
+    SendLine(io, "");
+    SendLine(io, "Okay. All records will be recorded using the name " + name + ".");
+    caller.accessLevel = SysopLevelFor(config);
+    PressAnyKey(io);
 }
 
 }  // namespace ballotix

@@ -10,6 +10,7 @@
 #include "door/session/door_context.h"
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
+#include "term/caller_io.h"
 #include "term/channel.h"
 #include "term/colors.h"
 #include "term/output.h"
@@ -98,15 +99,16 @@ void ReportFailure(DoorContext& ctx, std::string_view text, FailureShown shown) 
 
 void AbortSession(DoorContext& ctx, std::string_view message, int exitCode) {
     Terminal& t = ctx.term;
+    const CallerIo io = CallerIoOf(t);
     const std::string text = CutText(message, kMaxAbortMessage);
-    const int16_t channel = t.CurrentChannel;
+    const int16_t channel = io.channel;
     if (!t.LocalMode && channel != 0 && IsChannelOpen(t, channel)) {
         // A connected caller is told why, and the line stays up so the BBS gets them back.
         ReportFailure(ctx, text, FailureShown::kOnScreenAlready);
-        SetColor(t, channel, "lred");
-        SendLine(t, channel, "\x07");
-        SendLine(t, channel, text);
-        SendLine(t, channel, "");
+        SetColor(io, "lred");
+        SendLine(io, "\x07");
+        SendLine(io, text);
+        SendLine(io, "");
         CloseChannel(t, channel, DtrOnClose::kKeep);
         ctx.portOpen = false;  // closed here already; the exit procedure leaves it alone
         // The session's trace ends with why it ended; a log that cannot take it does not

@@ -4,6 +4,7 @@
 #include "base/text_helpers.h"
 #include "door/session/door_context.h"
 #include "door/session/log.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -12,26 +13,25 @@ namespace ballotix {
 
 bool QuitDoor(DoorContext& ctx, QuitConfirm confirm) {
     Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
+    const CallerIo io = CallerIoOf(t);
     if (confirm == QuitConfirm::kAsk) {
-        SendLine(t, channel, "");
-        SetColor(t, channel, "lwhite");
-        if (!AskYesNo(t, "Quit Ballotix? Are you Sure?", DefaultAnswer::kYes)) return false;
+        SendLine(io, "");
+        SetColor(io, "lwhite");
+        if (!AskYesNo(io, "Quit Ballotix? Are you Sure?", DefaultAnswer::kYes)) return false;
     }
-    SendLine(t, channel, "");
-    SetColor(t, channel, "lblue");
-    SendLine(t, channel, "");
-    SendLine(t, channel,
-             "Thank you for using " + CodeLRed(t) + "*Ballotix(tm)*" + CodeLBlue(t) +
-                 " the Multi-Compatible BBS voting system.");
-    SetColor(t, channel, "lmagenta");
-    SendText(t, channel, "Now returning you to ");
-    SetColor(t, channel, "lcyan");
-    SendText(t, channel, ctx.config.bbsName);
-    SetColor(t, channel, "lmagenta");
-    SendLine(t, channel, ".  One Moment...");
+    SendLine(io, "");
+    SetColor(io, "lblue");
+    SendLine(io, "");
+    SendLine(io, "Thank you for using " + CodeLRed(t) + "*Ballotix(tm)*" + CodeLBlue(t) +
+                     " the Multi-Compatible BBS voting system.");
+    SetColor(io, "lmagenta");
+    SendText(io, "Now returning you to ");
+    SetColor(io, "lcyan");
+    SendText(io, ctx.config.bbsName);
+    SetColor(io, "lmagenta");
+    SendLine(io, ".  One Moment...");
     Delay(t, 1000);
-    SetColor(t, channel, "white");
+    SetColor(io, "white");
     WriteLog(ctx, "User exiting Ballotix at " + TimeText(t.clock->Now()));
     WriteLog(ctx, LogRule());
     Halt(0);

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "base/text_helpers.h"
-#include "door/session/door_context.h"
 
 namespace ballotix {
 
@@ -57,33 +56,31 @@ void KeepSessionWindow(ScreenModel& s) {
 
 }  // namespace
 
-void DrawStatusLine(DoorContext& ctx) {
-    ScreenModel& s = ctx.term.screen;
-    const StatusInfo& status = ctx.status;
+void DrawStatusLine(Terminal& t, const StatusInfo& status) {
+    ScreenModel& s = t.screen;
     ClearBar(s);
     // A caller on the line whose speed nobody knows is still no local one.
-    const std::string speed = status.speed != 0    ? "B=" + IntToStr(status.speed)
-                              : ctx.term.LocalMode ? "(Local)"
-                                                   : "Remote";
+    const std::string speed = status.speed != 0 ? "B=" + IntToStr(status.speed)
+                              : t.LocalMode     ? "(Local)"
+                                                : "Remote";
     PutText(s, 1, kBarTop,
             PaddedTo(status.name, kFieldWidth) + PaddedTo(kVersionText, kFieldWidth) + speed);
     PutText(s, kRightColumn, kBarTop, "S=" + status.levelText);
     PutText(s, 1, kBarBottom, "Press [Alt-H] for help");
-    PutText(s, kRightColumn, kBarBottom, TimeText(*ctx.term.clock));
+    PutText(s, kRightColumn, kBarBottom, TimeText(*t.clock));
     KeepSessionWindow(s);
 }
 
-void ShowAltKeyHelp(DoorContext& ctx) {
-    ScreenModel& s = ctx.term.screen;
+void ShowAltKeyHelp(ScreenModel& s, Clock& clock) {
     ClearBar(s);
     PutText(s, 1, kBarTop, "Alt: <C>=Chat <J>=DOS Shell <S>=Snoop ON/OFF <X>=Disconnect");
     PutText(s, 1, kBarBottom, "Press [End] for Previous Screen.");
-    PutText(s, kRightColumn, kBarBottom, TimeText(*ctx.term.clock));
+    PutText(s, kRightColumn, kBarBottom, TimeText(clock));
     KeepSessionWindow(s);
 }
 
-void UpdateStatusClock(DoorContext& ctx) {
-    PutText(ctx.term.screen, kRightColumn, kBarBottom, TimeText(*ctx.term.clock));
+void UpdateStatusClock(ScreenModel& s, Clock& clock) {
+    PutText(s, kRightColumn, kBarBottom, TimeText(clock));
 }
 
 }  // namespace ballotix

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "door/session/door_context.h"
 #include "door/session/local_screen.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/local_console.h"
 #include "term/output.h"
@@ -45,26 +45,24 @@ std::string ChatType(ChatLine& line, char ch) {
     return out;
 }
 
-void ChatLineEditor(DoorContext& ctx) {
-    Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
+void ChatLineEditor(CallerIo io) {
     ChatLine line;
     for (;;) {
-        const uint8_t key = PromptKey(t, channel, "");
+        const uint8_t key = PromptKey(io, "");
         switch (key) {
             case kEscape:
                 return;
             case kBackspace:
             case kDelete:  // most telnet and SSH clients send DEL for their Backspace key
                 if (!line.text.empty()) {
-                    SendText(t, channel, kErase);
+                    SendText(io, kErase);
                     line.text.pop_back();
                 }
                 break;
             case kReturn:
                 // A line end of its own, not a line sent: what the SysOp types on after it is
                 // chat text, not a key to drop.
-                SendText(t, channel, "\r\n");
+                SendText(io, "\r\n");
                 line.text.clear();
                 break;
             case kTab:
@@ -72,33 +70,32 @@ void ChatLineEditor(DoorContext& ctx) {
             case kExtendedLead:
                 // Only the caller's side sends it: a terminal's function key. Its second byte
                 // goes too.
-                PromptKey(t, channel, "");
+                PromptKey(io, "");
                 break;
             default:
-                if (!IsControl(key)) SendText(t, channel, ChatType(line, static_cast<char>(key)));
+                if (!IsControl(key)) SendText(io, ChatType(line, static_cast<char>(key)));
                 break;
         }
     }
 }
 
-void SysOpChat(DoorContext& ctx) {
-    Terminal& t = ctx.term;
-    const int16_t channel = t.CurrentChannel;
-    ctx.status.inChat = true;
+void SysOpChat(CallerIo io, StatusInfo& status) {
+    Terminal& t = io.term;
+    status.inChat = true;
     ClearWindow(t.screen);
-    SetColor(t, channel, "lwhite");
-    SendLine(t, channel, "");
-    SendLine(t, channel, "The SysOp is breaking in for a spell...");
+    SetColor(io, "lwhite");
+    SendLine(io, "");
+    SendLine(io, "The SysOp is breaking in for a spell...");
     LocalTextColor(t, kLightGrey);
     LocalWriteLine(t, "Press [ESC] to quit.");
     SetCursorVisible(t.screen, CursorVisibility::kShown);
-    SendLine(t, channel, "");
-    SetColor(t, channel, "lcyan");
-    ChatLineEditor(ctx);
-    SetColor(t, channel, "lwhite");
-    SendLine(t, channel, "");
-    SendLine(t, channel, "The SysOp has left the building...");
-    ctx.status.inChat = false;
+    SendLine(io, "");
+    SetColor(io, "lcyan");
+    ChatLineEditor(io);
+    SetColor(io, "lwhite");
+    SendLine(io, "");
+    SendLine(io, "The SysOp has left the building...");
+    status.inChat = false;
 }
 
 }  // namespace ballotix

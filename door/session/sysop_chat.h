@@ -2,12 +2,14 @@
 // The SysOp breaking in for a chat: both sides type into one shared line until Esc.
 #include <string>
 
-namespace ballotix {
-struct DoorContext;
+#include "door/session/status_bar.h"
+#include "term/caller_io.h"
 
-void SysOpChat(DoorContext& ctx);
+namespace ballotix {
+
+void SysOpChat(CallerIo io, StatusInfo& status);
 // Runs until Esc; keys from the local keyboard and from the caller alike.
-void ChatLineEditor(DoorContext& ctx);
+void ChatLineEditor(CallerIo io);
 
 // The shared line of the chat and what to send for one more character typed into it: the
 // character itself, and, when the line is full, the wrap that moves the unfinished word to

@@ -8,6 +8,7 @@
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
 #include "door/session/sysop_chat.h"
+#include "term/caller_io.h"
 #include "term/channel.h"
 #include "term/local_console.h"
 #include "term/output.h"
@@ -63,7 +64,7 @@ void Disconnect(DoorContext& ctx) {
 void BuildStatusInfo(DoorContext& ctx, int32_t speed) {
     StatusInfo& status = ctx.status;
     status.name = CutText(ctx.caller.name, kMaxStatusText);
-    status.levelText = CutText(LevelText(ctx), kMaxStatusText);
+    status.levelText = CutText(LevelText(ctx.config, ctx.caller.accessLevel), kMaxStatusText);
     status.speed = ctx.term.LocalMode ? 0 : speed;
     // A drop file that gives no speed (CALLINFO.BBS code 9, CHAIN.TXT "KB"): the line's own,
     // where the driver knows it.
@@ -78,7 +79,7 @@ void BuildStatusInfo(DoorContext& ctx, int32_t speed) {
 
 void StatusKeyCheck(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    UpdateStatusClock(ctx);
+    UpdateStatusClock(t.screen, *t.clock);
     // Keys reach the queue only when someone reads the terminal: during output that is here.
     PumpLocalKeys(t.console, t.localKeys, t.clock->MonotonicMs());
     // Every key that waits, not only the first: none of them may become the next answer.
@@ -93,11 +94,11 @@ void SysOpKeyHandler(DoorContext& ctx, uint8_t scanCode) {
             ToggleSnoop(ctx);
             break;
         case kScanAltH:
-            ShowAltKeyHelp(ctx);
+            ShowAltKeyHelp(ctx.term.screen, *ctx.term.clock);
             break;
         case kScanAltJ:
             if (ShellAllowed(ctx)) {
-                DosShell(ctx);
+                DosShell(ctx.term, ctx.status);
             } else {
                 TellShellOff(ctx);
             }
@@ -106,10 +107,10 @@ void SysOpKeyHandler(DoorContext& ctx, uint8_t scanCode) {
             Disconnect(ctx);
             break;
         case kScanAltC:
-            if (!ctx.status.inChat) SysOpChat(ctx);
+            if (!ctx.status.inChat) SysOpChat(CallerIoOf(ctx.term), ctx.status);
             break;
         case kScanEnd:
-            DrawStatusLine(ctx);
+            DrawStatusLine(ctx.term, ctx.status);
             break;
         default:
             break;

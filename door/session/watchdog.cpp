@@ -10,6 +10,7 @@
 #include "door/session/local_screen.h"
 #include "door/session/log.h"
 #include "door/session/quit_door.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/local_console.h"
 #include "term/output.h"
@@ -36,7 +37,7 @@ void SendToPortUnchecked(Terminal& t, int16_t channel, std::string_view text) {
 
 [[noreturn]] void CarrierLost(DoorContext& ctx, int16_t channel) {
     Terminal& t = ctx.term;
-    SetColor(t, channel, "lred");
+    SetColor(CallerIo{t, channel}, "lred");
     LocalWriteLine(t, "\x07Lost carrier, exiting Ballotix...");
     LocalWriteLine(t, "");
     LocalWriteLine(t, "Taking modem off-hook...");
@@ -50,11 +51,10 @@ constexpr int64_t kMinuteMs = 60000;
 
 }  // namespace
 
-int64_t WatchdogMsUntilDue(DoorContext& ctx) {
-    Terminal& t = ctx.term;
+int64_t WatchdogMsUntilDue(Terminal& t, const CallerInfo& caller) {
     const int64_t now = t.clock->MonotonicMs();
     // The session ends once the whole minutes passed leave two or fewer.
-    const int64_t lastMinutes = static_cast<int64_t>(ctx.caller.timeLimit) - kLastMinutes;
+    const int64_t lastMinutes = static_cast<int64_t>(caller.timeLimit) - kLastMinutes;
     const int64_t timeUp = t.stopwatch.startMs[kSessionSlot] + lastMinutes * kMinuteMs;
     const int64_t idleUp = t.stopwatch.startMs[kIdleSlot] + kIdleMinutes * kMinuteMs;
     int64_t due = std::min(timeUp - now, idleUp - now);
@@ -92,8 +92,9 @@ void SessionWatchdog(DoorContext& ctx, int16_t channel) {
                   StopwatchRead::kWithRemaining);
     ctx.minutesLeft = minutesLeft;
     if (minutesLeft <= kLastMinutes) {
-        SetColor(t, channel, "lred");
-        SendLine(t, channel, "\x07\x07 ** Your time limit has expired **");
+        const CallerIo io{t, channel};
+        SetColor(io, "lred");
+        SendLine(io, "\x07\x07 ** Your time limit has expired **");
         WriteLog(ctx, "User Time Limit Expired at " + TimeText(*ctx.term.clock));
         QuitDoor(ctx, QuitConfirm::kWithout);
     }
@@ -102,8 +103,9 @@ void SessionWatchdog(DoorContext& ctx, int16_t channel) {
     int16_t idle = 0;
     ReadStopwatch(t.stopwatch, *t.clock, kIdleSlot, 0, unused, idle, StopwatchRead::kElapsedOnly);
     if (idle >= kIdleMinutes) {
-        SetColor(t, channel, "lred");
-        SendLine(t, channel, "\x07\x07No Response in 5 Minutes...");
+        const CallerIo io{t, channel};
+        SetColor(io, "lred");
+        SendLine(io, "\x07\x07No Response in 5 Minutes...");
         WriteLog(ctx, "User Input Time Out at " + TimeText(*ctx.term.clock));
         QuitDoor(ctx, QuitConfirm::kWithout);
     }

@@ -10,8 +10,8 @@
 #include "door/session/access.h"
 #include "door/session/door_context.h"
 #include "door/session/fatal_error.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/shown_text.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -48,34 +48,33 @@ void ReloadList(DoorContext& ctx) {
 
 }  // namespace
 
-void PadWrite(DoorContext& ctx, std::string_view text, std::string_view tail, int width) {
-    Terminal& t = ctx.term;
-    SendText(t, t.CurrentChannel, text);
+void PadWrite(CallerIo io, std::string_view text, std::string_view tail, int width) {
+    SendText(io, text);
     const int blanks = width - static_cast<int>(text.size());
-    if (blanks >= 1) SendText(t, t.CurrentChannel, std::string(blanks, ' '));
-    SendText(t, t.CurrentChannel, tail);
+    if (blanks >= 1) SendText(io, std::string(blanks, ' '));
+    SendText(io, tail);
 }
 
 void ListBooths(DoorContext& ctx) {
     Terminal& t = ctx.term;
-    SetColor(t, t.CurrentChannel, "lwhite");
-    CallerLine(ctx, "");
-    SendText(t, t.CurrentChannel, "One Second...");
+    const CallerIo io = CallerIoOf(t);
+    SetColor(io, "lwhite");
+    SendLine(io, "");
+    SendText(io, "One Second...");
     // Another node or the setup utility may have changed the list since it was last read.
     ReloadList(ctx);
-    CallerLine(ctx, "OK.");
-    CallerLine(ctx, "");
+    SendLine(io, "OK.");
+    SendLine(io, "");
 
-    SetColor(t, t.CurrentChannel, "lblue");
-    CallerLine(ctx, "Voting Booths---------");
-    CallerLine(ctx, "");
+    SetColor(io, "lblue");
+    SendLine(io, "Voting Booths---------");
+    SendLine(io, "");
 
     if (ctx.config.boothCount <= 0) {
-        CallerLine(ctx, CodeLGreen(t) + "Sorry, no voting booths are presently available.");
-        if (HasAccess(ctx, Refusal::kSilent, static_cast<int16_t>(ctx.levels.create))) {
-            CallerLine(
-                ctx,
-                "Why not create your own voting booth? Use the \"C\" option at the main menu.");
+        SendLine(io, CodeLGreen(t) + "Sorry, no voting booths are presently available.");
+        if (HasAccess(ctx.caller, io, Refusal::kSilent, static_cast<int16_t>(ctx.levels.create))) {
+            SendLine(
+                io, "Why not create your own voting booth? Use the \"C\" option at the main menu.");
         }
         return;
     }
@@ -83,12 +82,12 @@ void ListBooths(DoorContext& ctx) {
     int counter = 0;
     for (int i = 1; i <= ctx.config.boothCount; ++i) {
         const BoothEntry& entry = ctx.config.booths[i];
-        SetColor(t, t.CurrentChannel, "lgreen");
-        PadWrite(ctx, IntToStr(i) + ". " + BoothFileName(entry), "- ", 14);
-        SetColor(t, t.CurrentChannel, "lyellow");
-        CallerLine(ctx, ShownText(entry.description));
+        SetColor(io, "lgreen");
+        PadWrite(io, IntToStr(i) + ". " + BoothFileName(entry), "- ", 14);
+        SetColor(io, "lyellow");
+        SendLine(io, ShownText(entry.description));
         if (++counter == kBoothsPerPage) {
-            if (!AskContinue(t, DefaultAnswer::kYes)) return;
+            if (!AskContinue(io, DefaultAnswer::kYes)) return;
             counter = 0;
         }
     }
@@ -96,28 +95,29 @@ void ListBooths(DoorContext& ctx) {
 
 int16_t ChooseBooth(DoorContext& ctx) {
     Terminal& t = ctx.term;
+    const CallerIo io = CallerIoOf(t);
     for (;;) {
-        CallerLine(ctx, "");
-        SetColor(t, t.CurrentChannel, "lwhite");
-        SendText(t, t.CurrentChannel, BoothPrompt(ctx));
-        const std::string answer = InputLine(t, t.CurrentChannel, "", 3, InputField::kShown);
+        SendLine(io, "");
+        SetColor(io, "lwhite");
+        SendText(io, BoothPrompt(ctx));
+        const std::string answer = InputLine(io, "", 3, InputField::kShown);
         if (answer.empty()) return 0;
 
         const char first = UpperCase(answer.substr(0, 1))[0];
         if (first == 'L' || first == 'R') {
             ListBooths(ctx);
         } else if (first == 'A') {
-            if (!ctx.EditorMode) return kAllBooths;
+            if (!ctx.EditorMode) return kAllBoothsChosen;
         } else if (first >= '1' && first <= '9') {
             const auto number = ParseNumberToken(answer, INT32_MIN, INT32_MAX);
             if (!number || *number > kHighestBoothAnswer) {
-                CallerLine(ctx, CodeLRed(t) + "Incorrect Input!");
+                SendLine(io, CodeLRed(t) + "Incorrect Input!");
             } else if (*number <= ctx.config.boothCount) {
                 return static_cast<int16_t>(*number);
             }
             // Above the booth count but within 100: asked again without a word.
         } else {
-            CallerLine(ctx, CodeLRed(t) + "Incorrect Input!");
+            SendLine(io, CodeLRed(t) + "Incorrect Input!");
         }
     }
 }

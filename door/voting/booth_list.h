@@ -2,14 +2,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "term/caller_io.h"
+
 namespace ballotix {
 struct DoorContext;
 
-constexpr int16_t kAllBooths = 101;
+// ChooseBooth's answer for "all booths" (A), beyond any booth number.
+constexpr int16_t kAllBoothsChosen = 101;
 
 void ListBooths(DoorContext& ctx);
-// 0 for Enter, a booth number, or kAllBooths.
+// 0 for Enter, a booth number, or kAllBoothsChosen.
 int16_t ChooseBooth(DoorContext& ctx);
-void PadWrite(DoorContext& ctx, std::string_view text, std::string_view tail, int width);
+void PadWrite(CallerIo io, std::string_view text, std::string_view tail, int width);
 
 }  // namespace ballotix

@@ -10,8 +10,8 @@
 #include "door/records/config_file.h"
 #include "door/records/voter_file.h"
 #include "door/session/door_context.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/shown_text.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/prompts.h"
 
@@ -52,12 +52,12 @@ bool OpenVoterFile(DoorContext& ctx, int16_t booth, TextInFile& file, MissingVot
 bool OpenBoothFile(DoorContext& ctx, int16_t booth) {
     TextInFile file;
     if (OpenTextIn(file, BoothFilePath(ctx.config, booth), kMaxBoothFileBytes) != 0) return false;
-    LoadBooth(file, ctx.booth);
+    LoadBooth(file, ctx.voting.booth);
     return true;
 }
 
 bool BelowBoothLevel(const DoorContext& ctx) {
-    return ctx.caller.accessLevel < ctx.booth.MinAccess;
+    return ctx.caller.accessLevel < ctx.voting.booth.MinAccess;
 }
 
 // The two vote readers: a booth without votes has no voters, whatever a stale voter file
@@ -67,11 +67,12 @@ BoothOpening LoadForVote(DoorContext& ctx, int16_t booth, MissingVoterFile missi
     bool withinLimit = true;
     TextInFile file;
     if (OpenVoterFile(ctx, booth, file, missing, UnreadableVoterFile::kFatal, reading) &&
-        ctx.booth.TotalVotes > 0) {
-        withinLimit = LoadVoterFile(file, ctx.caller.name, ctx.voters, ctx.callerVote);
+        ctx.voting.booth.TotalVotes > 0) {
+        withinLimit =
+            LoadVoterFile(file, ctx.caller.name, ctx.voting.voters, ctx.voting.callerVote);
     }
     // A list cut at the limit cannot be written back without losing voters.
-    if (!withinLimit || (!ctx.callerVote.HasVoted && !RoomForNewVoter(ctx))) {
+    if (!withinLimit || (!ctx.voting.callerVote.HasVoted && !RoomForNewVoter(ctx.voting))) {
         return BoothOpening::kVoterLimit;
     }
     return BoothOpening::kOpened;
@@ -83,7 +84,7 @@ void LoadForEditor(DoorContext& ctx, int16_t booth, BoothReading& reading) {
     TextInFile file;  // one that did not open reads as empty: blank entries
     OpenVoterFile(ctx, booth, file, MissingVoterFile::kCreate, UnreadableVoterFile::kFatal,
                   reading);
-    ReadVoterList(file, ctx.booth.TotalVotes, ctx.voters);
+    ReadVoterList(file, ctx.voting.booth.TotalVotes, ctx.voting.voters);
 }
 
 BoothOpening ReadBoothFiles(DoorContext& ctx, int16_t booth, BoothReader reader,
@@ -100,10 +101,10 @@ BoothOpening ReadBoothFiles(DoorContext& ctx, int16_t booth, BoothReader reader,
             TextInFile file;
             if (OpenVoterFile(ctx, booth, file, MissingVoterFile::kNoVoters,
                               UnreadableVoterFile::kNotVoted, reading)) {
-                LoadVoterFile(file, ctx.caller.name, ctx.voters, ctx.callerVote);
+                LoadVoterFile(file, ctx.caller.name, ctx.voting.voters, ctx.voting.callerVote);
             }
             if (!OpenBoothFile(ctx, booth)) return BoothOpening::kBoothMissing;
-            if (ctx.options.resultsNeedVote && !ctx.callerVote.HasVoted) {
+            if (ctx.options.resultsNeedVote && !ctx.voting.callerVote.HasVoted) {
                 return BoothOpening::kMustVoteFirst;
             }
             if (BelowBoothLevel(ctx)) return BoothOpening::kNoAccess;
@@ -122,13 +123,13 @@ BoothOpening ReadBoothFiles(DoorContext& ctx, int16_t booth, BoothReader reader,
 
 }  // namespace
 
-bool RoomForNewVoter(const DoorContext& ctx) {
-    return ctx.voters.count < kMaxVoters && ctx.booth.TotalVotes < kMaxVoters;
+bool RoomForNewVoter(const VotingState& voting) {
+    return voting.voters.count < kMaxVoters && voting.booth.TotalVotes < kMaxVoters;
 }
 
 BoothOpening OpenBoothFiles(DoorContext& ctx, int16_t booth, BoothReader reader) {
-    ctx.callerVote = CallerVote{};
-    ctx.voters.count = 0;
+    ctx.voting.callerVote = CallerVote{};
+    ctx.voting.voters.count = 0;
     // An entry that is a path rather than a name is a missing booth: neither its booth file
     // nor its voter file is opened, so nothing outside the data directory is read or written.
     // (A number outside the list is left to the path's own range check.)
@@ -150,22 +151,23 @@ BoothOpening OpenBoothFiles(DoorContext& ctx, int16_t booth, BoothReader reader)
     return opening;
 }
 
-void TellBoothRefusal(DoorContext& ctx, int16_t booth, BoothOpening refusal) {
-    Terminal& t = ctx.term;
+void TellBoothRefusal(CallerIo io, const DoorConfig& config, const BoothRecord& record,
+                      int16_t booth, BoothOpening refusal) {
+    Terminal& t = io.term;
     switch (refusal) {
         case BoothOpening::kBoothMissing:
-            SetColor(t, t.CurrentChannel, "lred");
-            CallerLine(ctx, "Can't find " + ShownBoothFilePath(ctx.config, booth) +
-                                ", aborting. Please inform SysOp.");
+            SetColor(io, "lred");
+            SendLine(io, "Can't find " + ShownBoothFilePath(config, booth) +
+                             ", aborting. Please inform SysOp.");
             break;
         case BoothOpening::kNoAccess:
-            CallerLine(ctx, "You can't access this booth (#" + IntToStr(booth) + " -  " +
-                                ShownText(ctx.booth.BoothName) + ")!");
-            PressAnyKey(t);
+            SendLine(io, "You can't access this booth (#" + IntToStr(booth) + " -  " +
+                             ShownText(record.BoothName) + ")!");
+            PressAnyKey(io);
             break;
         case BoothOpening::kVoterLimit:
-            CallerLine(ctx, CodeLRed(t) + std::string(kVoterLimitText));
-            PressAnyKey(t);
+            SendLine(io, CodeLRed(t) + std::string(kVoterLimitText));
+            PressAnyKey(io);
             break;
         case BoothOpening::kMustVoteFirst:
         case BoothOpening::kOpened:
@@ -173,9 +175,9 @@ void TellBoothRefusal(DoorContext& ctx, int16_t booth, BoothOpening refusal) {
     }
 }
 
-void TellVotedTwice(DoorContext& ctx) {
-    CallerLine(ctx, "You can't vote twice on this booth!");
-    PressAnyKey(ctx.term);
+void TellVotedTwice(CallerIo io) {
+    SendLine(io, "You can't vote twice on this booth!");
+    PressAnyKey(io);
 }
 
 }  // namespace ballotix

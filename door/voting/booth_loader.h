@@ -7,11 +7,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "door/records/booth_file.h"
+#include "door/session/voting_state.h"
+#include "term/caller_io.h"
+
 namespace ballotix {
+struct DoorConfig;
 struct DoorContext;
 
 // Who opens the booth, and so which rule applies. In every rule the caller's vote
-// (ctx.callerVote) and the voter list are reset first: a voter file that is not read counts
+// (ctx.voting.callerVote) and the voter list are reset first: a voter file that is not read counts
 // as not voted on. "Unreadable" is a voter file that is there but cannot be opened (a
 // directory, no permission): a vote could only be written over its voters.
 enum class BoothReader {
@@ -58,14 +63,15 @@ BoothOpening OpenBoothFiles(DoorContext& ctx, int16_t booth, BoothReader reader)
 // Whether a caller who has not voted on the current booth has room to vote on it: the voter
 // file that is written afterwards holds TotalVotes entries and every entry read, plus this
 // caller, never more than kMaxVoters.
-bool RoomForNewVoter(const DoorContext& ctx);
+bool RoomForNewVoter(const VotingState& voting);
 
 // Tells the caller why the booth was not opened, in the vote flow's words: kBoothMissing
 // "Can't find <path>, aborting. Please inform SysOp.", kNoAccess "You can't access this
 // booth (#n -  name)!" and a key, kVoterLimit the limit line and a key. kMustVoteFirst and
 // kOpened send nothing (the results display words its own).
-void TellBoothRefusal(DoorContext& ctx, int16_t booth, BoothOpening refusal);
+void TellBoothRefusal(CallerIo io, const DoorConfig& config, const BoothRecord& record,
+                      int16_t booth, BoothOpening refusal);
 // "You can't vote twice on this booth!" and a key.
-void TellVotedTwice(DoorContext& ctx);
+void TellVotedTwice(CallerIo io);
 
 }  // namespace ballotix

@@ -16,11 +16,11 @@
 #include "door/session/door_context.h"
 #include "door/session/log.h"
 #include "door/voting/booth_loader.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/cast_vote.h"
 #include "door/voting/choices.h"
 #include "door/voting/results.h"
 #include "door/voting/shown_text.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/display_file.h"
 #include "term/prompts.h"
@@ -63,8 +63,8 @@ VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& reque
     const BoothOpening opening = OpenBoothFiles(ctx, booth, BoothReader::kRecordVote);
     if (opening == BoothOpening::kBoothMissing) return VoteOutcome::kBoothMissing;
     if (opening != BoothOpening::kOpened) return VoteOutcome::kVoterLimit;
-    BoothRecord& fresh = ctx.booth;
-    CallerVote& vote = ctx.callerVote;
+    BoothRecord& fresh = ctx.voting.booth;
+    CallerVote& vote = ctx.voting.callerVote;
     const bool changed = vote.HasVoted;
     if (changed && !fresh.MayChangeVote) return VoteOutcome::kVotedTwice;
 
@@ -84,15 +84,15 @@ VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& reque
     // the file no longer holds), so booth and voter file agree again; a new voter goes to
     // the end. For a new voter RoomForNewVoter kept this within the table.
     const int32_t counted = std::min<int32_t>(fresh.TotalVotes, kMaxVoters);
-    const int32_t entries = std::max<int32_t>(ctx.voters.count + (changed ? 0 : 1), counted);
+    const int32_t entries = std::max<int32_t>(ctx.voting.voters.count + (changed ? 0 : 1), counted);
     TextOutFile boothOut{boothPath, ""};
     SaveBooth(boothOut, fresh);
     TextOutFile voterOut{voterPath, ""};
     SaveVoterFile(voterOut, changed ? CallerEntry::kChanged : CallerEntry::kAppended,
-                  ctx.caller.name, entries, ctx.voters, vote);
+                  ctx.caller.name, entries, ctx.voting.voters, vote);
     // Both or neither, also when the door is killed between the two.
     CommitTextFiles(ctx.config.dataPath, {boothOut, voterOut});
-    ctx.voters.count = entries;
+    ctx.voting.voters.count = entries;
     if (!changed) vote.VoterIndex = static_cast<int16_t>(entries);
     vote.HasVoted = true;
     return changed ? VoteOutcome::kChanged : VoteOutcome::kVoted;
@@ -100,26 +100,28 @@ VoteOutcome RecordVote(DoorContext& ctx, int16_t booth, const VoteRequest& reque
 
 void CastVote(DoorContext& ctx, int16_t booth) {
     Terminal& t = ctx.term;
-    CallerLine(ctx, "");
-    SetColor(t, t.CurrentChannel, "lred");
-    CallerLine(ctx, "Voting Booth #" + IntToStr(booth) + " " + ShownText(ctx.booth.BoothName));
-    CallerLine(ctx, "");
+    const CallerIo io = CallerIoOf(t);
+    SendLine(io, "");
+    SetColor(io, "lred");
+    SendLine(io, "Voting Booth #" + IntToStr(booth) + " " + ShownText(ctx.voting.booth.BoothName));
+    SendLine(io, "");
     // The explanation lives in the door's directory, not in the data path.
     ShowDisplayFile(t, BoothFileName(ctx.config.booths[booth]) + ".DOC", Paging::kPause);
-    SetColor(t, t.CurrentChannel, "lgreen");
-    CallerLine(ctx, "Question: " + ShownText(ctx.booth.Question));
-    CallerLine(ctx, "");
-    ShowChoices(ctx, ChoiceExtras::kOffered);
+    SetColor(io, "lgreen");
+    SendLine(io, "Question: " + ShownText(ctx.voting.booth.Question));
+    SendLine(io, "");
+    ShowChoices(io, ctx.voting, ChoiceExtras::kOffered);
 
-    const int16_t n = ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered);
+    const int16_t n = ChooseChoice(io, ctx.voting, VoteForcingOf(ctx.options), "Which Choice?",
+                                   ChoiceExtras::kOffered);
     VoteRequest request;
-    if (ctx.booth.MayAddChoice && n >= 1 && n == ctx.booth.ChoiceCount + 1) {
-        if (!AddUserChoice(ctx)) {
-            CallerLine(ctx, "Incorrect Choice!");
+    if (ctx.voting.booth.MayAddChoice && n >= 1 && n == ctx.voting.booth.ChoiceCount + 1) {
+        if (!AddUserChoice(io, ctx.voting.booth)) {
+            SendLine(io, "Incorrect Choice!");
             return;
         }
         request.voteFor = VoteFor::kOwnChoice;
-        request.addedText = ctx.booth.Choices[n].Text;
+        request.addedText = ctx.voting.booth.Choices[n].Text;
     } else if (n == 0) {
         return;
     } else {
@@ -130,24 +132,24 @@ void CastVote(DoorContext& ctx, int16_t booth) {
     switch (outcome) {
         case VoteOutcome::kVoted:
         case VoteOutcome::kChanged:
-            CallerLine(ctx, "");
+            SendLine(io, "");
             WriteLog(ctx, (outcome == VoteOutcome::kChanged ? "User changed vote on booth #"
                                                             : "User voted on booth #") +
                               IntToStr(booth));
-            SetColor(t, t.CurrentChannel, "lwhite");
+            SetColor(io, "lwhite");
             ShowResults(ctx, booth, ResultsWalk::kOneBooth);
             break;
         case VoteOutcome::kBoothMissing:
-            TellBoothRefusal(ctx, booth, BoothOpening::kBoothMissing);
+            TellBoothRefusal(io, ctx.config, ctx.voting.booth, booth, BoothOpening::kBoothMissing);
             break;
         case VoteOutcome::kVotedTwice:
-            TellVotedTwice(ctx);
+            TellVotedTwice(io);
             break;
         case VoteOutcome::kIncorrectChoice:
-            CallerLine(ctx, "Incorrect Choice!");
+            SendLine(io, "Incorrect Choice!");
             break;
         case VoteOutcome::kVoterLimit:
-            TellBoothRefusal(ctx, booth, BoothOpening::kVoterLimit);
+            TellBoothRefusal(io, ctx.config, ctx.voting.booth, booth, BoothOpening::kVoterLimit);
             break;
     }
 }

@@ -4,10 +4,9 @@
 #include "base/number_reader.h"
 #include "base/text_helpers.h"
 #include "door/records/booth_file.h"
-#include "door/session/door_context.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/choices.h"
 #include "door/voting/shown_text.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -24,65 +23,66 @@ bool OffersOther(const BoothRecord& booth) {
 
 }  // namespace
 
-void ShowChoices(DoorContext& ctx, ChoiceExtras extras) {
-    Terminal& t = ctx.term;
-    const BoothRecord& booth = ctx.booth;
-    SetColor(t, t.CurrentChannel, "lblue");
-    CallerLine(ctx, "Present Choices-------");
-    CallerLine(ctx, "");
+void ShowChoices(CallerIo io, const VotingState& voting, ChoiceExtras extras) {
+    Terminal& t = io.term;
+    const BoothRecord& booth = voting.booth;
+    SetColor(io, "lblue");
+    SendLine(io, "Present Choices-------");
+    SendLine(io, "");
 
     if (booth.ChoiceCount == 0) {
         if (!booth.MayAddChoice) {
-            CallerLine(ctx, CodeLCyan(t) +
-                                "Sorry, no choices are presently available. Please inform SysOp.");
+            SendLine(io, CodeLCyan(t) +
+                             "Sorry, no choices are presently available. Please inform SysOp.");
         }
     } else {
         const int32_t listed = ListedChoices(booth.ChoiceCount);
         for (int i = 1; i <= listed; ++i) {
-            SetColor(t, t.CurrentChannel, "lcyan");
-            CallerLine(ctx, IntToStr(i) + ". " + ShownText(booth.Choices[i].Text));
-            if ((i == kFirstChoicePage || i == kMaxChoices) && !AskContinue(t, DefaultAnswer::kYes))
+            SetColor(io, "lcyan");
+            SendLine(io, IntToStr(i) + ". " + ShownText(booth.Choices[i].Text));
+            if ((i == kFirstChoicePage || i == kMaxChoices) &&
+                !AskContinue(io, DefaultAnswer::kYes))
                 break;
         }
     }
 
     if (extras == ChoiceExtras::kLeftOut) return;
     if (OffersOther(booth))
-        CallerLine(ctx, IntToStr(booth.ChoiceCount + 1) + ". Other (add your own)");
-    if (ctx.callerVote.HasVoted) {
-        CallerLine(ctx, "");
-        SetColor(t, t.CurrentChannel, "lmagenta");
-        if (ctx.callerVote.CurrentChoice == 0) {
-            CallerLine(ctx, "Your present vote: Unlisted");
+        SendLine(io, IntToStr(booth.ChoiceCount + 1) + ". Other (add your own)");
+    if (voting.callerVote.HasVoted) {
+        SendLine(io, "");
+        SetColor(io, "lmagenta");
+        if (voting.callerVote.CurrentChoice == 0) {
+            SendLine(io, "Your present vote: Unlisted");
         } else {
-            CallerLine(ctx, "Your present vote: #" + IntToStr(ctx.callerVote.CurrentChoice));
+            SendLine(io, "Your present vote: #" + IntToStr(voting.callerVote.CurrentChoice));
         }
     }
 }
 
-int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, ChoiceExtras extras) {
+int16_t ChooseChoice(CallerIo io, const VotingState& voting, VoteForcing forcing,
+                     std::string_view prompt, ChoiceExtras extras) {
     const bool withOther = extras == ChoiceExtras::kOffered;
-    Terminal& t = ctx.term;
-    const BoothRecord& booth = ctx.booth;
+    Terminal& t = io.term;
+    const BoothRecord& booth = voting.booth;
     const std::string shownPrompt = CutText(prompt, 80);
     for (;;) {
         int32_t result = 0;
-        CallerLine(ctx, "");
-        SetColor(t, t.CurrentChannel, "lwhite");
+        SendLine(io, "");
+        SetColor(io, "lwhite");
         const int32_t highest =
             (withOther && OffersOther(booth)) ? booth.ChoiceCount + 1 : booth.ChoiceCount;
-        const bool mustAnswer = ctx.options.forceVote && withOther && highest >= 1;
-        SendText(t, t.CurrentChannel,
-                 shownPrompt + " [" + CodeWhite(t) + "1-" + IntToStr(highest) + CodeLWhite(t) +
-                     "," + CodeWhite(t) + "L=ReList" + CodeLWhite(t) + "," + CodeWhite(t) +
-                     "Enter=Quit" + CodeLWhite(t) + "]: ");
-        const std::string answer = InputLine(t, t.CurrentChannel, "", 2, InputField::kShown);
+        const bool mustAnswer = forcing == VoteForcing::kMustAnswer && withOther && highest >= 1;
+        SendText(io, shownPrompt + " [" + CodeWhite(t) + "1-" + IntToStr(highest) + CodeLWhite(t) +
+                         "," + CodeWhite(t) + "L=ReList" + CodeLWhite(t) + "," + CodeWhite(t) +
+                         "Enter=Quit" + CodeLWhite(t) + "]: ");
+        const std::string answer = InputLine(io, "", 2, InputField::kShown);
 
         if (!answer.empty()) {
             const char first = UpperCase(answer.substr(0, 1))[0];
             if (first == 'L' || first == 'R') {
-                CallerLine(ctx, "");
-                ShowChoices(ctx, extras);
+                SendLine(io, "");
+                ShowChoices(io, voting, extras);
                 continue;
             }
             if (first >= '1' && first <= '9') {
@@ -90,10 +90,10 @@ int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, ChoiceExtras ext
                 if (number && *number <= kMaxChoices) {
                     result = *number;
                 } else {
-                    CallerLine(ctx, CodeLRed(t) + "Incorrect Input!");
+                    SendLine(io, CodeLRed(t) + "Incorrect Input!");
                 }
             } else {
-                CallerLine(ctx, CodeLRed(t) + "Incorrect Input!");
+                SendLine(io, CodeLRed(t) + "Incorrect Input!");
             }
         }
 
@@ -102,21 +102,19 @@ int16_t ChooseChoice(DoorContext& ctx, std::string_view prompt, ChoiceExtras ext
     }
 }
 
-bool AddUserChoice(DoorContext& ctx) {
-    Terminal& t = ctx.term;
-    SetColor(t, t.CurrentChannel, "lgreen");
-    CallerLine(ctx, "<New Choice>");
-    CallerLine(ctx, "");
-    SetColor(t, t.CurrentChannel, "lwhite");
+bool AddUserChoice(CallerIo io, BoothRecord& booth) {
+    Terminal& t = io.term;
+    SetColor(io, "lgreen");
+    SendLine(io, "<New Choice>");
+    SendLine(io, "");
+    SetColor(io, "lwhite");
 
     std::string text;
     for (;;) {
-        text = InputLine(t, t.CurrentChannel, "Enter new choice:", kChoiceTextLimit,
-                         InputField::kShown);
-        if (text.empty() || AskYesNo(t, CodeLWhite(t) + "Is this okay?", DefaultAnswer::kYes))
+        text = InputLine(io, "Enter new choice:", kChoiceTextLimit, InputField::kShown);
+        if (text.empty() || AskYesNo(io, CodeLWhite(t) + "Is this okay?", DefaultAnswer::kYes))
             break;
     }
-    BoothRecord& booth = ctx.booth;
     if (text.empty() || booth.ChoiceCount < 0 || booth.ChoiceCount >= kMaxChoices) return false;
     // Other callers see this text later: no escape sequences of this caller's reach them.
     ++booth.ChoiceCount;

@@ -14,10 +14,10 @@
 #include "door/session/log.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/booth_loader.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/results_chart.h"
 #include "door/voting/results_graph.h"
 #include "door/voting/shown_results.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -45,24 +45,23 @@ int32_t BarLength(int32_t votes, int32_t total) {
     return RoundHalfUp(int64_t{votes} * 40, total);
 }
 
-void AnsiGotoXY(DoorContext& ctx, int column, int row) {
+void AnsiGotoXY(CallerIo io, int column, int row) {
     if (column < 1 || column > 80 || row < 1 || row > 25) return;
-    CallerText(ctx, "\x1b[" + IntToStr(row) + ";" + IntToStr(column) + "H");
+    SendText(io, "\x1b[" + IntToStr(row) + ";" + IntToStr(column) + "H");
 }
 
-bool ContinueAtBottom(DoorContext& ctx, DefaultAnswer defaultAnswer) {
-    if (ctx.term.AnsiEnabled) AnsiGotoXY(ctx, 1, 24);
-    return AskContinue(ctx.term, defaultAnswer);
+bool ContinueAtBottom(CallerIo io, DefaultAnswer defaultAnswer) {
+    if (io.term.AnsiEnabled) AnsiGotoXY(io, 1, 24);
+    return AskContinue(io, defaultAnswer);
 }
 
-void AskResultStyle(DoorContext& ctx, ResultStyle& style) {
-    Terminal& t = ctx.term;
-    SetColor(t, t.CurrentChannel, "lwhite");
+void AskResultStyle(CallerIo io, ResultStyle& style) {
+    SetColor(io, "lwhite");
     for (;;) {
-        const uint8_t typed = PromptKey(t, t.CurrentChannel,
-                                        "G)raph Results, C)hart, B)oth, or Q)uit? [Enter=Both]: ");
+        const uint8_t typed =
+            PromptKey(io, "G)raph Results, C)hart, B)oth, or Q)uit? [Enter=Both]: ");
         const char key = UpperCase(std::string(1, static_cast<char>(typed)))[0];
-        CallerLine(ctx, std::string(1, key));
+        SendLine(io, std::string(1, key));
         switch (key) {
             case 'G':
                 style.showGraph = true;
@@ -87,49 +86,49 @@ namespace {
 
 WalkOn ShowBoothResults(DoorContext& ctx, int16_t booth, ResultsWalk walk, ResultStyle& style) {
     Terminal& t = ctx.term;
+    const CallerIo io = CallerIoOf(t);
     const std::string number = IntToStr(booth);
     const BoothOpening opening = OpenBoothFiles(ctx, booth, BoothReader::kResults);
     switch (opening) {
         case BoothOpening::kBoothMissing:
-            CallerLine(ctx, "");
-            CallerLine(ctx, CodeLRed(t) + "Booth #" + number + " isn't on the disk!");
-            CallerLine(ctx, "Please inform the SysOp.");
+            SendLine(io, "");
+            SendLine(io, CodeLRed(t) + "Booth #" + number + " isn't on the disk!");
+            SendLine(io, "Please inform the SysOp.");
             WriteLog(ctx, "Error: Could not find .VTE file for booth #" + number + "!");
-            PressAnyKey(t);
+            PressAnyKey(io);
             return WalkOn::kNextBooth;
         case BoothOpening::kMustVoteFirst:
-            CallerLine(ctx, "");
-            CallerLine(ctx,
-                       CodeLRed(t) +
-                           "Sorry, in order to view the results, you must vote on this booth (#" +
-                           number + ") first.");
+            SendLine(io, "");
+            SendLine(io, CodeLRed(t) +
+                             "Sorry, in order to view the results, you must vote on this booth (#" +
+                             number + ") first.");
             if (walk == ResultsWalk::kAllBooths) {
-                CallerLine(ctx, "");
-                return AskContinue(t, DefaultAnswer::kYes) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
+                SendLine(io, "");
+                return AskContinue(io, DefaultAnswer::kYes) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
             }
-            PressAnyKey(t);
+            PressAnyKey(io);
             return WalkOn::kNextBooth;
         case BoothOpening::kNoAccess:
         case BoothOpening::kVoterLimit:
-            TellBoothRefusal(ctx, booth, opening);
+            TellBoothRefusal(io, ctx.config, ctx.voting.booth, booth, opening);
             return WalkOn::kNextBooth;
         case BoothOpening::kOpened:
             break;
     }
 
-    if (walk == ResultsWalk::kOneBooth) AskResultStyle(ctx, style);
+    if (walk == ResultsWalk::kOneBooth) AskResultStyle(io, style);
     const ShownResults shown = ResultsToShow(ctx, booth);
     if (shown.booth.TotalVotes <= 0) {
-        CallerLine(ctx, "");
-        CallerLine(ctx, CodeLRed(t) + "No one has voted on this booth (#" + number +
-                            ") yet. Why don't you?");
-        PressAnyKey(t);
+        SendLine(io, "");
+        SendLine(io, CodeLRed(t) + "No one has voted on this booth (#" + number +
+                         ") yet. Why don't you?");
+        PressAnyKey(io);
         return WalkOn::kNextBooth;
     }
     // The chart hands the walk's question to the graph when one follows.
     WalkOn on = WalkOn::kNextBooth;
-    if (style.showChart) on = ShowResultChart(ctx, booth, shown, style, walk);
-    if (style.showGraph) on = ShowResultGraph(ctx, booth, shown, walk);
+    if (style.showChart) on = ShowResultChart(io, booth, shown, style, walk);
+    if (style.showGraph) on = ShowResultGraph(io, booth, shown, walk);
     return on;
 }
 
@@ -137,7 +136,7 @@ WalkOn ShowBoothResults(DoorContext& ctx, int16_t booth, ResultsWalk walk, Resul
 
 void ShowResults(DoorContext& ctx, int16_t booth, ResultsWalk walk) {
     ResultStyle style;
-    if (walk == ResultsWalk::kAllBooths) AskResultStyle(ctx, style);
+    if (walk == ResultsWalk::kAllBooths) AskResultStyle(CallerIoOf(ctx.term), style);
     for (; booth <= ctx.config.boothCount; ++booth) {
         const WalkOn on = ShowBoothResults(ctx, booth, walk, style);
         if (walk == ResultsWalk::kOneBooth || on == WalkOn::kEndWalk) break;
@@ -146,19 +145,20 @@ void ShowResults(DoorContext& ctx, int16_t booth, ResultsWalk walk) {
 
 void ResultsCommand(DoorContext& ctx) {
     Terminal& t = ctx.term;
+    const CallerIo io = CallerIoOf(t);
     ClearScreen(t);
     bool listed = false;
     int16_t answer = 0;
     do {
-        CallerLine(ctx, "");
-        SetColor(t, t.CurrentChannel, "lgreen");
-        CallerLine(ctx, "<Results>");
+        SendLine(io, "");
+        SetColor(io, "lgreen");
+        SendLine(io, "<Results>");
         if (!listed) {
             ListBooths(ctx);
             listed = true;
         }
         answer = ChooseBooth(ctx);
-        if (answer == kAllBooths) {
+        if (answer == kAllBoothsChosen) {
             ShowResults(ctx, 1, ResultsWalk::kAllBooths);
         } else if (answer > 0) {
             ShowResults(ctx, answer, ResultsWalk::kOneBooth);

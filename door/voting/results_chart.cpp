@@ -3,45 +3,43 @@
 
 #include "base/text_helpers.h"
 #include "door/records/booth_file.h"
-#include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/results_chart.h"
 #include "door/voting/shown_text.h"
 #include "door/voting/statistics.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
 namespace ballotix {
 
-WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ShownResults& shown,
+WalkOn ShowResultChart(CallerIo io, int16_t booth, const ShownResults& shown,
                        const ResultStyle& style, ResultsWalk walk) {
-    Terminal& t = ctx.term;
-    const int16_t ch = t.CurrentChannel;
+    Terminal& t = io.term;
     const BoothRecord& b = shown.booth;
 
     ClearScreen(t);
-    CallerLine(ctx, "");
-    SetColor(t, ch, "lcyan");
-    CallerLine(ctx, "This Question has been answered " + CodeLBlue(t) + IntToStr(b.TotalVotes) +
-                        CodeLCyan(t) + " time(s).");
-    if (!shown.leagueLine.empty()) CallerLine(ctx, shown.leagueLine);
-    CallerLine(ctx, "");
-    SetColor(t, ch, "lred");
-    CallerLine(ctx, "Booth #" + IntToStr(booth) + ": " + ShownText(b.BoothName));
-    CallerLine(ctx, "");
-    SetColor(t, ch, "white");
-    CallerLine(ctx, "Created by " + CodeLWhite(t) + ShownText(b.Creator) + CodeWhite(t) + " on " +
-                        CodeLWhite(t) + ShownText(b.CreatedOn) + CodeWhite(t) + ".");
-    CallerLine(ctx, "");
-    SetColor(t, ch, "lblue");
-    CallerLine(ctx, "Question: " + ShownText(b.Question));
-    CallerLine(ctx, "");
-    SetColor(t, ch, "lgreen");
-    CallerLine(ctx, "Choice------------------------------------Votes----Percent");
-    CallerLine(ctx, "======                                    =====    =======");
-    CallerLine(ctx, "");
+    SendLine(io, "");
+    SetColor(io, "lcyan");
+    SendLine(io, "This Question has been answered " + CodeLBlue(t) + IntToStr(b.TotalVotes) +
+                     CodeLCyan(t) + " time(s).");
+    if (!shown.leagueLine.empty()) SendLine(io, shown.leagueLine);
+    SendLine(io, "");
+    SetColor(io, "lred");
+    SendLine(io, "Booth #" + IntToStr(booth) + ": " + ShownText(b.BoothName));
+    SendLine(io, "");
+    SetColor(io, "white");
+    SendLine(io, "Created by " + CodeLWhite(t) + ShownText(b.Creator) + CodeWhite(t) + " on " +
+                     CodeLWhite(t) + ShownText(b.CreatedOn) + CodeWhite(t) + ".");
+    SendLine(io, "");
+    SetColor(io, "lblue");
+    SendLine(io, "Question: " + ShownText(b.Question));
+    SendLine(io, "");
+    SetColor(io, "lgreen");
+    SendLine(io, "Choice------------------------------------Votes----Percent");
+    SendLine(io, "======                                    =====    =======");
+    SendLine(io, "");
 
     // Pauses after choice 12, then after every further 24 (that is after 36).
     int counter = 0;
@@ -49,22 +47,22 @@ WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ShownResults& show
     for (int i = 1; i <= listed; ++i) {
         ++counter;
         const std::string votes = IntToStr(b.Choices[i].Votes);
-        SetColor(t, ch, "lwhite");
-        PadWrite(ctx, ShownText(b.Choices[i].Text), votes, 42);
+        SetColor(io, "lwhite");
+        PadWrite(io, ShownText(b.Choices[i].Text), votes, 42);
         const int blanks = 9 - static_cast<int>(votes.size());
-        if (blanks >= 1) SendText(t, ch, std::string(blanks, ' '));
-        CallerLine(ctx, IntToStr(ResultPercent(b.Choices[i].Votes, b.TotalVotes)) + "%");
+        if (blanks >= 1) SendText(io, std::string(blanks, ' '));
+        SendLine(io, IntToStr(ResultPercent(b.Choices[i].Votes, b.TotalVotes)) + "%");
         if ((counter == 12 && i == 12) || counter == 24) {
-            if (!AskContinue(t, DefaultAnswer::kYes)) break;
+            if (!AskContinue(io, DefaultAnswer::kYes)) break;
             counter = 0;
         }
     }
 
-    PressAnyKey(t);
-    CallerLine(ctx, "");
+    PressAnyKey(io);
+    SendLine(io, "");
     if (style.showGraph) return WalkOn::kNextBooth;
-    CallerLine(ctx, "");
-    return ShowStatisticsAndPause(ctx, b, walk);
+    SendLine(io, "");
+    return ShowStatisticsAndPause(io, b, walk);
 }
 
 }  // namespace ballotix

@@ -5,12 +5,12 @@
 
 #include "door/voting/results.h"
 #include "door/voting/shown_results.h"
+#include "term/caller_io.h"
 
 namespace ballotix {
-struct DoorContext;
 
 // Ends with the statistics only when no graph follows it.
-WalkOn ShowResultChart(DoorContext& ctx, int16_t booth, const ShownResults& shown,
+WalkOn ShowResultChart(CallerIo io, int16_t booth, const ShownResults& shown,
                        const ResultStyle& style, ResultsWalk walk);
 
 }  // namespace ballotix

@@ -5,13 +5,12 @@
 
 #include "base/text_helpers.h"
 #include "door/records/booth_file.h"
-#include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/results.h"
 #include "door/voting/results_graph.h"
 #include "door/voting/shown_text.h"
 #include "door/voting/statistics.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -43,41 +42,39 @@ std::string ScaleMarks(char mark) {
     return marks + mark + "  ";
 }
 
-void GraphHeader(DoorContext& ctx, int16_t booth, const BoothRecord& b) {
-    Terminal& t = ctx.term;
-    const int16_t ch = t.CurrentChannel;
-    SendText(t, ch, CodeLBlue(t) + "#" + IntToStr(booth) + ": ");
-    SetColor(t, ch, "lcyan");
-    SendText(t, ch, ShownText(b.BoothName));
-    SetColor(t, ch, "lblue");
-    CallerLine(ctx, " Created by: " + CodeLCyan(t) + CutText(ShownText(b.Creator), 20) +
-                        CodeLBlue(t) + " on " + CodeLCyan(t) + ShownText(b.CreatedOn) +
-                        CodeLBlue(t) + " Votes: " + CodeLCyan(t) + IntToStr(b.TotalVotes));
-    SetColor(t, ch, "lblue");
-    SendText(t, ch, "Q: ");
-    CallerLine(ctx, CodeLCyan(t) + ShownText(b.Question));
-    SetColor(t, ch, "lyellow");
+void GraphHeader(CallerIo io, int16_t booth, const BoothRecord& b) {
+    Terminal& t = io.term;
+    SendText(io, CodeLBlue(t) + "#" + IntToStr(booth) + ": ");
+    SetColor(io, "lcyan");
+    SendText(io, ShownText(b.BoothName));
+    SetColor(io, "lblue");
+    SendLine(io, " Created by: " + CodeLCyan(t) + CutText(ShownText(b.Creator), 20) + CodeLBlue(t) +
+                     " on " + CodeLCyan(t) + ShownText(b.CreatedOn) + CodeLBlue(t) +
+                     " Votes: " + CodeLCyan(t) + IntToStr(b.TotalVotes));
+    SetColor(io, "lblue");
+    SendText(io, "Q: ");
+    SendLine(io, CodeLCyan(t) + ShownText(b.Question));
+    SetColor(io, "lyellow");
 }
 
-void BarLine(DoorContext& ctx, const BoothRecord& b, int i) {
-    Terminal& t = ctx.term;
-    const int16_t ch = t.CurrentChannel;
+void BarLine(CallerIo io, const BoothRecord& b, int i) {
+    Terminal& t = io.term;
     const ChoiceEntry& choice = b.Choices[i];
     const std::string votes = IntToStr(choice.Votes);
-    SetColor(t, ch, "lcyan");
-    PadWrite(ctx, ShownText(choice.Text), " " + votes, 30);
+    SetColor(io, "lcyan");
+    PadWrite(io, ShownText(choice.Text), " " + votes, 30);
     const int blanks = 4 - static_cast<int>(votes.size());
-    if (blanks >= 1) SendText(t, ch, std::string(blanks, ' '));
+    if (blanks >= 1) SendText(io, std::string(blanks, ' '));
     if (t.AnsiEnabled) {
-        SendText(t, ch, CodeLYellow(t) + kVertical + CodeLCyan(t));
+        SendText(io, CodeLYellow(t) + kVertical + CodeLCyan(t));
     } else {
-        SendText(t, ch, "|");
+        SendText(io, "|");
     }
     const int32_t bar = BarLength(choice.Votes, b.TotalVotes);
     const int32_t drawn = std::clamp(bar, 0, kLongestBarDrawn);
-    SendText(t, ch, std::string(drawn, t.AnsiEnabled ? kBlock : '*'));
-    if (bar <= 40) SendText(t, ch, std::string(41 - drawn, ' '));
-    CallerLine(ctx, "");
+    SendText(io, std::string(drawn, t.AnsiEnabled ? kBlock : '*'));
+    if (bar <= 40) SendText(io, std::string(41 - drawn, ' '));
+    SendLine(io, "");
 }
 
 // The rule under the header; in a league booth it carries the league line, so every other
@@ -89,91 +86,86 @@ std::string HeaderRule(Terminal& t, const std::string& leagueLine) {
            std::string(80 - 4 - line.size(), kHorizontal);
 }
 
-void AnsiGraph(DoorContext& ctx, int16_t booth, const ShownResults& shown) {
-    Terminal& t = ctx.term;
-    const int16_t ch = t.CurrentChannel;
+void AnsiGraph(CallerIo io, int16_t booth, const ShownResults& shown) {
+    Terminal& t = io.term;
     const BoothRecord& b = shown.booth;
     ClearScreen(t);
-    AnsiGotoXY(ctx, 1, 1);
-    GraphHeader(ctx, booth, b);
+    AnsiGotoXY(io, 1, 1);
+    GraphHeader(io, booth, b);
 
-    AnsiGotoXY(ctx, 1, 3);
-    SendText(t, ch, HeaderRule(t, shown.leagueLine));
-    AnsiGotoXY(ctx, 1, 4);
-    SetColor(t, ch, "lwhite");
-    SendText(t, ch, "Choice");
-    AnsiGotoXY(ctx, 32, 4);
-    CallerLine(ctx, "Votes");
-    SetColor(t, ch, "lyellow");
-    SendText(t, ch, std::string(80, kCorner));
-    AnsiGotoXY(ctx, 1, 20);
-    SendText(t, ch, std::string(80, kCorner));
-    CallerLine(ctx, ScaleMarks(kVertical));
-    SendText(t, ch, kScaleLine);
-    AnsiGotoXY(ctx, 1, kFirstBarRow);
+    AnsiGotoXY(io, 1, 3);
+    SendText(io, HeaderRule(t, shown.leagueLine));
+    AnsiGotoXY(io, 1, 4);
+    SetColor(io, "lwhite");
+    SendText(io, "Choice");
+    AnsiGotoXY(io, 32, 4);
+    SendLine(io, "Votes");
+    SetColor(io, "lyellow");
+    SendText(io, std::string(80, kCorner));
+    AnsiGotoXY(io, 1, 20);
+    SendText(io, std::string(80, kCorner));
+    SendLine(io, ScaleMarks(kVertical));
+    SendText(io, kScaleLine);
+    AnsiGotoXY(io, 1, kFirstBarRow);
 
     // Each page of bars overwrites the one before on rows 7 to 18.
     int counter = 0;
     const int32_t listed = ListedChoices(b.ChoiceCount);
     for (int i = 1; i <= listed; ++i) {
-        BarLine(ctx, b, i);
+        BarLine(io, b, i);
         if (++counter == kBarsPerAnsiPage) {
-            if (!ContinueAtBottom(ctx, DefaultAnswer::kYes)) break;
+            if (!ContinueAtBottom(io, DefaultAnswer::kYes)) break;
             counter = 0;
-            AnsiGotoXY(ctx, 1, kFirstBarRow);
+            AnsiGotoXY(io, 1, kFirstBarRow);
         }
     }
     // Bars of the previous page below the last one drawn are wiped. The row comes from the
     // local screen, which follows the caller's screen while the local display is on.
     if (b.ChoiceCount > kBarsPerAnsiPage) {
         for (int row = WhereY(t.screen); row <= kLastBarRow; ++row)
-            CallerLine(ctx, std::string(79, ' '));
+            SendLine(io, std::string(79, ' '));
     }
-    AnsiGotoXY(ctx, 1, 23);
+    AnsiGotoXY(io, 1, 23);
 }
 
-void PlainGraph(DoorContext& ctx, int16_t booth, const ShownResults& shown) {
-    Terminal& t = ctx.term;
-    const int16_t ch = t.CurrentChannel;
+void PlainGraph(CallerIo io, int16_t booth, const ShownResults& shown) {
     const BoothRecord& b = shown.booth;
-    CallerLine(ctx, "");
-    GraphHeader(ctx, booth, b);
-    if (!shown.leagueLine.empty()) CallerLine(ctx, shown.leagueLine);
-    SendText(t, ch, std::string(80, '-'));
-    PadWrite(ctx, "Choice", "Votes", 30);
-    CallerLine(ctx, "");
-    SendText(t, ch, std::string(80, '-'));
-    CallerLine(ctx, "");
+    SendLine(io, "");
+    GraphHeader(io, booth, b);
+    if (!shown.leagueLine.empty()) SendLine(io, shown.leagueLine);
+    SendText(io, std::string(80, '-'));
+    PadWrite(io, "Choice", "Votes", 30);
+    SendLine(io, "");
+    SendText(io, std::string(80, '-'));
+    SendLine(io, "");
 
     const int32_t listed = ListedChoices(b.ChoiceCount);
     for (int i = 1; i <= listed; ++i) {
-        BarLine(ctx, b, i);
-        if ((i == kPlainPause || i == kMaxChoices) && !ContinueAtBottom(ctx, DefaultAnswer::kYes))
+        BarLine(io, b, i);
+        if ((i == kPlainPause || i == kMaxChoices) && !ContinueAtBottom(io, DefaultAnswer::kYes))
             break;
     }
-    SetColor(t, ch, "lyellow");
-    CallerLine(ctx, std::string(79, '_'));
-    CallerLine(ctx, ScaleMarks('|'));
-    CallerLine(ctx, kScaleLine);
+    SetColor(io, "lyellow");
+    SendLine(io, std::string(79, '_'));
+    SendLine(io, ScaleMarks('|'));
+    SendLine(io, kScaleLine);
 }
 
 }  // namespace
 
-WalkOn ShowResultGraph(DoorContext& ctx, int16_t booth, const ShownResults& shown,
-                       ResultsWalk walk) {
-    Terminal& t = ctx.term;
-    const int16_t ch = t.CurrentChannel;
+WalkOn ShowResultGraph(CallerIo io, int16_t booth, const ShownResults& shown, ResultsWalk walk) {
+    Terminal& t = io.term;
     if (t.AnsiEnabled) {
-        AnsiGraph(ctx, booth, shown);
+        AnsiGraph(io, booth, shown);
     } else {
-        PlainGraph(ctx, booth, shown);
+        PlainGraph(io, booth, shown);
     }
 
-    PromptKey(t, ch, CodeLMagenta(t) + "Press any key to continue...");
-    SendText(t, ch, std::string(29, '\b'));
-    CallerLine(ctx, "");
-    const WalkOn on = ShowStatisticsAndPause(ctx, shown.booth, walk);
-    CallerLine(ctx, "");
+    PromptKey(io, CodeLMagenta(t) + "Press any key to continue...");
+    SendText(io, std::string(29, '\b'));
+    SendLine(io, "");
+    const WalkOn on = ShowStatisticsAndPause(io, shown.booth, walk);
+    SendLine(io, "");
     return on;
 }
 

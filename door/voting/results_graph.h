@@ -5,11 +5,10 @@
 
 #include "door/voting/results.h"
 #include "door/voting/shown_results.h"
+#include "term/caller_io.h"
 
 namespace ballotix {
-struct DoorContext;
 
-WalkOn ShowResultGraph(DoorContext& ctx, int16_t booth, const ShownResults& shown,
-                       ResultsWalk walk);
+WalkOn ShowResultGraph(CallerIo io, int16_t booth, const ShownResults& shown, ResultsWalk walk);
 
 }  // namespace ballotix

@@ -19,9 +19,9 @@ int32_t ShownCount(int64_t votes) {
 }  // namespace
 
 ShownResults ResultsToShow(DoorContext& ctx, int16_t booth) {
-    ShownResults shown{ctx.booth, {}};
+    ShownResults shown{ctx.voting.booth, {}};
     const LeagueTotals totals =
-        ReadLeagueTotals(ctx.options.configFile, ctx.config, booth, ctx.booth);
+        ReadLeagueTotals(ctx.options.configFile, ctx.config, booth, ctx.voting.booth);
     if (totals.found == LeagueTotalsFound::kUnreadable) {
         WriteLog(ctx, "League totals unreadable: " + totals.problem);
         return shown;

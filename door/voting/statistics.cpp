@@ -3,19 +3,17 @@
 
 #include "base/text_helpers.h"
 #include "door/records/booth_file.h"
-#include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/shown_text.h"
 #include "door/voting/statistics.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
 
 namespace ballotix {
 
-void ShowStatistics(DoorContext& ctx, const BoothRecord& b) {
-    Terminal& t = ctx.term;
-    const int16_t ch = t.CurrentChannel;
+void ShowStatistics(CallerIo io, const BoothRecord& b) {
     const int32_t listed = ListedChoices(b.ChoiceCount);
 
     int32_t top = 0;
@@ -23,31 +21,30 @@ void ShowStatistics(DoorContext& ctx, const BoothRecord& b) {
         if (b.Choices[i].Votes > top) top = b.Choices[i].Votes;
     }
 
-    SetColor(t, ch, "lblue");
+    SetColor(io, "lblue");
     if (b.TotalVotes == 0) {
-        SendLine(t, ch, "No one has voted on this booth yet.");
+        SendLine(io, "No one has voted on this booth yet.");
         return;
     }
-    SendLine(t, ch, "The most popular choice(s): ");
+    SendLine(io, "The most popular choice(s): ");
     for (int i = 1; i <= listed; ++i) {
         if (b.Choices[i].Votes != top) continue;
         const std::string votes = IntToStr(b.Choices[i].Votes);
-        SetColor(t, ch, "lcyan");
-        PadWrite(ctx, ShownText(b.Choices[i].Text), votes + " Vote(s),", 42);
-        SendText(t, ch, std::string(votes.size() >= 2 ? 7 : 8, ' '));
-        SendLine(t, ch,
-                 IntToStr(ResultPercent(b.Choices[i].Votes, b.TotalVotes)) + "% of " +
-                     IntToStr(b.TotalVotes) + " vote(s).");
+        SetColor(io, "lcyan");
+        PadWrite(io, ShownText(b.Choices[i].Text), votes + " Vote(s),", 42);
+        SendText(io, std::string(votes.size() >= 2 ? 7 : 8, ' '));
+        SendLine(io, IntToStr(ResultPercent(b.Choices[i].Votes, b.TotalVotes)) + "% of " +
+                         IntToStr(b.TotalVotes) + " vote(s).");
     }
 }
 
-WalkOn ShowStatisticsAndPause(DoorContext& ctx, const BoothRecord& shown, ResultsWalk walk) {
-    ShowStatistics(ctx, shown);
-    SendLine(ctx.term, ctx.term.CurrentChannel, "");
+WalkOn ShowStatisticsAndPause(CallerIo io, const BoothRecord& shown, ResultsWalk walk) {
+    ShowStatistics(io, shown);
+    SendLine(io, "");
     if (walk == ResultsWalk::kAllBooths) {
-        return AskContinue(ctx.term, DefaultAnswer::kYes) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
+        return AskContinue(io, DefaultAnswer::kYes) ? WalkOn::kNextBooth : WalkOn::kEndWalk;
     }
-    PressAnyKey(ctx.term);
+    PressAnyKey(io);
     return WalkOn::kNextBooth;
 }
 

@@ -10,10 +10,10 @@
 #include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
 #include "door/voting/booth_loader.h"
-#include "door/voting/caller_line.h"
 #include "door/voting/cast_vote.h"
 #include "door/voting/shown_text.h"
 #include "door/voting/vote.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -29,6 +29,7 @@ constexpr int16_t kNoBooth = -1;
 int16_t NextOfferedBooth(DoorContext& ctx, int16_t booth, VotePass pass,
                          const MandatoryMarks& marks) {
     Terminal& t = ctx.term;
+    const CallerIo io = CallerIoOf(t);
     for (;;) {
         if (booth >= ctx.config.boothCount) return kNoBooth;
         ++booth;
@@ -36,14 +37,14 @@ int16_t NextOfferedBooth(DoorContext& ctx, int16_t booth, VotePass pass,
             if (booth < static_cast<int16_t>(marks.size()) && marks[booth]) return booth;
             continue;
         }
-        CallerLine(ctx, "");
-        SetColor(t, t.CurrentChannel, "lgreen");
-        PadWrite(ctx, IntToStr(booth) + ". " + BoothFileName(ctx.config.booths[booth]), "- ", 14);
-        CallerLine(ctx, CodeLYellow(t) + ShownText(ctx.config.booths[booth].description));
-        CallerLine(ctx, "");
-        SetColor(t, t.CurrentChannel, "lwhite");
+        SendLine(io, "");
+        SetColor(io, "lgreen");
+        PadWrite(io, IntToStr(booth) + ". " + BoothFileName(ctx.config.booths[booth]), "- ", 14);
+        SendLine(io, CodeLYellow(t) + ShownText(ctx.config.booths[booth].description));
+        SendLine(io, "");
+        SetColor(io, "lwhite");
         const YesNoQuit answer =
-            AskYesNoQuit(t, "Would you like to vote on this booth?", YesNoQuit::kNo);
+            AskYesNoQuit(io, "Would you like to vote on this booth?", YesNoQuit::kNo);
         if (answer == YesNoQuit::kYes) return booth;
         if (answer == YesNoQuit::kQuit) return kNoBooth;
     }
@@ -51,23 +52,24 @@ int16_t NextOfferedBooth(DoorContext& ctx, int16_t booth, VotePass pass,
 
 // Loads the booth and the caller's vote on it; true when the caller is to vote now.
 bool OpenBooth(DoorContext& ctx, int16_t booth, VotePass pass) {
+    const CallerIo io = CallerIoOf(ctx.term);
     const BoothOpening opening = OpenBoothFiles(ctx, booth, BoothReader::kVoteFlow);
     if (opening != BoothOpening::kOpened) {
-        TellBoothRefusal(ctx, booth, opening);
+        TellBoothRefusal(io, ctx.config, ctx.voting.booth, booth, opening);
         return false;
     }
-    const CallerVote& vote = ctx.callerVote;
+    const CallerVote& vote = ctx.voting.callerVote;
     if (vote.HasVoted && pass == VotePass::kMandatory) {
-        CallerLine(ctx,
-                   CodeWhite(ctx.term) + "You've already voted on booth #" + IntToStr(booth) + ".");
+        SendLine(io,
+                 CodeWhite(ctx.term) + "You've already voted on booth #" + IntToStr(booth) + ".");
         return false;
     }
-    if (vote.HasVoted && ctx.booth.MayChangeVote) {
-        return AskYesNo(ctx.term, "You've already voted on this booth! Change your vote?",
+    if (vote.HasVoted && ctx.voting.booth.MayChangeVote) {
+        return AskYesNo(io, "You've already voted on this booth! Change your vote?",
                         DefaultAnswer::kNo);
     }
     if (vote.HasVoted) {
-        TellVotedTwice(ctx);
+        TellVotedTwice(io);
         return false;
     }
     return true;
@@ -77,6 +79,7 @@ bool OpenBooth(DoorContext& ctx, int16_t booth, VotePass pass) {
 
 void VoteCommand(DoorContext& ctx, VotePass pass, const MandatoryMarks& marks) {
     Terminal& t = ctx.term;
+    const CallerIo io = CallerIoOf(t);
     const bool mandatory = pass == VotePass::kMandatory;
     bool listed = false;
     bool done = false;
@@ -86,14 +89,14 @@ void VoteCommand(DoorContext& ctx, VotePass pass, const MandatoryMarks& marks) {
         if (!mandatory) ClearScreen(t);
 
         if (!allMode) {
-            CallerLine(ctx, "");
-            CallerLine(ctx, CodeLGreen(t) + "<Voting>");
+            SendLine(io, "");
+            SendLine(io, CodeLGreen(t) + "<Voting>");
             if (!listed) {
                 ListBooths(ctx);
                 listed = true;
             }
             booth = ChooseBooth(ctx);
-            if (booth == kAllBooths) {
+            if (booth == kAllBoothsChosen) {
                 allMode = true;
                 booth = 0;
             }

@@ -7,6 +7,7 @@
 #include "door/session/log.h"
 #include "door/session/quit_door.h"
 #include "door/startup.h"
+#include "term/caller_io.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
@@ -245,7 +246,7 @@ TEST(ShowHelp, SameForEveryCallerButTheHiddenList) {
         s.h.ctx.levels = CommandLevels{20, 20, 20, 20, 20, 20};  // may use none of them
         s.h.ctx.options.hideList = hideList;
         s.h.script.Type(" ");
-        EXPECT_EQ(s.h.Call([&] { ShowHelp(s.h.ctx); }), 0);
+        EXPECT_EQ(s.h.Call([&] { ShowHelp(CallerIoOf(s.h.ctx.term), s.h.ctx.options); }), 0);
         const std::string listLine = hideList ? "" : "  \"L\" - Lists current voting booths.\r\n";
         EXPECT_EQ(s.h.port.sent,
                   "-----*Ballotix User Help*-----------------------------------------------\r\n"
@@ -279,7 +280,7 @@ TEST(ShowHelp, SameForEveryCallerButTheHiddenList) {
 TEST(ShowVersionInfo, VersionLineAndAPause) {
     MenuSession s;
     s.h.script.Type(" ");
-    EXPECT_EQ(s.h.Call([&] { ShowVersionInfo(s.h.ctx); }), 0);
+    EXPECT_EQ(s.h.Call([&] { ShowVersionInfo(CallerIoOf(s.h.ctx.term)); }), 0);
     const std::string& sent = s.h.port.sent;
     EXPECT_EQ(sent.rfind("\f\r\n*Ballotix(tm)* Voting System  Version 3.50 4/2/94\r\n", 0), 0u)
         << sent;

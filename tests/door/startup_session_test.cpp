@@ -14,6 +14,7 @@
 #include "door/info_screen.h"
 #include "door/ports_file.h"
 #include "door/session/log.h"
+#include "term/caller_io.h"
 #include "tests/door/session/session_test_util.h"
 #include "tests/harness/session_harness.h"
 
@@ -242,7 +243,7 @@ TEST(Banner, FramedLinesCentredIn78Columns) {
     }
     SessionHarness h;
     h.ConnectCaller("BOB", 10);
-    EXPECT_EQ(h.Call([&] { ShowBanner(h.ctx); }), 0);
+    EXPECT_EQ(h.Call([&] { ShowBanner(CallerIoOf(h.ctx.term)); }), 0);
     std::string expected = "\r\n";
     for (const std::string& line : lines) expected += std::string(16, ' ') + line + "\r\n";
     EXPECT_EQ(h.port.sent, expected + "\r\n");
@@ -271,7 +272,7 @@ TEST_P(PortsFileTest, MatchingLinesSetTheResources) {
     h.ctx.term.ports.driver.PortSetResources = [&](int port, uint16_t base, uint8_t irq, uint8_t) {
         set.emplace_back(port, base, irq);
     };
-    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), c.exitCode);
+    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx.term); }), c.exitCode);
     EXPECT_EQ(set, c.resources);
     EXPECT_EQ(h.ctx.term.ports.devicePath[static_cast<size_t>(c.channel - 1)], c.device);
 }
@@ -317,7 +318,7 @@ TEST(PortsFile, FifoIsNoPortsFile) {
     h.ctx.term.ports.driver.PortSetResources = [&](int, uint16_t, uint8_t, uint8_t) {
         called = true;
     };
-    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), 0);
+    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx.term); }), 0);
     EXPECT_FALSE(called);
 }
 
@@ -327,7 +328,7 @@ TEST(PortsFile, MissingFileChangesNothing) {
     h.ctx.term.ports.driver.PortSetResources = [&](int, uint16_t, uint8_t, uint8_t) {
         called = true;
     };
-    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx); }), 0);
+    EXPECT_EQ(h.Call([&] { ReadPortsFile(h.ctx.term); }), 0);
     EXPECT_FALSE(called);
 }
 

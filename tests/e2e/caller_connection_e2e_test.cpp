@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness/caller_line.h"
+#include "tests/harness/caller_end.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
@@ -19,8 +19,8 @@
 namespace ballotix {
 namespace {
 
-using test::CallerLine;
-using test::CallerLineKind;
+using test::CallerEnd;
+using test::CallerEndKind;
 using test::PtyRunner;
 using test::PtyScreenShows;
 using test::PtyScreenText;
@@ -81,7 +81,7 @@ void ExpectVoteAndCarrierLoss(const Node& node) {
 
 TEST(CallerConnectionE2E, SocketCallerVotesThenHangsUp) {
     Node node;
-    CallerLine caller(CallerLineKind::kSocketPair);
+    CallerEnd caller(CallerEndKind::kSocketPair);
     ASSERT_TRUE(caller.ok());
     PtyRunner console;  // the SysOp's terminal
     console.childStdin = caller.doorInput();
@@ -168,7 +168,7 @@ TEST(CallerConnectionE2E, PseudoTerminalIsPutBackAfterACrash) {
 
 TEST(CallerConnectionE2E, PipePairCallerQuits) {
     Node node;
-    CallerLine caller(CallerLineKind::kPipes);
+    CallerEnd caller(CallerEndKind::kPipes);
     ASSERT_TRUE(caller.ok());
     PtyRunner console;
     console.childStdin = caller.doorInput();
@@ -186,7 +186,7 @@ TEST(CallerConnectionE2E, PipePairCallerQuits) {
 
 TEST(CallerConnectionE2E, CallerGoneBeforeTheStartIsNoCarrier) {
     Node node;
-    CallerLine caller(CallerLineKind::kSocketPair);
+    CallerEnd caller(CallerEndKind::kSocketPair);
     ASSERT_TRUE(caller.ok());
     caller.HangUp();
     PtyRunner console;

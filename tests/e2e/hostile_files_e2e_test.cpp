@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness/caller_line.h"
+#include "tests/harness/caller_end.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/hostile_file.h"
 #include "tests/harness/pty_runner.h"
@@ -21,8 +21,8 @@
 namespace ballotix {
 namespace {
 
-using test::CallerLine;
-using test::CallerLineKind;
+using test::CallerEnd;
+using test::CallerEndKind;
 using test::PtyRunner;
 using test::PtyScreenText;
 using test::ScratchDir;
@@ -79,7 +79,7 @@ TEST_P(HostileFileE2E, AnsweredAtOnceWithItsError) {
     const std::string votersBefore =
         c.place == Place::kBoothFile ? board.dir.Read("SEASONS.DAT") : "";
 
-    CallerLine caller(CallerLineKind::kSocketPair);
+    CallerEnd caller(CallerEndKind::kSocketPair);
     ASSERT_TRUE(caller.ok());
     PtyRunner console;  // the SysOp's terminal
     console.childStdin = caller.doorInput();

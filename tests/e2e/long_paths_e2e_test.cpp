@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness/caller_line.h"
+#include "tests/harness/caller_end.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/pty_runner.h"
 #include "tests/harness/session_harness.h"
@@ -15,8 +15,8 @@
 namespace ballotix {
 namespace {
 
-using test::CallerLine;
-using test::CallerLineKind;
+using test::CallerEnd;
+using test::CallerEndKind;
 using test::PtyRunner;
 using test::PtyScreenText;
 
@@ -72,7 +72,7 @@ TEST(LongPathsE2E, ASessionVotesFromDeepDirectories) {
     ASSERT_EQ(board.nodeDir.size(), kDeepPath);
     const std::string votersBefore = board.Read(board.dataDir + "/SEASONS.DAT");
 
-    CallerLine caller(CallerLineKind::kSocketPair);
+    CallerEnd caller(CallerEndKind::kSocketPair);
     ASSERT_TRUE(caller.ok());
     PtyRunner console;
     console.childStdin = caller.doorInput();

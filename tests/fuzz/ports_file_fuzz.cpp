@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (port != channel - 1) std::abort();
     };
     try {
-        ReadPortsFile(*ctx, portsFile);
+        ReadPortsFile(ctx->term, portsFile);
     } catch (const RunError& error) {
         if (error.number != 106) std::abort();
     }

@@ -46,7 +46,7 @@ class PtyRunner {
     int columns = PtyScreen::kColumns;
 
     // Descriptors the child gets as standard input and output instead of the pty (a caller's
-    // connection, see caller_line.h); -1 keeps the pty. The pty stays its terminal.
+    // connection, see caller_end.h); -1 keeps the pty. The pty stays its terminal.
     int childStdin = -1;
     int childStdout = -1;
     int childStderr = -1;

@@ -279,7 +279,8 @@ TEST_P(CallerProbeTest, FindsTheTerminalAndItsAnswersNeverBecomeKeys) {
     EXPECT_EQ(CallerWindowColumns(h.term.callerLine), c.columns);
     h.script.TypeRemote("k");
     std::string keys;
-    while (keys.size() < c.keys.size()) keys.push_back(static_cast<char>(PromptKey(h.term, 1, "")));
+    while (keys.size() < c.keys.size())
+        keys.push_back(static_cast<char>(PromptKey({h.term, 1}, "")));
     EXPECT_EQ(Visible(keys), Visible(c.keys));
     EXPECT_TRUE(h.port.incoming.empty() && h.script.keys.empty());
 }
@@ -334,9 +335,9 @@ TEST(CallerProbeHoldTest, LoneEscIsTakenAfterTheHold) {
     TerminalHarness h;
     ProbeCallerTerminal(h.term, 1);  // never answered
     h.script.TypeRemote("\x1b");
-    EXPECT_EQ(PromptKey(h.term, 1, ""), 27);
+    EXPECT_EQ(PromptKey({h.term, 1}, ""), 27);
     h.script.TypeRemote("q");
-    EXPECT_EQ(PromptKey(h.term, 1, ""), 'q');
+    EXPECT_EQ(PromptKey({h.term, 1}, ""), 'q');
 }
 
 }  // namespace

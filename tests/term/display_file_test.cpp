@@ -83,7 +83,7 @@ TEST(DisplayFileStreamTest, StopsWhenTheCallerHangsUp) {
     while (text.size() < 40 * DisplayFileReader::kChunk) text += "A line of a long bulletin\r\n";
     dir.WriteRaw("LONG.TXT", text);
     TerminalHarness h;
-    h.term.StatusKeyCheck = [&h] { h.port.carrier = false; };  // gone after the first line
+    h.term.hooks.statusKeyCheck = [&h] { h.port.carrier = false; };  // gone after the first line
     ShowDisplayFile(h.term, "LONG.TXT", Paging::kNone);
     const std::string sent = h.TakeSent();
     EXPECT_EQ(sent, Esc("1;37") + "A line of a long bulletin\r\n");

@@ -89,7 +89,7 @@ int64_t WaitOnFakeLine(const std::function<void(PortDriver&, int quietFd)>& fake
     d.portOutputWaitFd = [](int) { return -1; };
     fake(d, quiet[0]);
     t.channelOpen[1] = true;
-    t.msUntilDeadline = [] { return int64_t{60000}; };
+    t.hooks.msUntilDeadline = [] { return int64_t{60000}; };
     const int64_t waited = SleepOfOneWait(t);
     t.channelOpen[1] = false;
     close(quiet[0]);
@@ -145,7 +145,7 @@ TEST(IdleWaitTest, ATerminationJustBeforeTheSleepEndsItAtOnce) {
     SystemClock clock;
     Terminal t;
     InitTerminal(t, clock);
-    t.msUntilDeadline = [] { return int64_t{60000}; };
+    t.hooks.msUntilDeadline = [] { return int64_t{60000}; };
     InstallSignalFlags();
     ClearSignalFlags();
     raise(SIGTERM);

@@ -120,7 +120,7 @@ TEST_F(OutputTest, OutputGoesWhereModeDisplayAndCarrierSay) {
 
 TEST_F(OutputTest, SendLineIsCutTo255WithItsLineEnd) {
     int checks = 0;
-    t.StatusKeyCheck = [&checks] { ++checks; };
+    t.hooks.statusKeyCheck = [&checks] { ++checks; };
     for (const size_t length : {0u, 253u, 254u, 255u, 300u}) {
         const std::string text(length, 'x');
         SendLine(t, 1, text);

@@ -1,4 +1,5 @@
 #include "term/prompts.h"
+#include "term/caller_io.h"
 
 #include <gtest/gtest.h>
 
@@ -39,45 +40,47 @@ TEST_F(PromptTest, PromptKeyAppendsOneBlankAndReturnsTheKeyAsTyped) {
         {"Choice", "Choice "}, {"Choice ", "Choice "}, {"", ""}, {"a:", "a: "}};
     for (const auto& [prompt, shown] : cases) {
         h.script.Type("q");
-        EXPECT_EQ(PromptKey(t, 1, prompt), 'q') << prompt;
+        EXPECT_EQ(PromptKey({t, 1}, prompt), 'q') << prompt;
         EXPECT_EQ(h.TakeSent(), shown);
     }
 }
 
 TEST_F(PromptTest, PromptKeySleepsInTheWaitAndRunsTheHooksInOrder) {
     std::vector<std::string> events;
-    t.KeyWaitHook = [&](int16_t channel) { events.push_back("hook " + std::to_string(channel)); };
-    t.UpdateStatusClock = [&] { events.push_back("clock"); };
+    t.hooks.KeyWaitHook = [&](int16_t channel) {
+        events.push_back("hook " + std::to_string(channel));
+    };
+    t.hooks.updateStatusClock = [&] { events.push_back("clock"); };
     auto serve = t.waitForInput;
     t.waitForInput = [&](int maxMs) {
         events.push_back("wait " + std::to_string(maxMs));
         serve(maxMs);
     };
     h.script.Type("k");
-    EXPECT_EQ(PromptKey(t, 1, ""), 'k');
+    EXPECT_EQ(PromptKey({t, 1}, ""), 'k');
     EXPECT_EQ(events, (std::vector<std::string>{"hook 1", "wait -1", "hook 1", "clock"}));
 }
 
 TEST_F(PromptTest, LocalKeysComeBeforeTheCallersAndExtendedKeysGoToTheSysOp) {
     std::vector<int> scans;
-    t.SysOpKeyHandler = [&](uint8_t scan) { scans.push_back(scan); };
+    t.hooks.sysOpKeyHandler = [&](uint8_t scan) { scans.push_back(scan); };
     h.port.incoming.push_back('r');
     PushKeyWord(t.localKeys, 'l');
-    EXPECT_EQ(PromptKey(t, 1, ""), 'l');
-    EXPECT_EQ(PromptKey(t, 1, ""), 'r');
+    EXPECT_EQ(PromptKey({t, 1}, ""), 'l');
+    EXPECT_EQ(PromptKey({t, 1}, ""), 'r');
 
     // A function key during a prompt is handled and the prompt keeps waiting.
     h.script.PressExtended(59);
     h.script.PressExtended(35);
     h.script.TypeRemote("x");
-    EXPECT_EQ(PromptKey(t, 1, "Go"), 'x');
+    EXPECT_EQ(PromptKey({t, 1}, "Go"), 'x');
     EXPECT_EQ(scans, (std::vector<int>{59, 35}));
     EXPECT_EQ(h.TakeSent(), "Go ");
 }
 
 TEST_F(PromptTest, EveryKeyWaitRestartsTheInactivityStopwatch) {
     std::vector<int> idleMinutes;  // slot 10 as the hook sees it
-    t.KeyWaitHook = [&](int16_t) {
+    t.hooks.KeyWaitHook = [&](int16_t) {
         int16_t remaining = 0, elapsed = 0;
         ReadStopwatch(t.stopwatch, *t.clock, 10, 0, remaining, elapsed,
                       StopwatchRead::kElapsedOnly);
@@ -86,11 +89,11 @@ TEST_F(PromptTest, EveryKeyWaitRestartsTheInactivityStopwatch) {
     h.script.Pause(3 * 60 * 1000);
     h.script.Type("a");
     h.script.Type("b");
-    PromptKey(t, 1, "");
+    PromptKey({t, 1}, "");
     EXPECT_EQ(idleMinutes.front(), 0);
     EXPECT_EQ(idleMinutes.back(), 3);
     idleMinutes.clear();
-    PromptKey(t, 1, "");
+    PromptKey({t, 1}, "");
     EXPECT_EQ(idleMinutes, (std::vector<int>{0, 0}));
 }
 
@@ -131,7 +134,7 @@ TEST_F(PromptTest, InputLineEditsAndEchoes) {
     for (const LineCase& c : cases) {
         TerminalHarness fresh;
         fresh.script.Type(c.keys);
-        const std::string text = InputLine(fresh.term, 1, "Name:", c.maxLen, c.field);
+        const std::string text = InputLine({fresh.term, 1}, "Name:", c.maxLen, c.field);
         EXPECT_EQ(Visible(text), Visible(c.result)) << c.what;
         const std::string head = "Name: " + (c.field == InputField::kShown ? Field(c.maxLen) : "");
         EXPECT_EQ(Visible(fresh.TakeSent()), Visible(head + c.sent)) << c.what;
@@ -157,7 +160,7 @@ TEST_F(PromptTest, InputLineAltTakesNumbersOrOneKeyCommands) {
     for (const LineCase& c : cases) {
         TerminalHarness fresh;
         fresh.script.Type(c.keys);
-        EXPECT_EQ(InputLineAlt(fresh.term, 1, "Cmd:", c.maxLen), c.result) << c.what;
+        EXPECT_EQ(InputLineAlt({fresh.term, 1}, "Cmd:", c.maxLen), c.result) << c.what;
         EXPECT_EQ(Visible(fresh.TakeSent()), Visible("Cmd: " + Field(2) + c.sent)) << c.what;
         EXPECT_TRUE(fresh.script.keys.empty()) << c.what;
     }
@@ -166,18 +169,18 @@ TEST_F(PromptTest, InputLineAltTakesNumbersOrOneKeyCommands) {
 TEST_F(PromptTest, WithAnsiOffNoEscapeIsEverSent) {
     t.AnsiEnabled = false;
     h.script.Type("ab\x18xy\r");
-    EXPECT_EQ(InputLine(t, 1, "Name", 5, InputField::kShown), "xy");
+    EXPECT_EQ(InputLine({t, 1}, "Name", 5, InputField::kShown), "xy");
     h.script.Type(
         "1\x18"
         "7\r");
-    EXPECT_EQ(InputLineAlt(t, 1, "Cmd", 2), "7");
+    EXPECT_EQ(InputLineAlt({t, 1}, "Cmd", 2), "7");
     h.script.Type("y ");
-    EXPECT_TRUE(AskContinue(t, DefaultAnswer::kNo));
-    PressAnyKey(t);
+    EXPECT_TRUE(AskContinue(CallerIoOf(t), DefaultAnswer::kNo));
+    PressAnyKey(CallerIoOf(t));
     const std::string sent = h.TakeSent();
     EXPECT_EQ(sent.find('\x1b'), std::string::npos) << Visible(sent);
     EXPECT_EQ(sent.substr(0, 14), "Name ab^X\r\nNam");
-    DrawInputField(t, 1, 8);
+    DrawInputField({t, 1}, 8);
     EXPECT_EQ(h.TakeSent(), "");
 }
 
@@ -200,12 +203,12 @@ TEST_F(PromptTest, AskYesNoTakesYNOrTheDefault) {
     for (const Case& c : cases) {
         TerminalHarness fresh;
         fresh.script.Type(c.keys);
-        EXPECT_EQ(AskYesNo(fresh.term, "Vote?", c.defaultAnswer), c.result) << c.keys;
+        EXPECT_EQ(AskYesNo(CallerIoOf(fresh.term), "Vote?", c.defaultAnswer), c.result) << c.keys;
         EXPECT_EQ(Visible(fresh.TakeSent()), Visible(c.sent)) << c.keys;
     }
     const std::string longPrompt(90, 'p');
     h.script.Type("y");
-    AskYesNo(t, longPrompt, DefaultAnswer::kNo);
+    AskYesNo(CallerIoOf(t), longPrompt, DefaultAnswer::kNo);
     EXPECT_EQ(h.TakeSent(), std::string(80, 'p') + " [y,N]: Yes\r\n");
 }
 
@@ -228,7 +231,7 @@ TEST_F(PromptTest, AskYesNoQuitSuffixesAndDefaults) {
     for (const Case& c : cases) {
         TerminalHarness fresh;
         fresh.script.Type(c.keys);
-        EXPECT_EQ(AskYesNoQuit(fresh.term, "Vote?", c.mode), c.result)
+        EXPECT_EQ(AskYesNoQuit(CallerIoOf(fresh.term), "Vote?", c.mode), c.result)
             << static_cast<int>(c.mode) << c.keys;
         EXPECT_EQ(Visible(fresh.TakeSent()), Visible(c.sent)) << static_cast<int>(c.mode) << c.keys;
     }
@@ -250,7 +253,7 @@ TEST_F(PromptTest, AskContinueAnswersInAnyCaseAndBacksOverItself) {
     for (const Case& c : cases) {
         TerminalHarness fresh;
         fresh.script.Type(c.keys);
-        EXPECT_EQ(AskContinue(fresh.term, c.defaultAnswer), c.result) << c.keys;
+        EXPECT_EQ(AskContinue(CallerIoOf(fresh.term), c.defaultAnswer), c.result) << c.keys;
         const std::string question =
             Esc("1;37") + "Continue?" +
             (c.defaultAnswer == DefaultAnswer::kYes ? " [Y,n]: " : " [y,N]: ");
@@ -261,29 +264,29 @@ TEST_F(PromptTest, AskContinueAnswersInAnyCaseAndBacksOverItself) {
 
 TEST_F(PromptTest, PressAnyKeyTakesOneKeyAndReturnsToTheStartOfItsText) {
     h.script.Type("xz");
-    PressAnyKey(t);
+    PressAnyKey(CallerIoOf(t));
     EXPECT_EQ(Visible(h.TakeSent()), Visible(PressAnyKeyText()));
-    EXPECT_EQ(PromptKey(t, 1, ""), 'z') << "only one key is discarded";
+    EXPECT_EQ(PromptKey({t, 1}, ""), 'z') << "only one key is discarded";
 }
 
 TEST_F(PromptTest, AskAbortAsksOnlyWhenTold) {
-    EXPECT_TRUE(AskAbort(t, "editing", AbortQuestion::kSkip));
+    EXPECT_TRUE(AskAbort(CallerIoOf(t), "editing", AbortQuestion::kSkip));
     EXPECT_EQ(Visible(h.TakeSent()), Visible("\r\n" + Esc("1;37")));
 
     h.script.Type("\r");
-    EXPECT_FALSE(AskAbort(t, "creating", AbortQuestion::kAsk));
+    EXPECT_FALSE(AskAbort(CallerIoOf(t), "creating", AbortQuestion::kAsk));
     EXPECT_EQ(Visible(h.TakeSent()),
               Visible("\r\n" + Esc("1;37") + "Abort creating this booth? [y,N]: No\r\n"));
 
     h.script.Type("y");
-    EXPECT_TRUE(AskAbort(t, "deleting", AbortQuestion::kAsk));
+    EXPECT_TRUE(AskAbort(CallerIoOf(t), "deleting", AbortQuestion::kAsk));
 }
 
 TEST_F(PromptTest, QuestionsUseTheCurrentChannelAndLocalModeKeys) {
     t.LocalMode = true;
     h.script.TypeRemote("n");  // a caller's byte is never read in local mode
     h.script.TypeLocal("y");
-    EXPECT_TRUE(AskYesNo(t, "Sure?", DefaultAnswer::kNo));
+    EXPECT_TRUE(AskYesNo(CallerIoOf(t), "Sure?", DefaultAnswer::kNo));
     EXPECT_EQ(h.TakeSent(), "");
     EXPECT_EQ(RowText(t.screen, 1), "Sure? [y,N]: Yes");
     EXPECT_EQ(h.port.incoming.size(), 1u);

@@ -50,7 +50,7 @@ std::vector<std::string> EditedLines(const SampleBooth& booth, const std::string
 bool StartEditing(DoorContext& ctx, EditorPass& pass) {
     pass.boothNumber = 1;
     if (!LoadEditorBooth(ctx, pass)) return false;
-    ctx.booth.BoothName = "Edited";
+    ctx.voting.booth.BoothName = "Edited";
     pass.changed = true;
     return true;
 }
@@ -531,12 +531,12 @@ TEST_F(EditorTest, VoteCastMeanwhileIsNeverLostWithoutAsking) {
               std::string::npos)
         << Visible(sent);
     EXPECT_EQ(h.dir.Read("SEASONS.VTE"), CrlfText(voted.Lines()));
-    EXPECT_EQ(ctx.booth.BoothName, "Favourite season");
-    EXPECT_EQ(ctx.booth.TotalVotes, 8);
+    EXPECT_EQ(ctx.voting.booth.BoothName, "Favourite season");
+    EXPECT_EQ(ctx.voting.booth.TotalVotes, 8);
     EXPECT_FALSE(pass.changed);
 
     // Edited again and saved: no question, the vote stays.
-    ctx.booth.BoothName = "Edited";
+    ctx.voting.booth.BoothName = "Edited";
     pass.changed = true;
     sent = Run("y", [&] { SaveBoothChanges(ctx, pass); });
     EXPECT_EQ(sent.find("Another caller"), std::string::npos);

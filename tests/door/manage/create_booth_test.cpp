@@ -137,7 +137,7 @@ TEST_F(CreateBoothTest, BoothsAddedMeanwhileByAnotherNodeStay) {
     // The other node writes its list while this caller types the description.
     h.script.Type("Mine\rMine\rnnn0\rQ?\rA\r\ry \rnn");
     bool written = false;
-    ctx.term.StatusKeyCheck = [&] {
+    ctx.term.hooks.statusKeyCheck = [&] {
         if (!written && h.script.keys.size() < 40) {
             test::WriteConfig(h.dir, 2, 100, {{"FIRST", "First"}, {"OTHER", "Other's"}});
             written = true;
@@ -154,7 +154,7 @@ TEST_F(CreateBoothTest, NameTakenMeanwhileByAnotherNodeIsNotListedTwice) {
     Connect(2, 100, {});
     h.script.Type("same\rMine\rMine\rnnn0\rQ?\rA\r\ry \rn");
     bool written = false;
-    ctx.term.StatusKeyCheck = [&] {
+    ctx.term.hooks.statusKeyCheck = [&] {
         if (!written && h.script.keys.size() < 20) {
             test::WriteConfig(h.dir, 2, 100, {{"SAME", "Theirs"}});
             written = true;
@@ -175,7 +175,7 @@ TEST_F(CreateBoothTest, ConfigurationDamagedMeanwhileEndsTheDoorWritingNothing) 
     Connect(2, 100, {});
     h.script.Type("mine\rMine\rMine\rnnn0\rQ?\rA\r\ry \rnn");
     bool written = false;
-    ctx.term.StatusKeyCheck = [&] {
+    ctx.term.hooks.statusKeyCheck = [&] {
         if (!written && h.script.keys.size() < 20) {
             test::WriteConfig(h.dir, 9, 100, {});
             written = true;

@@ -298,7 +298,7 @@ TEST_F(DeleteBoothTest, FortyChoicesPauseAfterElevenAndThirtySixAndAtTheEnd) {
 TEST_F(DeleteBoothTest, BoothDeletedMeanwhileByAnotherNodeChangesNothing) {
     Prepare(kFive, kMine, 10);
     bool written = false;
-    ctx.term.StatusKeyCheck = [&] {
+    ctx.term.hooks.statusKeyCheck = [&] {
         if (!written && h.port.sent.find("Is there a .DOC file?") != std::string::npos) {
             test::WriteConfig(h.dir, 2, kSysOpLevel,
                               {{"B1", "Booth 1"}, {"B2", "Booth 2"}, {"NEW", "New"}});
@@ -319,7 +319,7 @@ TEST_F(DeleteBoothTest, BoothDeletedMeanwhileByAnotherNodeChangesNothing) {
 TEST_F(DeleteBoothTest, BoothMovedUpMeanwhileIsRemovedByItsName) {
     Prepare(kFive, kMine, 10);
     bool written = false;
-    ctx.term.StatusKeyCheck = [&] {
+    ctx.term.hooks.statusKeyCheck = [&] {
         if (!written && h.port.sent.find("Is there a .DOC file?") != std::string::npos) {
             test::WriteConfig(h.dir, 2, kSysOpLevel,
                               {{"B2", "Booth 2"}, {"B3", "Booth 3"}, {"B9", "Booth 9"}});

@@ -121,10 +121,10 @@ class EditorTest : public ::testing::Test {
     void Hold(const SampleBooth& booth, const Voters& voters) {
         TextInFile file;
         file.data = CrlfText(booth.Lines());
-        LoadBooth(file, ctx.booth);
+        LoadBooth(file, ctx.voting.booth);
         TextInFile voterFile;
         voterFile.data = CrlfText(VoterLines(voters));
-        ReadVoterList(voterFile, ctx.booth.TotalVotes, ctx.voters);
+        ReadVoterList(voterFile, ctx.voting.booth.TotalVotes, ctx.voting.voters);
     }
     // Runs the whole editor with the keys (the first selects the booth); the bytes sent.
     std::string Edit(std::string_view keys, int expectedExit = 0) {

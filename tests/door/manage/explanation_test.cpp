@@ -11,6 +11,7 @@
 #include "door/manage/read_number_in_range.h"
 #include "door/records/config_file.h"
 #include "door/session/door_context.h"
+#include "term/caller_io.h"
 #include "term/colors.h"
 #include "tests/harness/manage_test_util.h"
 
@@ -56,12 +57,12 @@ class ExplanationTest : public ::testing::Test {
     }
     ExplanationText Typed(std::string_view keys) {
         ExplanationText text;
-        Run(keys, [&] { EnterExplanationText(ctx, text, EntryMode::kNew, 1); });
+        Run(keys, [&] { EnterExplanationText(CallerIoOf(ctx.term), text, EntryMode::kNew, 1); });
         return text;
     }
     void Edit(std::string_view keys, ExplanationText& text,
               NumberMessages messages = NumberMessages::kLightRed) {
-        Run(keys, [&] { ExplanationEditor(ctx, "BOOTH.DOC", text, messages); });
+        Run(keys, [&] { ExplanationEditor(CallerIoOf(ctx.term), "BOOTH.DOC", text, messages); });
     }
 };
 
@@ -286,7 +287,7 @@ TEST_F(ExplanationTest, LoadCutsLinesAndKeeps99) {
     for (int i = 2; i <= 120; ++i) bytes.append("L").append(std::to_string(i)).append("\r\n");
     h.dir.WriteRaw("LONG.DOC", bytes);
     ExplanationText text;
-    Run("", [&] { LoadExplanation(ctx, "LONG.DOC", text); });
+    Run("", [&] { LoadExplanation(CallerIoOf(ctx.term), "LONG.DOC", text); });
     ASSERT_EQ(text.count, 99);
     EXPECT_EQ(text.lines[1], std::string(76, 'c'));
     EXPECT_EQ(text.lines[99], "L99");
@@ -299,13 +300,13 @@ TEST_F(ExplanationTest, LoadCutsLinesAndKeeps99) {
 TEST_F(ExplanationTest, LoadOfAnEmptyFileGivesOneEmptyLine) {
     h.dir.WriteRaw("EMPTY.DOC", "");
     ExplanationText text;
-    Run("", [&] { LoadExplanation(ctx, "EMPTY.DOC", text); });
+    Run("", [&] { LoadExplanation(CallerIoOf(ctx.term), "EMPTY.DOC", text); });
     EXPECT_EQ(TextLines(text), Lines{""});
 }
 
 TEST_F(ExplanationTest, LoadOfAMissingFileSaysSoAndKeepsTheText) {
     ExplanationText text = MakeText({"kept"});
-    Run("", [&] { LoadExplanation(ctx, "gone.doc", text); });
+    Run("", [&] { LoadExplanation(CallerIoOf(ctx.term), "gone.doc", text); });
     EXPECT_EQ(TextLines(text), Lines{"kept"});
     EXPECT_EQ(h.port.sent, "File GONE.DOC not found.\r\n");
 }
@@ -336,8 +337,8 @@ TEST_P(NumberTest, ResultAndMessage) {
     const NumberCase& c = GetParam();
     int32_t result = 0;
     Run(c.keys, [&] {
-        result =
-            ReadNumberInRange(ctx, "Number:", c.empty, c.min, c.max, NumberMessages::kCurrentColor);
+        result = ReadNumberInRange(CallerIoOf(ctx.term), "Number:", c.empty, c.min, c.max,
+                                   NumberMessages::kCurrentColor);
     });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(h.port.sent.rfind("Number: ", 0), 0u) << Visible(h.port.sent);

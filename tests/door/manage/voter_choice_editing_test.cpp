@@ -10,6 +10,7 @@
 #include "door/manage/voter_editing.h"
 #include "door/records/voter_file.h"
 #include "door/session/door_context.h"
+#include "term/caller_io.h"
 #include "tests/door/manage/editor_test_util.h"
 #include "tests/harness/door_test_util.h"
 
@@ -69,15 +70,15 @@ TEST_P(VoterOperationTest, ChangesTheListAndCountsTogether) {
     Hold(ThreeChoices(), kFourVoters);
     const std::string sent = Run(c.keys, [&] {
         if (c.add) {
-            AddVoter(ctx, c.choice);
+            AddVoter(CallerIoOf(ctx.term), ctx.voting, c.choice);
         } else {
-            DeleteVoter(ctx, c.choice);
+            DeleteVoter(CallerIoOf(ctx.term), ctx.voting, c.choice);
         }
     });
     EXPECT_NE(sent.find(c.shown), std::string::npos) << Visible(sent);
-    EXPECT_EQ(Held(ctx.voters), c.after);
-    EXPECT_EQ(Counts(ctx.booth), c.countsAfter);
-    EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
+    EXPECT_EQ(Held(ctx.voting.voters), c.after);
+    EXPECT_EQ(Counts(ctx.voting.booth), c.countsAfter);
+    EXPECT_TRUE(InvariantsHold(ctx.voting.booth, ctx.voting.voters));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,21 +138,21 @@ TEST_F(EditorTest, AVoterOfThirtySixCharactersIsOneVoter) {
     const std::string voter = "ABCDEFGHIJKLMNOPQRSTUVWXYZ 123456789";
     ASSERT_EQ(voter.size(), 36u);
     Hold(ThreeChoices(), {{"ANN", 1}, {voter, 2}, {"CAT", 3}, {"DAN", 2}});
-    std::string sent = Run(voter + "\r\r", [&] { AddVoter(ctx, 2); });
+    std::string sent = Run(voter + "\r\r", [&] { AddVoter(CallerIoOf(ctx.term), ctx.voting, 2); });
     EXPECT_NE(sent.find("That person has already voted!\r\n"), std::string::npos) << Visible(sent);
-    EXPECT_EQ(ctx.voters.count, 4);
-    sent = Run(voter + "\r\r", [&] { DeleteVoter(ctx, 2); });
+    EXPECT_EQ(ctx.voting.voters.count, 4);
+    sent = Run(voter + "\r\r", [&] { DeleteVoter(CallerIoOf(ctx.term), ctx.voting, 2); });
     EXPECT_NE(sent.find("Voter \"" + voter + "\" deleted!\r\n"), std::string::npos)
         << Visible(sent);
-    EXPECT_EQ(Held(ctx.voters), (Voters{{"ANN", 1}, {"CAT", 3}, {"DAN", 2}}));
-    EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
+    EXPECT_EQ(Held(ctx.voting.voters), (Voters{{"ANN", 1}, {"CAT", 3}, {"DAN", 2}}));
+    EXPECT_TRUE(InvariantsHold(ctx.voting.booth, ctx.voting.voters));
 }
 
 TEST_F(EditorTest, DeleteFromAChoiceWithoutVotesStopsAtOnce) {
     SampleBooth booth = ThreeChoices();
     booth.choices.push_back({0, "Four"});
     Hold(booth, kFourVoters);
-    const std::string sent = Run("", [&] { DeleteVoter(ctx, 4); });
+    const std::string sent = Run("", [&] { DeleteVoter(CallerIoOf(ctx.term), ctx.voting, 4); });
     EXPECT_EQ(sent, "\r\nThere are no voters for this booth!\r\n");
 }
 
@@ -162,13 +163,14 @@ TEST_F(EditorTest, AddVoterNeverMakesA1001stEntry) {
     Voters voters;
     for (int i = 1; i <= kMaxVoters; ++i) voters.emplace_back("VOTER " + std::to_string(i), 1);
     Hold(booth, voters);
-    const std::string sent = Run("one more\r", [&] { AddVoter(ctx, 1); });
+    const std::string sent =
+        Run("one more\r", [&] { AddVoter(CallerIoOf(ctx.term), ctx.voting, 1); });
     EXPECT_NE(sent.find("Sorry, this booth has reached its limit of 1000 voters.\r\n"),
               std::string::npos)
         << Visible(sent);
-    EXPECT_EQ(ctx.voters.count, kMaxVoters);
-    EXPECT_EQ(ctx.booth.TotalVotes, kMaxVoters);
-    EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
+    EXPECT_EQ(ctx.voting.voters.count, kMaxVoters);
+    EXPECT_EQ(ctx.voting.booth.TotalVotes, kMaxVoters);
+    EXPECT_TRUE(InvariantsHold(ctx.voting.booth, ctx.voting.voters));
 }
 
 TEST_F(EditorTest, VoterListPagesAfterEvery20Names) {
@@ -178,11 +180,11 @@ TEST_F(EditorTest, VoterListPagesAfterEvery20Names) {
     Voters voters;
     for (int i = 1; i <= 45; ++i) voters.emplace_back("voter " + std::to_string(i), 1);
     Hold(booth, voters);
-    std::string sent = Run("yy", [&] { ListVoters(ctx); });
+    std::string sent = Run("yy", [&] { ListVoters(CallerIoOf(ctx.term), ctx.voting.voters); });
     EXPECT_EQ(Count(sent, "Continue?"), 2u);
     EXPECT_NE(sent.find("VOTER 45" + std::string(32, ' ') + "1\r\n"), std::string::npos)
         << Visible(sent);
-    sent = Run("n", [&] { ListVoters(ctx); });
+    sent = Run("n", [&] { ListVoters(CallerIoOf(ctx.term), ctx.voting.voters); });
     EXPECT_EQ(Count(sent, "Continue?"), 1u);
     EXPECT_NE(sent.find("VOTER 20 "), std::string::npos);
     EXPECT_EQ(sent.find("VOTER 21 "), std::string::npos);
@@ -195,9 +197,9 @@ TEST_F(EditorTest, EmptyVoterListSaysNoVotes) {
     for (Choice& choice : booth.choices) choice.votes = 0;
     Hold(booth, {});
     const std::string rule(57, '~');
-    EXPECT_EQ(Run("", [&] { ListVoters(ctx); }), rule + "\r\nUser Name" + std::string(31, ' ') +
-                                                     "Choice (#)\r\n" + rule +
-                                                     "\r\n\r\nNo votes.\r\n\r\n" + rule + "\r\n");
+    EXPECT_EQ(Run("", [&] { ListVoters(CallerIoOf(ctx.term), ctx.voting.voters); }),
+              rule + "\r\nUser Name" + std::string(31, ' ') + "Choice (#)\r\n" + rule +
+                  "\r\n\r\nNo votes.\r\n\r\n" + rule + "\r\n");
 }
 
 struct DeleteChoiceCase {
@@ -221,10 +223,10 @@ TEST_P(DeleteChoiceTest, VotersOfLaterChoicesMoveDown) {
     booth.choices.push_back({0, "Four"});
     booth.choices.push_back({0, "Five"});
     Hold(booth, {{"ANN", 1}, {"BEN", 2}, {"CAT", 3}, {"DAN", 2}});
-    Run(c.keys, [&] { DeleteChoice(ctx); });
-    EXPECT_EQ(Held(ctx.voters), c.after);
-    EXPECT_EQ(Counts(ctx.booth), c.countsAfter);
-    EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
+    Run(c.keys, [&] { DeleteChoice(CallerIoOf(ctx.term), ctx.voting); });
+    EXPECT_EQ(Held(ctx.voting.voters), c.after);
+    EXPECT_EQ(Counts(ctx.voting.booth), c.countsAfter);
+    EXPECT_TRUE(InvariantsHold(ctx.voting.booth, ctx.voting.voters));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,14 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EditorTest, DeleteChoiceShowsTheChoiceFirst) {
     Hold(ThreeChoices(), kFourVoters);
-    const std::string sent = Run("2\ry\r", [&] { DeleteChoice(ctx); });
+    const std::string sent = Run("2\ry\r", [&] { DeleteChoice(CallerIoOf(ctx.term), ctx.voting); });
     EXPECT_NE(sent.find("\r\nChoice #        : 2\r\nChoice Name     : Two\r\n"
                         "Number of Votes : 2\r\n\r\nDelete this choice? [Y,n]: Yes\r\n"
                         "\r\nChoice #2 deleted!\r\n"),
               std::string::npos)
         << Visible(sent);
-    EXPECT_EQ(ctx.booth.Choices[2].Text, "Three");
-    EXPECT_EQ(ctx.booth.ChoiceCount, 2);
+    EXPECT_EQ(ctx.voting.booth.Choices[2].Text, "Three");
+    EXPECT_EQ(ctx.voting.booth.ChoiceCount, 2);
 }
 
 struct ResetCase {
@@ -273,14 +275,15 @@ class ResetTest : public EditorTest, public ::testing::WithParamInterface<ResetC
 
 TEST_P(ResetTest, YesEmptiesEverythingNoChangesNothing) {
     Hold(ThreeChoices(), kFourVoters);
-    const std::string sent = Run(GetParam().keys, [&] { ResetBooth(ctx); });
+    const std::string sent =
+        Run(GetParam().keys, [&] { ResetBooth(CallerIoOf(ctx.term), ctx.voting); });
     EXPECT_NE(sent.find("<Reset the booth>\r\n\r\n"
                         "This function will reset the current number of total votes to zero.\r\n"
                         "\r\nReset this booth? [Y,n]: "),
               std::string::npos);
-    EXPECT_EQ(ctx.booth.TotalVotes, GetParam().totalAfter);
-    EXPECT_EQ(ctx.voters.count, GetParam().totalAfter);
-    EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
+    EXPECT_EQ(ctx.voting.booth.TotalVotes, GetParam().totalAfter);
+    EXPECT_EQ(ctx.voting.voters.count, GetParam().totalAfter);
+    EXPECT_TRUE(InvariantsHold(ctx.voting.booth, ctx.voting.voters));
 }
 
 INSTANTIATE_TEST_SUITE_P(Reset, ResetTest,
@@ -292,11 +295,11 @@ INSTANTIATE_TEST_SUITE_P(Reset, ResetTest,
 
 TEST_F(EditorTest, AddChoiceAppendsOneWithoutVotesAndStopsAt40) {
     Hold(ThreeChoices(), kFourVoters);
-    Run("Four\x1b[5m\r", [&] { AddChoice(ctx); });
-    ASSERT_EQ(ctx.booth.ChoiceCount, 4);
-    EXPECT_EQ(ctx.booth.Choices[4], (ChoiceEntry{0, "Four"}));  // the sequence is no key
-    Run("\r", [&] { AddChoice(ctx); });
-    EXPECT_EQ(ctx.booth.ChoiceCount, 4);
+    Run("Four\x1b[5m\r", [&] { AddChoice(CallerIoOf(ctx.term), ctx.voting); });
+    ASSERT_EQ(ctx.voting.booth.ChoiceCount, 4);
+    EXPECT_EQ(ctx.voting.booth.Choices[4], (ChoiceEntry{0, "Four"}));  // the sequence is no key
+    Run("\r", [&] { AddChoice(CallerIoOf(ctx.term), ctx.voting); });
+    EXPECT_EQ(ctx.voting.booth.ChoiceCount, 4);
 
     SampleBooth full;
     full.total = 0;
@@ -304,10 +307,10 @@ TEST_F(EditorTest, AddChoiceAppendsOneWithoutVotesAndStopsAt40) {
     for (int i = 1; i <= kMaxChoices; ++i)
         full.choices.push_back({0, std::string("C").append(std::to_string(i))});
     Hold(full, {});
-    const std::string sent = Run(" ", [&] { AddChoice(ctx); });
+    const std::string sent = Run(" ", [&] { AddChoice(CallerIoOf(ctx.term), ctx.voting); });
     EXPECT_NE(sent.find("\r\nSorry, the maximum number of choices has already been entered!\r\n"),
               std::string::npos);
-    EXPECT_EQ(ctx.booth.ChoiceCount, kMaxChoices);
+    EXPECT_EQ(ctx.voting.booth.ChoiceCount, kMaxChoices);
 }
 
 TEST_F(EditorTest, EditChoiceRenamesAndMovesVotesThroughTheVoterList) {
@@ -319,10 +322,10 @@ TEST_F(EditorTest, EditChoiceRenamesAndMovesVotesThroughTheVoterList) {
             "\r"            // out of the votes
             "\r"            // out of the choice
             "\r",           // out of the command
-            [&] { EditChoice(ctx); });
-    EXPECT_EQ(ctx.booth.Choices[3], (ChoiceEntry{2, "New three"}));
-    EXPECT_EQ(Held(ctx.voters).back(), (std::pair<std::string, int>{"FAY", 3}));
-    EXPECT_TRUE(InvariantsHold(ctx.booth, ctx.voters));
+            [&] { EditChoice(CallerIoOf(ctx.term), ctx.voting); });
+    EXPECT_EQ(ctx.voting.booth.Choices[3], (ChoiceEntry{2, "New three"}));
+    EXPECT_EQ(Held(ctx.voting.voters).back(), (std::pair<std::string, int>{"FAY", 3}));
+    EXPECT_TRUE(InvariantsHold(ctx.voting.booth, ctx.voting.voters));
     EXPECT_NE(sent.find("\r\nChoice #3: Three\r\nNumber of votes: 1\r\n\r\n"
                         "Edit C)hoice name or N)umber of Votes? [Enter=quit]: C\r\n"),
               std::string::npos)
@@ -331,12 +334,13 @@ TEST_F(EditorTest, EditChoiceRenamesAndMovesVotesThroughTheVoterList) {
 
 TEST_F(EditorTest, FindVoterComparesLettersAToZWithoutCase) {
     Hold(ThreeChoices(), {{"ANN", 1}, {"BEN", 2}, {"\x84RIK", 3}, {"DAN", 2}});
-    EXPECT_EQ(FindVoter(ctx.voters, "ben").index, 2);
-    EXPECT_TRUE(FindVoter(ctx.voters, "\x84rik").found);
-    EXPECT_FALSE(FindVoter(ctx.voters, "\x8erik").found) << "accented letters keep their case";
-    EXPECT_FALSE(FindVoter(ctx.voters, "BEN ").found);
-    ctx.voters.count = 0;
-    EXPECT_FALSE(FindVoter(ctx.voters, "ANN").found);
+    EXPECT_EQ(FindVoter(ctx.voting.voters, "ben").index, 2);
+    EXPECT_TRUE(FindVoter(ctx.voting.voters, "\x84rik").found);
+    EXPECT_FALSE(FindVoter(ctx.voting.voters, "\x8erik").found)
+        << "accented letters keep their case";
+    EXPECT_FALSE(FindVoter(ctx.voting.voters, "BEN ").found);
+    ctx.voting.voters.count = 0;
+    EXPECT_FALSE(FindVoter(ctx.voting.voters, "ANN").found);
 }
 
 }  // namespace

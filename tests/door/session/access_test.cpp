@@ -3,6 +3,7 @@
 #include <string>
 
 #include "door/session/access.h"
+#include "term/caller_io.h"
 #include "tests/harness/session_harness.h"
 
 namespace ballotix {
@@ -31,7 +32,11 @@ TEST_P(HasAccessTest, ComparesWithSign) {
     SessionHarness h;
     h.ConnectCaller("BOB", GetParam().callerLevel);
     bool result = !GetParam().passes;
-    EXPECT_EQ(h.Call([&] { result = HasAccess(h.ctx, Refusal::kSilent, GetParam().required); }), 0);
+    EXPECT_EQ(h.Call([&] {
+        result =
+            HasAccess(h.ctx.caller, CallerIoOf(h.ctx.term), Refusal::kSilent, GetParam().required);
+    }),
+              0);
     EXPECT_EQ(result, GetParam().passes);
     EXPECT_EQ(h.port.sent, "");  // a silent check sends nothing, refused or not
 }
@@ -50,7 +55,10 @@ TEST(HasAccess, RefusalIsShownAndWaitsForAKey) {
     h.ctx.term.AnsiEnabled = false;
     h.script.Type("x");
     bool result = true;
-    EXPECT_EQ(h.Call([&] { result = HasAccess(h.ctx, Refusal::kShow, 11); }), 0);
+    EXPECT_EQ(h.Call([&] {
+        result = HasAccess(h.ctx.caller, CallerIoOf(h.ctx.term), Refusal::kShow, 11);
+    }),
+              0);
     EXPECT_FALSE(result);
     EXPECT_EQ(h.port.sent,
               "\r\nSorry, that command is not available at your access level.\r\n"
@@ -94,8 +102,8 @@ TEST_P(LevelTextTest, ByBbsType) {
     h.ctx.config.bbsType = GetParam().bbsType;
     h.ctx.config.sysopLevel = 77;
     h.ctx.caller.accessLevel = GetParam().level;
-    EXPECT_EQ(LevelText(h.ctx), GetParam().shown);
-    EXPECT_EQ(SysopLevelFor(h.ctx), GetParam().sysopLevel);
+    EXPECT_EQ(LevelText(h.ctx.config, h.ctx.caller.accessLevel), GetParam().shown);
+    EXPECT_EQ(SysopLevelFor(h.ctx.config), GetParam().sysopLevel);
 }
 
 INSTANTIATE_TEST_SUITE_P(

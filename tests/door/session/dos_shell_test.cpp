@@ -60,7 +60,7 @@ void StartRemote(SessionHarness& h, ShellSetting shell = ShellSetting::kOn) {
     h.ctx.config.bbsType = 2;
     InstallSessionHooks(h.ctx);
     BuildStatusInfo(h.ctx, 2400);
-    DrawStatusLine(h.ctx);
+    DrawStatusLine(h.ctx.term, h.ctx.status);
 }
 
 struct ShellCase {
@@ -94,7 +94,7 @@ TEST_P(DosShellTest, TellsTheCallerAndComesBack) {
     h.script.PressExtended(kScanAltJ);
     h.script.Type("k");
     uint8_t key = 0;
-    EXPECT_EQ(h.Call([&] { key = PromptKey(t, 1, ""); }), 0);
+    EXPECT_EQ(h.Call([&] { key = PromptKey({t, 1}, ""); }), 0);
     EXPECT_EQ(key, 'k');
 
     EXPECT_EQ(Visible(h.port.sent),
@@ -146,7 +146,7 @@ TEST(DosShell, FromTheChatTheChatColourComesBack) {
     h.script.PressExtended(kScanAltJ);
     h.script.TypeLocal("\x1b");
     h.script.Type("k");
-    EXPECT_EQ(h.Call([&] { PromptKey(t, 1, ""); }), 0);
+    EXPECT_EQ(h.Call([&] { PromptKey({t, 1}, ""); }), 0);
     EXPECT_NE(h.port.sent.find("\x1b[1;37mThanks for waiting.\x1b[1;36m\x1b[1;37m\r\nThe SysOp has "
                                "left the building..."),
               std::string::npos)
@@ -162,7 +162,7 @@ TEST(DosShell, OffInABbsSessionUnlessTurnedOn) {
     h.script.PressExtended(kScanAltJ);
     h.script.Type("k");
     uint8_t key = 0;
-    EXPECT_EQ(h.Call([&] { key = PromptKey(h.ctx.term, 1, ""); }), 0);
+    EXPECT_EQ(h.Call([&] { key = PromptKey({h.ctx.term, 1}, ""); }), 0);
     EXPECT_EQ(key, 'k');
     EXPECT_EQ(h.port.sent, "");
     EXPECT_EQ(h.port.saveCount, 0);
@@ -183,10 +183,10 @@ TEST(DosShell, LocalSessionTouchesNoPort) {
     h.ctx.caller.timeLimit = 100;
     InstallSessionHooks(h.ctx);
     BuildStatusInfo(h.ctx, 0);
-    DrawStatusLine(h.ctx);
+    DrawStatusLine(h.ctx.term, h.ctx.status);
     h.script.PressExtended(kScanAltJ);
     h.script.Type("k");
-    EXPECT_EQ(h.Call([&] { PromptKey(h.ctx.term, 1, ""); }), 0);
+    EXPECT_EQ(h.Call([&] { PromptKey({h.ctx.term, 1}, ""); }), 0);
     EXPECT_EQ(h.port.saveCount, 0);
     EXPECT_EQ(h.port.sent, "");
     EXPECT_EQ(RowText(h.ctx.term.screen, 1), "Thanks for waiting.");

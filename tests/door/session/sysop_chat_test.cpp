@@ -74,7 +74,7 @@ void StartRemote(SessionHarness& h) {
     h.ctx.config.bbsType = 2;
     InstallSessionHooks(h.ctx);
     BuildStatusInfo(h.ctx, 2400);
-    DrawStatusLine(h.ctx);
+    DrawStatusLine(h.ctx.term, h.ctx.status);
 }
 
 TEST(SysOpChat, BothSidesTypeIntoOneLineAndEscEnds) {
@@ -96,7 +96,7 @@ TEST(SysOpChat, BothSidesTypeIntoOneLineAndEscEnds) {
     uint8_t key = 0;
     bool inChatAfter = true;
     EXPECT_EQ(h.Call([&] {
-        key = PromptKey(t, 1, "");
+        key = PromptKey({t, 1}, "");
         inChatAfter = h.ctx.status.inChat;
     }),
               0);
@@ -130,7 +130,7 @@ TEST(SysOpChat, LocalEscEndsAndAltCInsideTheChatIsIgnored) {
     h.script.TypeLocal("\x1b");
     h.script.Type("k");
     uint8_t key = 0;
-    EXPECT_EQ(h.Call([&] { key = PromptKey(t, 1, ""); }), 0);
+    EXPECT_EQ(h.Call([&] { key = PromptKey({t, 1}, ""); }), 0);
     EXPECT_EQ(key, 'k');
     // One break-in and one farewell: the second Alt-C started nothing.
     const std::string& sent = h.port.sent;
@@ -159,7 +159,7 @@ TEST(SysOpChat, KeysTypedAheadAreChatTextNotDropped) {
         wait(ms);
     };
     uint8_t key = 0;
-    EXPECT_EQ(h.Call([&] { key = PromptKey(t, 1, ""); }), 0);
+    EXPECT_EQ(h.Call([&] { key = PromptKey({t, 1}, ""); }), 0);
     EXPECT_EQ(key, 'k');
     EXPECT_NE(h.port.sent.find(std::string(77, 'e') + "fg\r\nh\r\nij"), std::string::npos)
         << Visible(h.port.sent);
@@ -176,7 +176,7 @@ TEST(SysOpChat, LongTypingWrapsOnBothScreens) {
     h.script.TypeLocal("bbbbbbbbbc");
     h.script.TypeLocal("\x1b");
     h.script.Type("k");
-    EXPECT_EQ(h.Call([&] { PromptKey(t, 1, ""); }), 0);
+    EXPECT_EQ(h.Call([&] { PromptKey({t, 1}, ""); }), 0);
     EXPECT_EQ(RowText(t.screen, 5), std::string(70, 'a'));
     EXPECT_EQ(RowText(t.screen, 6), "bbbbbbbbbc");
     const std::string wrapped = " bbbbbbbb" + Erases(8) + "\r\nbbbbbbbbbc";

@@ -12,6 +12,7 @@
 #include "door/session/log.h"
 #include "door/session/sysop_keys.h"
 #include "door/startup.h"
+#include "term/caller_io.h"
 #include "term/display_file.h"
 #include "term/output.h"
 #include "term/prompts.h"
@@ -57,7 +58,7 @@ void StartRemote(SessionHarness& h, const std::string& name, int32_t level, int3
     h.ctx.config.bbsType = bbsType;
     InstallSessionHooks(h.ctx);
     BuildStatusInfo(h.ctx, speed);
-    DrawStatusLine(h.ctx);
+    DrawStatusLine(h.ctx.term, h.ctx.status);
 }
 
 void StartLocal(SessionHarness& h) {
@@ -68,7 +69,7 @@ void StartLocal(SessionHarness& h) {
     h.ctx.config.bbsType = 2;
     InstallSessionHooks(h.ctx);
     BuildStatusInfo(h.ctx, 0);
-    DrawStatusLine(h.ctx);
+    DrawStatusLine(h.ctx.term, h.ctx.status);
 }
 
 // Waits for keys until the script runs out or the session ends; gives the keys taken.
@@ -76,7 +77,7 @@ std::string TakeKeys(SessionHarness& h, int count, int& exitCode) {
     std::string taken;
     exitCode = h.Call([&] {
         for (int i = 0; i < count; ++i) {
-            taken += static_cast<char>(PromptKey(h.ctx.term, h.ctx.term.CurrentChannel, ""));
+            taken += static_cast<char>(PromptKey(CallerIoOf(h.ctx.term), ""));
         }
     });
     return taken;
@@ -218,14 +219,14 @@ TEST(SysOpKeys, AltHShowsTheHelpUntilEnd) {
     std::string keys, help24, help25, afterLine24;
     bool helpAttrs = false;
     EXPECT_EQ(h.Call([&] {
-        keys += static_cast<char>(PromptKey(t, 1, ""));
+        keys += static_cast<char>(PromptKey({t, 1}, ""));
         help24 = Row(h, 24);
         help25 = Row(h, 25);
         helpAttrs = BarCellsAreBlackOnGrey(t.screen);
         // The help stays while the session writes lines.
         SendLine(t, 1, "more output");
         afterLine24 = Row(h, 24);
-        keys += static_cast<char>(PromptKey(t, 1, ""));
+        keys += static_cast<char>(PromptKey({t, 1}, ""));
     }),
               0);
     EXPECT_EQ(keys, "ab");
@@ -250,10 +251,10 @@ TEST(SysOpKeys, AltSTwiceShowsBothMessagesAndLeavesTheDisplayAsBefore) {
     std::string keys;
     bool displayBetween = true;
     EXPECT_EQ(h.Call([&] {
-        keys += static_cast<char>(PromptKey(t, 1, ""));
+        keys += static_cast<char>(PromptKey({t, 1}, ""));
         displayBetween = t.LocalDisplay;
         SendLine(t, 1, "while suppressed");
-        keys += static_cast<char>(PromptKey(t, 1, ""));
+        keys += static_cast<char>(PromptKey({t, 1}, ""));
         SendLine(t, 1, "shown again");
     }),
               0);
@@ -332,9 +333,9 @@ void WriteLongFile(SessionHarness& h, int lines) {
 // Gives the count of lines checked so far.
 std::shared_ptr<int> TypeDuringLine(SessionHarness& h, int line,
                                     const std::vector<uint16_t>& keyWords) {
-    auto check = h.ctx.term.StatusKeyCheck;
+    auto check = h.ctx.term.hooks.statusKeyCheck;
     auto lines = std::make_shared<int>(0);
-    h.ctx.term.StatusKeyCheck = [&h, check, lines, line, keyWords] {
+    h.ctx.term.hooks.statusKeyCheck = [&h, check, lines, line, keyWords] {
         if (++*lines == line) {
             for (uint16_t word : keyWords) PushKeyWord(h.ctx.term.localKeys, word);
         }
@@ -368,7 +369,7 @@ TEST_P(TypedDuringOutputTest, LocalKeysAreNotTheNextAnswer) {
     EXPECT_EQ(h.Call([&] {
         ShowDisplayFile(h.ctx.term, "LONG.TXT", Paging::kNone);
         linesOfFile = *lines;
-        answer = AskYesNo(h.ctx.term, "Vote again?", DefaultAnswer::kYes);
+        answer = AskYesNo(CallerIoOf(h.ctx.term), "Vote again?", DefaultAnswer::kYes);
     }),
               0);
     EXPECT_EQ(linesOfFile, 40);  // the keys went in while the file was being sent

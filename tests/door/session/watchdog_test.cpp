@@ -11,6 +11,7 @@
 #include "door/session/log.h"
 #include "door/session/watchdog.h"
 #include "door/startup.h"
+#include "term/caller_io.h"
 #include "term/local_console.h"
 #include "term/prompts.h"
 #include "tests/door/session/session_test_util.h"
@@ -45,7 +46,7 @@ void StartSession(SessionHarness& h, SessionPlace place, int16_t timeLimit) {
 std::string KeysUntilEnd(SessionHarness& h, int& exitCode) {
     std::string taken;
     exitCode = h.Call([&] {
-        for (;;) taken += static_cast<char>(PromptKey(h.ctx.term, h.ctx.term.CurrentChannel, ""));
+        for (;;) taken += static_cast<char>(PromptKey(CallerIoOf(h.ctx.term), ""));
     });
     return taken;
 }
@@ -102,7 +103,7 @@ TEST(Watchdog, MinutesLeftAreKeptForThePrompt) {
     StartSession(h, SessionPlace::kLocal, 30);
     h.script.Pause(3 * kMinute + 30000);
     h.script.Type("a");
-    EXPECT_EQ(h.Call([&] { PromptKey(h.ctx.term, 1, ""); }), 0);
+    EXPECT_EQ(h.Call([&] { PromptKey({h.ctx.term, 1}, ""); }), 0);
     EXPECT_EQ(h.ctx.minutesLeft, 27);
 }
 
@@ -193,7 +194,7 @@ TEST(Watchdog, LocalModeNeverTestsCarrier) {
     h.script.Pause(2 * kMinute);
     h.script.Type("a");
     uint8_t key = 0;
-    EXPECT_EQ(h.Call([&] { key = PromptKey(h.ctx.term, 1, ""); }), 0);
+    EXPECT_EQ(h.Call([&] { key = PromptKey({h.ctx.term, 1}, ""); }), 0);
     EXPECT_EQ(key, 'a');
     EXPECT_FALSE(h.dir.Exists("BALLOTIX.LOG"));
 }
@@ -222,7 +223,7 @@ TEST_P(SignalTest, EndsAtTheNextKeyWait) {
     h.script.Type("a");
     ASSERT_EQ(raise(c.signal), 0);
     uint8_t key = 0;
-    EXPECT_EQ(h.Call([&] { key = PromptKey(h.ctx.term, 1, ""); }), 0);
+    EXPECT_EQ(h.Call([&] { key = PromptKey({h.ctx.term, 1}, ""); }), 0);
     EXPECT_EQ(h.dir.Read("BALLOTIX.LOG"),
               c.closingRule ? Lines({c.logLine, LogRule()}) : Lines({c.logLine}));
     EXPECT_EQ(key, 0);
@@ -276,7 +277,7 @@ TEST_P(WatchdogDueTest, NextDeadline) {
     // Any descriptor makes the console count as there; nothing is drawn on it here.
     const int fd = c.console ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
     h.ctx.term.console.fd = fd;
-    EXPECT_EQ(WatchdogMsUntilDue(h.ctx), c.expected);
+    EXPECT_EQ(WatchdogMsUntilDue(h.ctx.term, h.ctx.caller), c.expected);
     h.ctx.term.console.fd = -1;
     if (fd >= 0) close(fd);
 }

@@ -9,6 +9,7 @@
 #include "door/session/config_loading.h"
 #include "door/session/door_context.h"
 #include "door/voting/booth_list.h"
+#include "term/caller_io.h"
 #include "term/channel.h"
 #include "term/screen_model.h"
 #include "tests/harness/door_test_util.h"
@@ -57,7 +58,7 @@ TEST_F(BoothListTest, PadWriteFillsUpToTheWidthAndNeverCuts) {
                  {"abcdefg", "|", 5, "abcdefg|"},
                  {"", "x", 3, "   x"}};
     for (const Case& c : cases) {
-        PadWrite(ctx, c.text, c.tail, c.width);
+        PadWrite(CallerIoOf(ctx.term), c.text, c.tail, c.width);
         EXPECT_EQ(TakeSent(), c.sent) << c.text;
     }
 }
@@ -164,8 +165,8 @@ TEST_F(BoothListTest, AnswersToTheBoothPrompt) {
         {"8\r3\r", false, 3, 0, 2},
         {"12x\r\r", false, 0, 1, 2},
         {"-1\r\r", false, 0, 1, 2},
-        {"a\r", false, kAllBooths, 0, 1},
-        {"A5\r", false, kAllBooths, 0, 1},
+        {"a\r", false, kAllBoothsChosen, 0, 1},
+        {"A5\r", false, kAllBoothsChosen, 0, 1},
         {"a\r3\r", true, 3, 0, 2},  // no all-booths answer in the editor, and no message
     };
     for (const Case& c : cases) {
@@ -198,7 +199,7 @@ TEST_F(BoothListTest, WithoutBoothsOnlyEnterAndAllLeave) {
     EXPECT_EQ(Count(sent, "Which Booth? [1-0,A=All Booths,L=ReList,Enter=Quit]: "), 2u);
     EXPECT_EQ(sent.find("Incorrect Input!"), std::string::npos);
     h.script.TypeRemote("a\r");
-    EXPECT_EQ(ChooseBooth(ctx), kAllBooths);
+    EXPECT_EQ(ChooseBooth(ctx), kAllBoothsChosen);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "door/voting/booth_loader.h"
 #include "door/voting/cast_vote.h"
 #include "door/voting/vote.h"
+#include "term/caller_io.h"
 #include "term/channel.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/session_harness.h"
@@ -79,7 +80,7 @@ TEST_P(BoothReaderTest, FollowsTheReadersRule) {
             break;
     }
     ctx.options.resultsNeedVote = c.resultsNeedVote;
-    ctx.callerVote.HasVoted = true;  // left from another booth
+    ctx.voting.callerVote.HasVoted = true;  // left from another booth
     BoothOpening opening = BoothOpening::kOpened;
     const int code = h.Call([&] { opening = OpenBoothFiles(ctx, 1, c.reader); });
     if (!c.opening) {
@@ -88,9 +89,9 @@ TEST_P(BoothReaderTest, FollowsTheReadersRule) {
     }
     EXPECT_EQ(code, 0);
     EXPECT_EQ(opening, *c.opening);
-    EXPECT_EQ(ctx.booth.TotalVotes, c.total);
-    EXPECT_EQ(ctx.callerVote.HasVoted, c.hasVoted);
-    EXPECT_EQ(ctx.voters.count, c.voters);
+    EXPECT_EQ(ctx.voting.booth.TotalVotes, c.total);
+    EXPECT_EQ(ctx.voting.callerVote.HasVoted, c.hasVoted);
+    EXPECT_EQ(ctx.voting.voters.count, c.voters);
     EXPECT_EQ(std::filesystem::exists(h.dir.path() + "/SEASONS.DAT"), c.voterFileExists);
 }
 
@@ -198,7 +199,8 @@ TEST_F(BoothLoaderTest, PlainEntriesStillOpen) {
 
 TEST_F(BoothLoaderTest, MissingBoothFileIsToldWithItsPath) {
     EXPECT_EQ(OpenBoothFiles(ctx, 1, BoothReader::kVoteFlow), BoothOpening::kBoothMissing);
-    TellBoothRefusal(ctx, 1, BoothOpening::kBoothMissing);
+    TellBoothRefusal(CallerIoOf(ctx.term), ctx.config, ctx.voting.booth, 1,
+                     BoothOpening::kBoothMissing);
     EXPECT_EQ(h.port.sent, "Can't find SEASONS.VTE, aborting. Please inform SysOp.\r\n");
 }
 
@@ -207,12 +209,12 @@ TEST_F(BoothLoaderTest, EditorListHoldsBlankEntriesPastTheFilesEnd) {
     booth.total = 3;
     h.dir.WriteLines("SEASONS.VTE", booth.Lines());
     h.dir.WriteLines("SEASONS.DAT", {"ANN OTHER", "1"});
-    ctx.voters.entries[2] = VoterEntry{"LEFT FROM ANOTHER BOOTH", 4};
+    ctx.voting.voters.entries[2] = VoterEntry{"LEFT FROM ANOTHER BOOTH", 4};
     ASSERT_EQ(OpenBoothFiles(ctx, 1, BoothReader::kEditor), BoothOpening::kOpened);
-    ASSERT_EQ(ctx.voters.count, 3);
-    EXPECT_EQ(ctx.voters.entries[1], (VoterEntry{"ANN OTHER", 1}));
-    EXPECT_EQ(ctx.voters.entries[2], VoterEntry{});
-    EXPECT_EQ(ctx.voters.entries[3], VoterEntry{});
+    ASSERT_EQ(ctx.voting.voters.count, 3);
+    EXPECT_EQ(ctx.voting.voters.entries[1], (VoterEntry{"ANN OTHER", 1}));
+    EXPECT_EQ(ctx.voting.voters.entries[2], VoterEntry{});
+    EXPECT_EQ(ctx.voting.voters.entries[3], VoterEntry{});
 }
 
 // What lies past TotalVotes entries is never read by the editor, damaged or not.
@@ -224,8 +226,8 @@ TEST_F(BoothLoaderTest, EditorLeavesADamagedTailPastTheTotalUnread) {
     BoothOpening opening = BoothOpening::kBoothMissing;
     EXPECT_EQ(h.Call([&] { opening = OpenBoothFiles(ctx, 1, BoothReader::kEditor); }), 0);
     EXPECT_EQ(opening, BoothOpening::kOpened);
-    ASSERT_EQ(ctx.voters.count, 1);
-    EXPECT_EQ(ctx.voters.entries[1], (VoterEntry{"ANN OTHER", 1}));
+    ASSERT_EQ(ctx.voting.voters.count, 1);
+    EXPECT_EQ(ctx.voting.voters.entries[1], (VoterEntry{"ANN OTHER", 1}));
 }
 
 // The two files disagree; the vote makes them agree again and loses nobody's vote.

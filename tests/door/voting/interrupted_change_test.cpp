@@ -122,14 +122,14 @@ TEST_P(VoteCutShortTest, ReaderSeesTheBoothAndItsVotersAsOneChangeLeftThem) {
     ctx.caller.name = "Ann Other";
     ASSERT_EQ(OpenBoothFiles(ctx, 1, c.reader.reader), BoothOpening::kOpened);
     const int16_t expected = c.kill.decided ? 8 : 7;
-    EXPECT_EQ(ctx.booth.TotalVotes, expected);
-    EXPECT_EQ(ctx.voters.count, expected);
-    for (int choice = 1; choice <= ctx.booth.ChoiceCount; ++choice) {
+    EXPECT_EQ(ctx.voting.booth.TotalVotes, expected);
+    EXPECT_EQ(ctx.voting.voters.count, expected);
+    for (int choice = 1; choice <= ctx.voting.booth.ChoiceCount; ++choice) {
         int entries = 0;
-        for (int i = 1; i <= ctx.voters.count; ++i) {
-            entries += ctx.voters.entries[i].ChoiceNumber == choice;
+        for (int i = 1; i <= ctx.voting.voters.count; ++i) {
+            entries += ctx.voting.voters.entries[i].ChoiceNumber == choice;
         }
-        EXPECT_EQ(entries, ctx.booth.Choices[choice].Votes) << choice;
+        EXPECT_EQ(entries, ctx.voting.booth.Choices[choice].Votes) << choice;
     }
     // The reader finished the change: nothing of it is left for anyone else to see half done.
     EXPECT_FALSE(h.dir.Exists(std::string(kCommitJournalName)));

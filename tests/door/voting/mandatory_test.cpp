@@ -66,7 +66,7 @@ class MandatoryTest : public ::testing::Test {
 
 TEST_F(MandatoryTest, MarksFollowTheExclamationMark) {
     MakeBooths({"!SEASONS", "PETS", "!TOOLS"}, {});
-    const MandatoryMarks marks = BuildMandatoryMarks(ctx);
+    const MandatoryMarks marks = BuildMandatoryMarks(ctx.config);
     for (int n = 0; n <= 100; ++n) EXPECT_EQ(marks[n], n == 1 || n == 3) << n;
 }
 

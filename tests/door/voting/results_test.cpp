@@ -11,6 +11,7 @@
 #include "door/session/door_context.h"
 #include "door/voting/results.h"
 #include "door/voting/statistics.h"
+#include "term/caller_io.h"
 #include "term/channel.h"
 #include "term/screen_model.h"
 #include "tests/harness/door_test_util.h"
@@ -116,7 +117,7 @@ TEST_F(ResultsTest, AnsiGotoXYSendsOnlyPositionsOnTheScreen) {
                  {5, 26, ""},
                  {5, 0, ""}};
     for (const Case& c : cases) {
-        AnsiGotoXY(ctx, c.column, c.row);
+        AnsiGotoXY(CallerIoOf(ctx.term), c.column, c.row);
         EXPECT_EQ(Visible(TakeSent()), Visible(c.sent)) << c.column << "," << c.row;
     }
 }
@@ -197,12 +198,12 @@ TEST_F(ResultsTest, StatisticsListEveryTopChoiceWithItsBlanks) {
         {0, {{0, "Tea"}}, "No one has voted on this booth yet.\r\n"},
     };
     for (const Case& c : cases) {
-        ctx.booth.TotalVotes = c.total;
-        ctx.booth.ChoiceCount = static_cast<int32_t>(c.choices.size());
+        ctx.voting.booth.TotalVotes = c.total;
+        ctx.voting.booth.ChoiceCount = static_cast<int32_t>(c.choices.size());
         for (size_t i = 0; i < c.choices.size(); ++i) {
-            ctx.booth.Choices[i + 1] = ChoiceEntry{c.choices[i].votes, c.choices[i].text};
+            ctx.voting.booth.Choices[i + 1] = ChoiceEntry{c.choices[i].votes, c.choices[i].text};
         }
-        ShowStatistics(ctx, ctx.booth);
+        ShowStatistics(CallerIoOf(ctx.term), ctx.voting.booth);
         EXPECT_EQ(Visible(TakeSent()), Visible(c.expected)) << c.total;
     }
 }

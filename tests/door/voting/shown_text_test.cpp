@@ -12,6 +12,7 @@
 #include "door/voting/results.h"
 #include "door/voting/shown_text.h"
 #include "door/voting/vote.h"
+#include "term/caller_io.h"
 #include "term/channel.h"
 #include "term/local_keys.h"
 #include "tests/harness/door_test_util.h"
@@ -88,7 +89,8 @@ TEST_F(StoredTextTest, GraphAndRefusalShowTheTextsClean) {
     ctx.caller.accessLevel = -1;
     h.script.TypeRemote(" ");
     ASSERT_EQ(OpenBoothFiles(ctx, 1, BoothReader::kVoteFlow), BoothOpening::kNoAccess);
-    TellBoothRefusal(ctx, 1, BoothOpening::kNoAccess);
+    TellBoothRefusal(CallerIoOf(ctx.term), ctx.config, ctx.voting.booth, 1,
+                     BoothOpening::kNoAccess);
     sent = std::exchange(h.port.sent, {});
     ExpectNothingStoredReachedTheCaller(sent);
     EXPECT_NE(sent.find("You can't access this booth (#1 -  Sea[6nsons)!"), std::string::npos);

@@ -17,6 +17,7 @@
 #include "door/voting/cast_vote.h"
 #include "door/voting/choices.h"
 #include "door/voting/vote.h"
+#include "term/caller_io.h"
 #include "term/channel.h"
 #include "tests/harness/door_test_util.h"
 #include "tests/harness/session_harness.h"
@@ -302,8 +303,8 @@ TEST_F(VoteTest, AddedChoiceIsStoredWithoutControlCharacters) {
 }
 
 TEST_F(VoteTest, AnswersToTheChoicePrompt) {
-    ctx.booth = BoothRecord{};
-    ctx.booth.ChoiceCount = 3;
+    ctx.voting.booth = BoothRecord{};
+    ctx.voting.booth.ChoiceCount = 3;
     struct Case {
         std::string keys;
         int16_t result;
@@ -316,7 +317,9 @@ TEST_F(VoteTest, AnswersToTheChoicePrompt) {
     };
     for (const Case& c : cases) {
         h.script.TypeRemote(c.keys);
-        EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered), c.result)
+        EXPECT_EQ(ChooseChoice(CallerIoOf(ctx.term), ctx.voting, VoteForcingOf(ctx.options),
+                               "Which Choice?", ChoiceExtras::kOffered),
+                  c.result)
             << Visible(c.keys);
         const std::string sent = TakeSent();
         EXPECT_EQ(Count(sent, "Incorrect Input!"), c.refusals) << Visible(c.keys);
@@ -327,18 +330,22 @@ TEST_F(VoteTest, AnswersToTheChoicePrompt) {
 
 TEST_F(VoteTest, ForcedVoteRepeatsEnterOnlyWhenThereIsAChoice) {
     ctx.options.forceVote = true;
-    ctx.booth = BoothRecord{};
+    ctx.voting.booth = BoothRecord{};
 
-    ShowChoices(ctx, ChoiceExtras::kOffered);
+    ShowChoices(CallerIoOf(ctx.term), ctx.voting, ChoiceExtras::kOffered);
     EXPECT_NE(TakeSent().find("Sorry, no choices are presently available. Please inform SysOp."),
               std::string::npos);
     h.script.TypeRemote("1\r\r");
-    EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered), 0);
+    EXPECT_EQ(ChooseChoice(CallerIoOf(ctx.term), ctx.voting, VoteForcingOf(ctx.options),
+                           "Which Choice?", ChoiceExtras::kOffered),
+              0);
     EXPECT_EQ(Count(TakeSent(), "Which Choice? [1-0,L=ReList,Enter=Quit]: "), 2u);
 
-    ctx.booth.ChoiceCount = 2;
+    ctx.voting.booth.ChoiceCount = 2;
     h.script.TypeRemote("\r\r2\r");
-    EXPECT_EQ(ChooseChoice(ctx, "Which Choice?", ChoiceExtras::kOffered), 2);
+    EXPECT_EQ(ChooseChoice(CallerIoOf(ctx.term), ctx.voting, VoteForcingOf(ctx.options),
+                           "Which Choice?", ChoiceExtras::kOffered),
+              2);
     EXPECT_EQ(Count(TakeSent(), "Which Choice? [1-2,"), 3u);
 }
 
@@ -349,10 +356,11 @@ TEST_F(VoteTest, LongChoiceListsPauseAfterSeventeenAndForty) {
     } cases[] = {{17, {17}}, {25, {17}}, {40, {17, 40}}};
     for (const Case& c : cases) {
         Booth booth = ManyChoices(c.choices, OwnChoice::kRefused);
-        for (int i = 1; i <= c.choices; ++i) ctx.booth.Choices[i].Text = booth.choices[i - 1].text;
-        ctx.booth.ChoiceCount = c.choices;
+        for (int i = 1; i <= c.choices; ++i)
+            ctx.voting.booth.Choices[i].Text = booth.choices[i - 1].text;
+        ctx.voting.booth.ChoiceCount = c.choices;
         h.script.TypeRemote(std::string(c.pausesAfter.size(), 'y'));
-        ShowChoices(ctx, ChoiceExtras::kLeftOut);
+        ShowChoices(CallerIoOf(ctx.term), ctx.voting, ChoiceExtras::kLeftOut);
         const std::string sent = TakeSent();
         EXPECT_EQ(Count(sent, "Continue?"), c.pausesAfter.size()) << c.choices;
         for (int after : c.pausesAfter) {
@@ -469,9 +477,9 @@ TEST_F(VoteTest, VoteAppliesToTheFilesAsTheyAreWhenTheCallerChooses) {
         Write(c.booth, c.voters);
         TextInFile in;
         ASSERT_EQ(OpenTextIn(in, "SEASONS.VTE"), 0);
-        LoadBooth(in, ctx.booth);
+        LoadBooth(in, ctx.voting.booth);
         ASSERT_EQ(OpenTextIn(in, "SEASONS.DAT"), 0);
-        LoadVoterFile(in, ctx.caller.name, ctx.voters, ctx.callerVote);
+        LoadVoterFile(in, ctx.caller.name, ctx.voting.voters, ctx.voting.callerVote);
         h.dir.WriteRaw("BALLOTIX.LOG", "");
 
         c.meanwhile(*this);
@@ -499,8 +507,8 @@ TEST_F(VoteTest, VoteCastMeanwhileByTheSameCallerBecomesAChangeWhereAllowed) {
     Write(booth, kSampleVoters);
     TextInFile in;
     ASSERT_EQ(OpenTextIn(in, "SEASONS.VTE"), 0);
-    LoadBooth(in, ctx.booth);
-    ctx.callerVote = CallerVote{};
+    LoadBooth(in, ctx.voting.booth);
+    ctx.voting.callerVote = CallerVote{};
 
     Voters voters = kSampleVoters;
     voters.emplace_back("TOM JONES", 1);
@@ -536,12 +544,12 @@ TEST_F(VoteTest, RecordVoteTellsWhatHappened) {
     };
     for (const Step& s : steps) {
         EXPECT_EQ(RecordVote(ctx, 1, s.request), s.outcome) << s.request.choice;
-        EXPECT_EQ(ctx.booth.TotalVotes, s.total);
+        EXPECT_EQ(ctx.voting.booth.TotalVotes, s.total);
     }
-    EXPECT_EQ(ctx.booth.ChoiceCount, 5);
-    EXPECT_EQ(ctx.booth.Choices[5].Text, "Rain[2J");
-    EXPECT_EQ(ctx.callerVote.CurrentChoice, 5);
-    EXPECT_EQ(ctx.callerVote.VoterIndex, 8);
+    EXPECT_EQ(ctx.voting.booth.ChoiceCount, 5);
+    EXPECT_EQ(ctx.voting.booth.Choices[5].Text, "Rain[2J");
+    EXPECT_EQ(ctx.voting.callerVote.CurrentChoice, 5);
+    EXPECT_EQ(ctx.voting.callerVote.VoterIndex, 8);
     Voters voters = kSampleVoters;
     voters.emplace_back("TOM JONES", 5);
     EXPECT_EQ(VoterBytes(), test::CrlfText(VoterLines(voters)));

@@ -29,21 +29,21 @@ std::optional<int> HaltCode(F&& call) {
 TEST(KeyScriptTest, PausesRunTheClockInWaitSizedSlicesBeforeTheKey) {
     TerminalHarness h;
     std::vector<int64_t> seen;  // the clock at every pass of the wait loop
-    h.term.KeyWaitHook = [&](int16_t) { seen.push_back(h.clock.MonotonicMs()); };
+    h.term.hooks.KeyWaitHook = [&](int16_t) { seen.push_back(h.clock.MonotonicMs()); };
     h.script.Pause(250);
     h.script.Type("a");
     h.script.Type("b");
-    EXPECT_EQ(PromptKey(h.term, 1, ""), 'a');
+    EXPECT_EQ(PromptKey({h.term, 1}, ""), 'a');
     // A wait asks for up to a second; the pause ends the first one early.
     EXPECT_EQ(seen, (std::vector<int64_t>{0, 250}));
-    EXPECT_EQ(PromptKey(h.term, 1, ""), 'b');
+    EXPECT_EQ(PromptKey({h.term, 1}, ""), 'b');
     EXPECT_EQ(h.clock.MonotonicMs(), 250) << "a key without a pause comes at once";
 }
 
 TEST(KeyScriptTest, AnUnansweredWaitHaltsOnceTheIdleLimitIsReached) {
     TerminalHarness h;
     h.script.Pause(1000);  // a trailing pause runs first
-    EXPECT_EQ(HaltCode([&] { PromptKey(h.term, 1, "Hello"); }), kScriptExhausted);
+    EXPECT_EQ(HaltCode([&] { PromptKey({h.term, 1}, "Hello"); }), kScriptExhausted);
     EXPECT_EQ(h.clock.MonotonicMs(), 1000 + int64_t{kIdleWaitLimit} * 1000);
     EXPECT_EQ(h.TakeSent(), "Hello ");
 }
@@ -55,9 +55,9 @@ TEST(KeyScriptTest, TypeGoesToTheSideTheScriptSays) {
     h.script.typeLocally = false;
     h.script.Type("r");
     h.term.LocalMode = true;
-    EXPECT_EQ(PromptKey(h.term, 1, ""), 'l');
+    EXPECT_EQ(PromptKey({h.term, 1}, ""), 'l');
     h.term.LocalMode = false;
-    EXPECT_EQ(PromptKey(h.term, 1, ""), 'r');
+    EXPECT_EQ(PromptKey({h.term, 1}, ""), 'r');
 }
 
 TEST(VisibleTest, ShowsControlBytesReadably) {

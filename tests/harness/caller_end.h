@@ -7,14 +7,14 @@
 
 namespace ballotix::test {
 
-enum class CallerLineKind { kSocketPair, kPipes };
+enum class CallerEndKind { kSocketPair, kPipes };
 
-class CallerLine {
+class CallerEnd {
   public:
-    explicit CallerLine(CallerLineKind kind);
-    ~CallerLine();
-    CallerLine(const CallerLine&) = delete;
-    CallerLine& operator=(const CallerLine&) = delete;
+    explicit CallerEnd(CallerEndKind kind);
+    ~CallerEnd();
+    CallerEnd(const CallerEnd&) = delete;
+    CallerEnd& operator=(const CallerEnd&) = delete;
 
     bool ok() const { return ok_; }
     // The door's ends, for PtyRunner::childStdin / childStdout.

@@ -1,4 +1,4 @@
-#include "tests/harness/caller_line.h"
+#include "tests/harness/caller_end.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,8 +25,8 @@ void CloseFd(int& fd) {
 
 }  // namespace
 
-CallerLine::CallerLine(CallerLineKind kind) {
-    if (kind == CallerLineKind::kSocketPair) {
+CallerEnd::CallerEnd(CallerEndKind kind) {
+    if (kind == CallerEndKind::kSocketPair) {
         int pair[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
         myWrite_ = pair[0];
@@ -46,17 +46,17 @@ CallerLine::CallerLine(CallerLineKind kind) {
     ok_ = myRead_ >= 0 && doorOut_ >= 0;
 }
 
-CallerLine::~CallerLine() {
+CallerEnd::~CallerEnd() {
     ReleaseDoorEnds();
     HangUp();
 }
 
-void CallerLine::ReleaseDoorEnds() {
+void CallerEnd::ReleaseDoorEnds() {
     CloseFd(doorIn_);
     CloseFd(doorOut_);
 }
 
-void CallerLine::Write(std::string_view keys) {
+void CallerEnd::Write(std::string_view keys) {
     while (!keys.empty() && myWrite_ >= 0) {
         const ssize_t n = write(myWrite_, keys.data(), keys.size());
         if (n > 0) {
@@ -69,7 +69,7 @@ void CallerLine::Write(std::string_view keys) {
     }
 }
 
-bool CallerLine::ReadFor(int ms) {
+bool CallerEnd::ReadFor(int ms) {
     if (myRead_ < 0) return false;
     pollfd p{myRead_, POLLIN, 0};
     if (poll(&p, 1, ms) <= 0) return true;
@@ -80,7 +80,7 @@ bool CallerLine::ReadFor(int ms) {
     return true;
 }
 
-bool CallerLine::WaitFor(std::string_view text, int timeoutMs) {
+bool CallerEnd::WaitFor(std::string_view text, int timeoutMs) {
     const int64_t deadline = NowMs() + timeoutMs;
     while (received_.find(text) == std::string::npos) {
         const int64_t left = deadline - NowMs();
@@ -91,7 +91,7 @@ bool CallerLine::WaitFor(std::string_view text, int timeoutMs) {
     return true;
 }
 
-void CallerLine::HangUp() {
+void CallerEnd::HangUp() {
     CloseFd(myWrite_);
     CloseFd(myRead_);
 }
