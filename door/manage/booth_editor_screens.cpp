@@ -9,6 +9,7 @@
 #include "door/manage/booth_editor_screens.h"
 #include "door/records/booth_file.h"
 #include "door/voting/booth_list.h"
+#include "door/voting/results_chart.h"
 #include "door/voting/shown_text.h"
 #include "term/caller_io.h"
 #include "term/colors.h"
@@ -107,25 +108,7 @@ int32_t EditorPercent(int32_t votes, int32_t total) {
 }
 
 void ShowEditorResults(CallerIo io, const BoothRecord& booth, int16_t boothNumber) {
-    Terminal& t = io.term;
-    SendLine(io, "");
-    SetColor(io, "lcyan");
-    SendLine(io, "This Question has been answered " + CodeLBlue(t) + IntToStr(booth.TotalVotes) +
-                     CodeLCyan(t) + " time(s).");
-    SendLine(io, "");
-    SetColor(io, "lred");
-    SendLine(io, "Booth #" + IntToStr(boothNumber) + ": " + ShownText(booth.BoothName));
-    SendLine(io, "");
-    SetColor(io, "white");
-    SendLine(io, "Created by " + CodeLWhite(t) + ShownText(booth.Creator) + CodeWhite(t) + " on " +
-                     CodeLWhite(t) + ShownText(booth.CreatedOn) + CodeWhite(t) + ".");
-    SendLine(io, "");
-    SetColor(io, "lblue");
-    SendLine(io, "Question: " + ShownText(booth.Question));
-    SendLine(io, "");
-    SetColor(io, "lgreen");
-    SendLine(io, "Choice------------------------------------Votes----Percent");
-    SendLine(io, "======                                    =====    =======");
+    SendResultTableHead(io, booth, boothNumber, {});
     SetColor(io, "lwhite");
     SendLine(io, "");
 

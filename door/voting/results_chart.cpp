@@ -14,17 +14,14 @@
 
 namespace ballotix {
 
-WalkOn ShowResultChart(CallerIo io, int16_t booth, const ShownResults& shown,
-                       const ResultStyle& style, ResultsWalk walk) {
+void SendResultTableHead(CallerIo io, const BoothRecord& b, int16_t booth,
+                         std::string_view leagueLine) {
     Terminal& t = io.term;
-    const BoothRecord& b = shown.booth;
-
-    ClearScreen(t);
     SendLine(io, "");
     SetColor(io, "lcyan");
     SendLine(io, "This Question has been answered " + CodeLBlue(t) + IntToStr(b.TotalVotes) +
                      CodeLCyan(t) + " time(s).");
-    if (!shown.leagueLine.empty()) SendLine(io, shown.leagueLine);
+    if (!leagueLine.empty()) SendLine(io, leagueLine);
     SendLine(io, "");
     SetColor(io, "lred");
     SendLine(io, "Booth #" + IntToStr(booth) + ": " + ShownText(b.BoothName));
@@ -39,6 +36,15 @@ WalkOn ShowResultChart(CallerIo io, int16_t booth, const ShownResults& shown,
     SetColor(io, "lgreen");
     SendLine(io, "Choice------------------------------------Votes----Percent");
     SendLine(io, "======                                    =====    =======");
+}
+
+WalkOn ShowResultChart(CallerIo io, int16_t booth, const ShownResults& shown,
+                       const ResultStyle& style, ResultsWalk walk) {
+    Terminal& t = io.term;
+    const BoothRecord& b = shown.booth;
+
+    ClearScreen(t);
+    SendResultTableHead(io, b, booth, shown.leagueLine);
     SendLine(io, "");
 
     // Pauses after choice 12, then after every further 24 (that is after 36).
