@@ -235,7 +235,7 @@ int main() {
     SystemClock clock;
     std::printf("league_bench: %d boards x %d booths, %d choices each\n", kBoards, kBooths,
                 kChoices);
-    std::printf("  (machine: %u processors; signatures are checked on one thread each)\n",
+    std::printf("  (machine: %u processors; signatures are checked on one thread a processor)\n",
                 std::max(1u, std::thread::hardware_concurrency()));
 
     const auto made = SteadyClock::now();
