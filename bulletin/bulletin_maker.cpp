@@ -82,9 +82,8 @@ int32_t ClampedVotes(int64_t votes) {
 }
 
 // A league booth shows the network totals; its choices are the network's, in their order.
-void UseLeagueTotals(BulletinContext& ctx, const BulletinLeague& league, int k,
-                     BoothSummary& summary, std::vector<BulletinChoice>& choices,
-                     LeagueTotals& totals) {
+void UseLeagueTotals(BulletinContext& ctx, BulletinLeague& league, int k, BoothSummary& summary,
+                     std::vector<BulletinChoice>& choices, LeagueTotals& totals) {
     totals = BulletinLeagueTotals(league, k, summary, choices);
     if (totals.found == LeagueTotalsFound::kUnreadable) {
         ConsoleLine(ctx, "");
@@ -102,8 +101,7 @@ void UseLeagueTotals(BulletinContext& ctx, const BulletinLeague& league, int k,
 // One booth's part of both bulletins, or the console error when its file cannot be opened.
 // With web set, the booth is also kept for the web page and data.
 void AddBooth(BulletinContext& ctx, BoothInput& input, std::string_view dataPath, int k,
-              const BulletinLeague& league, TextOutFile& ascii, TextOutFile& ansi,
-              WebResults* web) {
+              BulletinLeague& league, TextOutFile& ascii, TextOutFile& ansi, WebResults* web) {
     ConsoleText(ctx, ".");
     ShowProgress(ctx);
     const std::string& boothFile = input.file;
@@ -220,7 +218,7 @@ int RunBulletinMaker(BulletinContext& ctx, const std::vector<std::string>& param
     }
     const BulletinConfig& settings = inputs.settings;
     std::string leagueProblem;
-    const BulletinLeague league = OpenBulletinLeague(param(1), inputs, leagueProblem);
+    BulletinLeague league = OpenBulletinLeague(param(1), inputs, leagueProblem);
     if (!leagueProblem.empty()) {
         ConsoleLine(ctx, "");
         ConsoleLine(ctx, Colored(ctx, kBrightRed) + "League totals not shown: " + leagueProblem +

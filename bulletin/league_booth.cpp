@@ -23,13 +23,6 @@ std::string_view FileNameLine(std::string_view entryLines) {
 BulletinLeague OpenBulletinLeague(std::string_view configDosName, const BulletinInputs& inputs,
                                   std::string& problem) {
     BulletinLeague league;
-    LeagueSettings settings;
-    if (ReadLeagueSettings(configDosName, inputs.settings.bbsName, settings, problem) !=
-        LeagueSettingsRead::kRead) {
-        return league;
-    }
-    league.use = BulletinLeagueUse::kTotals;
-    league.configDosName = std::string(configDosName);
     DoorConfig& config = league.config;
     // As the door and bxnet read the data path, where bxnet keeps the league state.
     config.dataPath = AddBackslash(inputs.settings.dataPath);
@@ -39,10 +32,21 @@ BulletinLeague OpenBulletinLeague(std::string_view configDosName, const Bulletin
     for (size_t k = 1; k <= count; ++k) {
         config.booths[k].fileName = std::string(FileNameLine(inputs.booths[k - 1].entry));
     }
+    league.source = OpenLeagueTotals(configDosName, config);
+    switch (league.source.settingsRead) {
+        case LeagueSettingsRead::kNoLeague:
+            break;
+        case LeagueSettingsRead::kBad:
+            problem = league.source.problem;
+            break;
+        case LeagueSettingsRead::kRead:
+            league.use = BulletinLeagueUse::kTotals;
+            break;
+    }
     return league;
 }
 
-LeagueTotals BulletinLeagueTotals(const BulletinLeague& league, int k, const BoothSummary& summary,
+LeagueTotals BulletinLeagueTotals(BulletinLeague& league, int k, const BoothSummary& summary,
                                   const std::vector<BulletinChoice>& choices) {
     if (league.use != BulletinLeagueUse::kTotals) return {};
     BoothRecord own;
@@ -55,7 +59,7 @@ LeagueTotals BulletinLeagueTotals(const BulletinLeague& league, int k, const Boo
     for (int i = 1; i <= own.ChoiceCount; ++i) {
         own.Choices[i] = {choices[i - 1].Votes, CutText(choices[i - 1].Text, kBoothChoiceLength)};
     }
-    return ReadLeagueTotals(league.configDosName, league.config, k, own);
+    return LeagueTotalsOf(league.source, league.config, k, own);
 }
 
 }  // namespace ballotix

@@ -17,8 +17,8 @@ enum class BulletinLeagueUse { kNone, kTotals };
 
 struct BulletinLeague {
     BulletinLeagueUse use = BulletinLeagueUse::kNone;
-    std::string configDosName;
-    DoorConfig config;  // the data path, BBS name and booth list the bulletin read
+    DoorConfig config;          // the data path, BBS name and booth list the bulletin read
+    LeagueTotalsSource source;  // settings and state, read once for every booth
 };
 
 // kTotals when BALLOTIX.INI beside the configuration names a league; kNone otherwise, with
@@ -30,7 +30,7 @@ BulletinLeague OpenBulletinLeague(std::string_view configDosName, const Bulletin
 // The network totals of booth k from its figures as the bulletin read them; kNotLeague for a
 // board in no league and for a booth that is not shared, kUnreadable with the reason when
 // the league state cannot be read.
-LeagueTotals BulletinLeagueTotals(const BulletinLeague& league, int k, const BoothSummary& summary,
+LeagueTotals BulletinLeagueTotals(BulletinLeague& league, int k, const BoothSummary& summary,
                                   const std::vector<BulletinChoice>& choices);
 
 }  // namespace ballotix

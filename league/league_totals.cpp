@@ -73,49 +73,84 @@ std::string LeagueTotalsLine(const LeagueTotals& totals) {
            (totals.boardsCounted == 1 ? " board" : " boards");
 }
 
-LeagueTotals ReadLeagueTotals(std::string_view configDosName, const DoorConfig& config, int booth,
-                              const BoothRecord& own) {
-    LeagueTotals t;
-    if (booth < 1 || booth > config.boothCount || booth > kMaxBooths) return t;
+LeagueTotalsSource OpenLeagueTotals(std::string_view configDosName, const DoorConfig& config) {
+    LeagueTotalsSource source;
     LeagueSettings settings;
-    std::string problem;
-    switch (ReadLeagueSettings(configDosName, config.bbsName, settings, problem)) {
+    source.settingsRead =
+        ReadLeagueSettings(configDosName, config.bbsName, settings, source.problem);
+    switch (source.settingsRead) {
         case LeagueSettingsRead::kNoLeague:
-            return t;
+            return source;
         case LeagueSettingsRead::kBad:
-            t.found = LeagueTotalsFound::kUnreadable;
-            t.problem = problem;
-            return t;
+            source.found = LeagueTotalsFound::kUnreadable;
+            return source;
         case LeagueSettingsRead::kRead:
             break;
     }
-    const std::string path = OsPath(config.dataPath + std::string(kLeagueStateFileName));
+    source.bbsName = settings.bbsName;
+    source.statePath = OsPath(config.dataPath + std::string(kLeagueStateFileName));
+    // Which league booth is which: the LOCAL lines, before the records, tell.
+    std::string head;
+    int error = 0;
+    const WholeFileRead read = ReadLeagueStateHead(source.statePath, head, error);
+    if (read == WholeFileRead::kOpenFailed && error == ENOENT) return source;
+    source.found = LeagueTotalsFound::kUnreadable;
+    if (read != WholeFileRead::kRead) {
+        source.problem = source.statePath + ": cannot be read";
+        return source;
+    }
+    std::string why;
+    if (!ParseLeagueState(head, source.names, why)) {
+        source.problem = source.statePath + " " + why;
+        return source;
+    }
+    source.found = LeagueTotalsFound::kTotals;
+    return source;
+}
+
+LeagueTotals LeagueTotalsOf(LeagueTotalsSource& source, const DoorConfig& config, int booth,
+                            const BoothRecord& own) {
+    LeagueTotals t;
+    if (booth < 1 || booth > config.boothCount || booth > kMaxBooths) return t;
     auto unreadable = [&](std::string why) {
         t.found = LeagueTotalsFound::kUnreadable;
         t.problem = std::move(why);
         return t;
     };
-    // Which league booth this is: the LOCAL lines, before the records, tell.
-    std::string text;
-    int error = 0;
-    const WholeFileRead head = ReadLeagueStateHead(path, text, error);
-    if (head == WholeFileRead::kOpenFailed && error == ENOENT) return t;
-    if (head != WholeFileRead::kRead) return unreadable(path + ": cannot be read");
-    LeagueState names;
-    std::string why;
-    if (!ParseLeagueState(text, names, why)) return unreadable(path + " " + why);
+    switch (source.found) {
+        case LeagueTotalsFound::kNotLeague:
+            return t;
+        case LeagueTotalsFound::kUnreadable:
+            return unreadable(source.problem);
+        case LeagueTotalsFound::kTotals:
+            break;
+    }
     const std::string fileName = UpperName(BoothFileName(config.booths[booth]));
     std::string boothId;
-    for (const auto& [id, local] : names.localBooths) {
+    for (const auto& [id, local] : source.names.localBooths) {
         if (UpperName(local) == fileName) boothId = id;
     }
     if (boothId.empty()) return t;
-    if (ReadRegularFile(path, kMaxLeagueStateBytes, text, error) != WholeFileRead::kRead) {
-        return unreadable(path + ": cannot be read");
+    int error = 0;
+    if (source.stateText.empty() &&
+        ReadRegularFile(source.statePath, kMaxLeagueStateBytes, source.stateText, error) !=
+            WholeFileRead::kRead) {
+        source.stateText.clear();
+        return unreadable(source.statePath + ": cannot be read");
     }
     LeagueState state;
-    if (!ParseLeagueState(text, state, why, &boothId)) return unreadable(path + " " + why);
-    return NetworkTotals(state, boothId, own, settings.bbsName);
+    std::string why;
+    if (!ParseLeagueState(source.stateText, state, why, &boothId)) {
+        return unreadable(source.statePath + " " + why);
+    }
+    return NetworkTotals(state, boothId, own, source.bbsName);
+}
+
+LeagueTotals ReadLeagueTotals(std::string_view configDosName, const DoorConfig& config, int booth,
+                              const BoothRecord& own) {
+    if (booth < 1 || booth > config.boothCount || booth > kMaxBooths) return {};
+    LeagueTotalsSource source = OpenLeagueTotals(configDosName, config);
+    return LeagueTotalsOf(source, config, booth, own);
 }
 
 }  // namespace ballotix

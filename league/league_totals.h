@@ -19,6 +19,7 @@
 
 #include "door/records/booth_file.h"
 #include "door/records/config_file.h"
+#include "league/league_settings.h"
 #include "league/league_state.h"
 
 namespace ballotix {
@@ -50,6 +51,23 @@ struct LeagueTotals {
 
 LeagueTotals ReadLeagueTotals(std::string_view configDosName, const DoorConfig& config, int booth,
                               const BoothRecord& own);
+
+// What ReadLeagueTotals reads, kept for a program that shows many booths in one run
+// (bloxbull): the settings and the state's lines before the records are read once, the whole
+// state once at the first league booth.
+struct LeagueTotalsSource {
+    LeagueSettingsRead settingsRead = LeagueSettingsRead::kNoLeague;
+    LeagueTotalsFound found = LeagueTotalsFound::kNotLeague;  // kTotals: `names` was read
+    std::string problem;                                      // kUnreadable: why
+    std::string bbsName;
+    std::string statePath;
+    LeagueState names;      // the lines before the records: which booth here is which league booth
+    std::string stateText;  // the whole state, once a league booth needed it
+};
+LeagueTotalsSource OpenLeagueTotals(std::string_view configDosName, const DoorConfig& config);
+// The totals of booth `booth` (1-based) of `config`, as ReadLeagueTotals gives them.
+LeagueTotals LeagueTotalsOf(LeagueTotalsSource& source, const DoorConfig& config, int booth,
+                            const BoothRecord& own);
 
 // The header line that names the league and the boards counted.
 std::string LeagueTotalsLine(const LeagueTotals& totals);
