@@ -1,6 +1,7 @@
 #include "bulletin/results_json.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -37,10 +38,6 @@ void AppendJsonFraction(std::string& out, double value) {
     if (written.find('.') == std::string_view::npos) out += ".0";
 }
 
-void AppendJsonBool(std::string& out, bool value) {
-    out += value ? "true" : "false";
-}
-
 void AppendKey(std::string& out, std::string_view indent, std::string_view key) {
     out += indent;
     AppendJsonString(out, key);
@@ -52,6 +49,17 @@ void AppendTextMember(std::string& out, std::string_view indent, std::string_vie
     AppendKey(out, indent, key);
     AppendJsonString(out, WebText(stored));
     out += ",\n";
+}
+
+void AppendBoolMember(std::string& out, std::string_view indent, std::string_view key, bool value) {
+    AppendKey(out, indent, key);
+    out += value ? "true,\n" : "false,\n";
+}
+
+void AppendNumberMember(std::string& out, std::string_view indent, std::string_view key,
+                        int64_t value) {
+    AppendKey(out, indent, key);
+    out += std::to_string(value) + ",\n";
 }
 
 void AppendChoice(std::string& out, const BulletinChoice& choice, int totalVotes) {
@@ -89,27 +97,18 @@ void AppendLeague(std::string& out, const LeagueTotals& league) {
 void AppendBooth(std::string& out, const WebBooth& booth) {
     constexpr std::string_view kIndent = "      ";
     out += "    {\n";
-    AppendKey(out, kIndent, "number");
-    out += std::to_string(booth.number) + ",\n";
+    AppendNumberMember(out, kIndent, "number", booth.number);
     AppendTextMember(out, kIndent, "file", booth.file);
     AppendTextMember(out, kIndent, "name", booth.summary.BoothName);
     AppendTextMember(out, kIndent, "description", booth.entry.description);
     AppendTextMember(out, kIndent, "question", booth.summary.Question);
     AppendTextMember(out, kIndent, "creator", booth.summary.Creator);
     AppendTextMember(out, kIndent, "created", booth.summary.CreatedOn);
-    AppendKey(out, kIndent, "mandatory");
-    AppendJsonBool(out, booth.entry.mandatory);
-    out += ",\n";
-    AppendKey(out, kIndent, "minAccess");
-    out += std::to_string(booth.options.minAccess) + ",\n";
-    AppendKey(out, kIndent, "addChoices");
-    AppendJsonBool(out, booth.options.addChoices);
-    out += ",\n";
-    AppendKey(out, kIndent, "changeVotes");
-    AppendJsonBool(out, booth.options.changeVotes);
-    out += ",\n";
-    AppendKey(out, kIndent, "totalVotes");
-    out += std::to_string(booth.summary.TotalVotes) + ",\n";
+    AppendBoolMember(out, kIndent, "mandatory", booth.entry.mandatory);
+    AppendNumberMember(out, kIndent, "minAccess", booth.options.minAccess);
+    AppendBoolMember(out, kIndent, "addChoices", booth.options.addChoices);
+    AppendBoolMember(out, kIndent, "changeVotes", booth.options.changeVotes);
+    AppendNumberMember(out, kIndent, "totalVotes", booth.summary.TotalVotes);
     AppendKey(out, kIndent, "choices");
     if (booth.choices.empty()) {
         out += "[]";
@@ -129,8 +128,7 @@ void AppendBooth(std::string& out, const WebBooth& booth) {
 
 std::string ResultsJson(const WebResults& results) {
     std::string out = "{\n";
-    AppendKey(out, "  ", "version");
-    out += std::to_string(kResultsJsonVersion) + ",\n";
+    AppendNumberMember(out, "  ", "version", kResultsJsonVersion);
     AppendTextMember(out, "  ", "bbs", results.bbsName);
     AppendKey(out, "  ", "generated");
     AppendJsonString(out, results.made.iso);
