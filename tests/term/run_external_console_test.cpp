@@ -98,14 +98,19 @@ TEST(RunExternalConsole, TerminalIsCookedForTheChildAndTakenBackAfterIt) {
     EXPECT_EQ(mode.find("-icanon"), std::string::npos) << mode;
 }
 
-TEST(RunExternalConsole, HeadlessChildGetsNothingOfTheDoorsStandardFiles) {
-    ScratchDir dir;
+// WHERE.SH writes into WHERE.OUT what its standard input, output and error are.
+void WriteWhereScript(const ScratchDir& dir) {
     dir.WriteRaw("WHERE.SH",
                  "#!/bin/sh\n"
                  "a=$(readlink /proc/$$/fd/0) b=$(readlink /proc/$$/fd/1) "
                  "c=$(readlink /proc/$$/fd/2)\n"
                  "echo \"$a $b $c\" > WHERE.OUT\n");
     chmod((dir.path() + "/WHERE.SH").c_str(), 0755);
+}
+
+TEST(RunExternalConsole, HeadlessChildGetsNothingOfTheDoorsStandardFiles) {
+    ScratchDir dir;
+    WriteWhereScript(dir);
     SystemClock clock;
     Terminal t;
     InitTerminal(t, clock);
@@ -120,12 +125,7 @@ TEST(RunExternalConsole, HeadlessChildGetsNothingOfTheDoorsStandardFiles) {
 // still nothing of the program's.
 TEST(RunExternalConsole, HeadlessChildMayInheritStandardError) {
     ScratchDir dir;
-    dir.WriteRaw("WHERE.SH",
-                 "#!/bin/sh\n"
-                 "a=$(readlink /proc/$$/fd/0) b=$(readlink /proc/$$/fd/1) "
-                 "c=$(readlink /proc/$$/fd/2)\n"
-                 "echo \"$a $b $c\" > WHERE.OUT\n");
-    chmod((dir.path() + "/WHERE.SH").c_str(), 0755);
+    WriteWhereScript(dir);
     const int errors = open((dir.path() + "/ERRORS").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(errors, 0);
     const int savedStderr = dup(STDERR_FILENO);
