@@ -61,6 +61,19 @@ bool IsCooked(int fd) {
     return tcgetattr(fd, &now) == 0 && (now.c_lflag & ICANON) && (now.c_lflag & ECHO);
 }
 
+// In the child: opens the terminal, puts it in raw mode and arms `r` to put back what it was;
+// the child ends with exit code 20 when it cannot.
+int ArmRaw(TerminalRestore& r, const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+    termios saved{};
+    if (fd < 0 || tcgetattr(fd, &saved) != 0) _exit(20);
+    termios raw = saved;
+    cfmakeraw(&raw);
+    if (tcsetattr(fd, TCSANOW, &raw) != 0) _exit(20);
+    ArmTerminalRestore(r, fd, saved);
+    return fd;
+}
+
 class TerminalRestoreTest : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(TerminalRestoreTest, EveryRegisteredTerminalIsPutBack) {
@@ -80,19 +93,10 @@ TEST_P(TerminalRestoreTest, EveryRegisteredTerminalIsPutBack) {
         // The default action before the list takes the signal over (a sanitizer's own SEGV
         // handler would otherwise be what the signal goes on to).
         if (c.signal != 0) signal(c.signal, SIG_DFL);
+        gFirst.writeText = WriteMark;
+        gFirst.textArg = 5;
         for (TerminalRestore* r : {&gFirst, &gSecond}) {
-            const int fd = open(r == &gFirst ? console.slavePath.c_str() : line.slavePath.c_str(),
-                                O_RDWR | O_NOCTTY);
-            termios saved{};
-            if (fd < 0 || tcgetattr(fd, &saved) != 0) _exit(20);
-            termios raw = saved;
-            cfmakeraw(&raw);
-            if (tcsetattr(fd, TCSANOW, &raw) != 0) _exit(21);
-            if (r == &gFirst) {
-                r->writeText = WriteMark;
-                r->textArg = 5;
-            }
-            ArmTerminalRestore(*r, fd, saved);
+            ArmRaw(*r, r == &gFirst ? console.slavePath : line.slavePath);
             RegisterTerminalRestore(*r);
         }
         if (c.second == Second::kPutBackByItsOwner) DisarmTerminalRestore(gSecond, gSecond.fd);
@@ -143,13 +147,7 @@ TEST(TerminalRestoreChain, TheEarlierHandlerRunsAfterTheRestore) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         signal(SIGINT, ExitsThroughItsOwnHandler);
-        const int fd = open(console.slavePath.c_str(), O_RDWR | O_NOCTTY);
-        termios saved{};
-        if (fd < 0 || tcgetattr(fd, &saved) != 0) _exit(20);
-        termios raw = saved;
-        cfmakeraw(&raw);
-        tcsetattr(fd, TCSANOW, &raw);
-        ArmTerminalRestore(gFirst, fd, saved);
+        ArmRaw(gFirst, console.slavePath);
         RegisterTerminalRestore(gFirst);
         RegisterTerminalRestore(gFirst);  // again: still the earlier handler behind it
         raise(SIGINT);
@@ -173,13 +171,7 @@ TEST(SignalFlags, TerminationAndHangupLeaveTheTerminalsToTheProgram) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         InstallSignalFlags();
-        const int fd = open(console.slavePath.c_str(), O_RDWR | O_NOCTTY);
-        termios saved{};
-        if (fd < 0 || tcgetattr(fd, &saved) != 0) _exit(20);
-        termios raw = saved;
-        cfmakeraw(&raw);
-        tcsetattr(fd, TCSANOW, &raw);
-        ArmTerminalRestore(gFirst, fd, saved);
+        const int fd = ArmRaw(gFirst, console.slavePath);
         RegisterTerminalRestore(gFirst);
         raise(SIGTERM);
         raise(SIGHUP);
