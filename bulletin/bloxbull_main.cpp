@@ -75,9 +75,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", message.c_str());
         // Which file, and the true reason: "/srv/bbs/BLT21: Permission denied",
         // "/var/www/votes.html: not a regular file".
-        const std::string detail = ctx.currentReason.empty()
-                                       ? ballotix::RunErrorDetail(error, "")
-                                       : error.path + ": " + ctx.currentReason;
+        const std::string detail = ballotix::RunErrorDetail(error, "");
         if (!detail.empty() && detail != error.path) {
             std::fprintf(stderr, "%s\n", detail.c_str());
         }

@@ -65,7 +65,6 @@ void ShowErrorAndUsage(BulletinContext& ctx, std::string_view message) {
 // reason.
 [[noreturn]] void FailOnOutput(BulletinContext& ctx, const OutputProblem& problem) {
     ctx.currentFile = problem.dosName;
-    ctx.currentReason = problem.reason;
     RaiseRunError(problem.dosError, OsPath(problem.dosName), problem.osError);
 }
 

@@ -36,9 +36,6 @@ struct BulletinContext {
     // The file being read or written, for the run-time error message: a file read by its
     // name on disk, an output by the name given.
     std::string currentFile;
-    // Why it failed, where no errno of the system says it ("not a regular file"); empty
-    // otherwise.
-    std::string currentReason;
 };
 
 void ShowConsole(BulletinContext& ctx);

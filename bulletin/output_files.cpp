@@ -18,11 +18,9 @@ namespace {
 
 constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
-constexpr std::string_view kNotRegular = "not a regular file";
 
-OutputProblem Problem(std::string_view dosName, int dosError, int osError,
-                      std::string_view reason = {}) {
-    return {dosError, osError, std::string(reason), std::string(dosName)};
+OutputProblem Problem(std::string_view dosName, int dosError, int osError) {
+    return {dosError, osError, std::string(dosName)};
 }
 
 // Where the output lands: the file at the end of its links. Empty with the problem set when
@@ -63,7 +61,7 @@ OutputProblem CheckOutput(std::string_view dosName) {
     if (stat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return Problem(dosName, kAccessDenied, EISDIR);
         // A FIFO would hold the run up, a device would take the bulletin: neither is replaced.
-        if (!S_ISREG(st.st_mode)) return Problem(dosName, kAccessDenied, 0, kNotRegular);
+        if (!S_ISREG(st.st_mode)) return Problem(dosName, kAccessDenied, kNotRegularFileError);
     }
     if (const int err = CheckReplaceable(target); err != 0) return Problem(dosName, err, errno);
     return {};

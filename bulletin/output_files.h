@@ -13,8 +13,7 @@ namespace ballotix {
 // Why an output cannot be written.
 struct OutputProblem {
     int dosError = 0;     // 0 when there is none
-    int osError = 0;      // errno of the failure, for the system's text
-    std::string reason;   // a reason of our own when no errno says it; empty otherwise
+    int osError = 0;      // errno of the failure (kNotRegularFileError: no file there)
     std::string dosName;  // the output, as it was given
 };
 
